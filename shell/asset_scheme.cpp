@@ -1,0 +1,57 @@
+#include "asset_scheme.h"
+
+#include "page_origin.h"
+#include "scheme_registry.h"
+#include "scheme_response.h"
+
+namespace velmora {
+
+namespace {
+
+// Decoding the chat log takes tens of milliseconds: it runs on a worker
+// thread, and the request is finished back on the main context.
+struct AssetJob {
+  const AssetHandler* handler;
+  HttpRequest request;
+  HttpResponse response;
+};
+
+void answer_on_worker(GTask* task, gpointer, gpointer data, GCancellable*) {
+  auto* job = static_cast<AssetJob*>(data);
+  job->response = job->handler->handle(job->request);
+  g_task_return_boolean(task, TRUE);
+}
+
+void finish_on_main(GObject* source, GAsyncResult* result, gpointer) {
+  auto* job = static_cast<AssetJob*>(g_task_get_task_data(G_TASK(result)));
+  finish_with_response(WEBKIT_URI_SCHEME_REQUEST(source), std::move(job->response));
+}
+
+}  // namespace
+
+AssetScheme::AssetScheme(const AssetTable& assets, std::string page_origin)
+    : handler_(assets, std::move(page_origin)) {}
+
+void AssetScheme::register_on(WebKitWebContext* context) {
+  register_scheme_once(context, kAssetScheme, [this](WebKitURISchemeRequest* request) { serve(request); });
+}
+
+void AssetScheme::serve(WebKitURISchemeRequest* request) {
+  auto read = read_scheme_request(request, false);
+  if (read.fault != RequestFault::none) {
+    finish_unreadable(request, read.fault);
+    return;
+  }
+  if (override_) {
+    if (auto answer = override_(read.request)) {
+      finish_with_response(request, std::move(*answer));
+      return;
+    }
+  }
+  g_autoptr(GTask) task = g_task_new(request, nullptr, finish_on_main, nullptr);
+  g_task_set_task_data(task, new AssetJob{&handler_, std::move(read.request), {}},
+                       [](gpointer data) { delete static_cast<AssetJob*>(data); });
+  g_task_run_in_thread(task, answer_on_worker);
+}
+
+}  // namespace velmora

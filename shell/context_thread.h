@@ -1,0 +1,39 @@
+#pragma once
+// A one-shot thread with an explicit stack size, started and joined once.
+
+#include <cstddef>
+#include <functional>
+#include <source_location>
+#include <stdexcept>
+#include <string>
+
+namespace velmora {
+
+inline constexpr std::size_t kContextThreadStack = 8 * 1024 * 1024;
+inline constexpr const char* kContextThreadName = "context-builder";
+
+// A failure that ends the process; it remembers where it was raised so that
+// the report can name the place.
+class FatalError : public std::runtime_error {
+ public:
+  explicit FatalError(const std::string& message, std::source_location where = std::source_location::current())
+      : std::runtime_error(message), where_(where) {}
+  const std::source_location& where() const { return where_; }
+
+ private:
+  std::source_location where_;
+};
+
+// Thrown by run_on_thread when `work` failed; the thread's report has been
+// written to standard error already.
+class ThreadFailed : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Runs `work` on a new thread named `name` (at most 15 characters) with a
+// stack of `stack_size` bytes and waits for it. Throws std::system_error when
+// the thread cannot be started, ThreadFailed when `work` threw.
+void run_on_thread(const char* name, std::size_t stack_size, std::function<void()> work);
+
+}  // namespace velmora
