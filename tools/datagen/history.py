@@ -82,14 +82,18 @@ def assign_speakers(players, speakers, catalogue):
              rng.sample([e for e in by_kind["lifeboat"] if e["phase"] == "after"], ADMIN_BOAT_LINES))
     rest = admin.total - 309 - len(picks)
     picks += rng.sample(by_kind["place"], rest)
+    # Outside the broadcast, the game master's tool wrote a bare number on as
+    # many of his place lines as he has lines in cabins and boats.
+    bare_places = ADMIN_CABIN_LINES + ADMIN_BOAT_LINES
     for e in picks:
         e["speaker"] = admin
         if e["kind"] == "cabin":
-            e["loc"], e["bare"] = rng.between(1001, 1113), True
+            e["loc"] = rng.between(1001, 1113)
         elif e["kind"] == "lifeboat":
-            e["loc"], e["bare"] = rng.between(2001, 2031), True
+            e["loc"] = rng.between(2001, 2031)
         else:
             e["loc"] = rng.pick(sc.PLACES[rng.pick(list(sc.PLACES))])
+            e["bare"], bare_places = bare_places > 0, bare_places - 1
     # everyone else, column by column
     columns = {}
     for e in entries:
