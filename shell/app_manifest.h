@@ -76,7 +76,7 @@ struct SecuritySettings {
   bool dangerous_disable_asset_csp_modification = false;
   bool file_scheme_enabled = false;
   std::vector<std::string> file_scheme_allowed_paths;
-  std::string pattern = "brownfield";  // pages talk to the bridge directly
+  std::string pattern = "plain";  // pages talk to the bridge directly, no isolation frame
   std::vector<nlohmann::json> inline_capabilities;
   std::vector<std::pair<std::string, std::string>> additional_headers;
 };
@@ -99,7 +99,7 @@ struct PackageInfo {
   std::string version;  // semantic version text
   std::string authors;
   std::string description;
-  std::string crate_name;
+  std::string internal_name;
 };
 
 struct AppManifest {

@@ -1,5 +1,7 @@
 #include "asset_scheme.h"
 
+#include <memory>
+
 #include "page_origin.h"
 #include "scheme_registry.h"
 #include "scheme_response.h"
@@ -43,10 +45,9 @@ void AssetScheme::serve(WebKitURISchemeRequest* request) {
     return;
   }
   if (override_) {
-    if (auto answer = override_(read.request)) {
-      finish_with_response(request, std::move(*answer));
-      return;
-    }
+    std::shared_ptr<WebKitURISchemeRequest> held(WEBKIT_URI_SCHEME_REQUEST(g_object_ref(request)), g_object_unref);
+    auto reply = [held](HttpResponse answer) { finish_with_response(held.get(), std::move(answer)); };
+    if (override_(read.request, std::move(reply))) return;
   }
   g_autoptr(GTask) task = g_task_new(request, nullptr, finish_on_main, nullptr);
   g_task_set_task_data(task, new AssetJob{&handler_, std::move(read.request), {}},

@@ -13,14 +13,18 @@ namespace velmora {
 
 class AssetScheme {
  public:
-  // Lets a caller answer chosen requests itself (the window tests use it to
-  // make a data file fail); returning nothing leaves the request to the store.
-  using Override = std::function<std::optional<HttpResponse>(const HttpRequest&)>;
+  // Lets a caller answer chosen requests itself, at once or later (the window
+  // tests use it to make a data file fail or arrive late). Returning false
+  // leaves the request to the store; returning true promises one call of
+  // `reply` on the main thread.
+  using Reply = std::function<void(HttpResponse)>;
+  using Override = std::function<bool(const HttpRequest&, Reply reply)>;
 
   AssetScheme(const AssetTable& assets, std::string page_origin);
 
   void register_on(WebKitWebContext* context);
   void set_override(Override override_answer) { override_ = std::move(override_answer); }
+  const AssetHandler& handler() const { return handler_; }
 
  private:
   void serve(WebKitURISchemeRequest* request);

@@ -1,0 +1,37 @@
+#pragma once
+// The WebKit ends of the bridge's two roads: reading a call from a scheme
+// request or a script message, and sending a reply back the same way.
+
+#include <optional>
+#include <string>
+#include <variant>
+
+#include <webkit2/webkit2.h>
+
+#include "bridge_dispatcher.h"
+#include "bridge_request.h"
+
+namespace velmora {
+
+// The name of the script message handler of the fallback road.
+inline constexpr const char* kMessageHandlerName = "ipc";
+
+// The call of a bridge-scheme request, or the answer that ends it at once.
+SchemeReading read_scheme_road(WebKitURISchemeRequest* request);
+
+// Finishes the request on the main context when the reply comes. A responder
+// that is dropped uncalled (a call with a wrong key) leaves the request
+// unfinished: the engine keeps its own reference until the calling page goes
+// away, so the page's promise never settles and nothing outlives the page.
+Responder scheme_responder(WebKitURISchemeRequest* request);
+
+// The text of a script message, when it is a string.
+std::optional<std::string> message_text(WebKitJavascriptResult* message);
+
+// Evaluates the reply script in the page, if the web view still exists.
+Responder script_responder(WebKitWebView* view, std::uint32_t callback, std::uint32_t error);
+
+// Runs a script in the view's page without waiting for its value.
+void evaluate_in_page(WebKitWebView* view, const std::string& script);
+
+}  // namespace velmora

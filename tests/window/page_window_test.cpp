@@ -1,0 +1,177 @@
+// The viewer page in the real web view, with the real data set: what the
+// reader sees after the load, a day button and the two lists.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "harness.h"
+
+namespace velmora::testing {
+namespace {
+
+// One message of the log, decoded here independently of the page.
+struct Message {
+  int day;
+  long location;
+  long player;
+  bool location_is_number;
+};
+
+long as_number(const nlohmann::json& value) {
+  return value.is_string() ? std::stol(value.get<std::string>()) : value.get<long>();
+}
+
+// Game day of a record: 1970-01-12T10:00:00Z plus `time` seconds, UTC day of month.
+int game_day(long seconds) { return static_cast<int>((986400 + seconds) / 86400) + 1; }
+
+const std::vector<Message>& log_messages() {
+  static const std::vector<Message> messages = [] {
+    const auto file = WindowHarness::context().assets.fetch("/json/history.json").value();
+    const auto records = nlohmann::json::parse(file.begin(), file.end());
+    std::vector<Message> out;
+    for (const auto& record : records) {
+      std::string inner = record["message"].get<std::string>();
+      std::erase(inner, '\n');
+      std::string doubled;
+      for (char c : inner) doubled += c == '\\' ? std::string("\\\\") : std::string(1, c);
+      const auto message = nlohmann::json::parse(doubled);
+      out.push_back({game_day(std::stol(record["time"].get<std::string>())), as_number(message["locationId"]),
+                     as_number(message["id"]), message["locationId"].is_number()});
+    }
+    return out;
+  }();
+  return messages;
+}
+
+std::size_t count(int day, long location = 0, long player = 0) {
+  return static_cast<std::size_t>(std::ranges::count_if(log_messages(), [&](const Message& m) {
+    return m.day == day && (location == 0 || m.location == location) && (player == 0 || m.player == player);
+  }));
+}
+
+constexpr const char* kBlocks = "document.querySelectorAll('#history_chat .chat_message > .chat_message').length";
+constexpr const char* kBoxShown = "getComputedStyle(document.getElementById('error')).display !== 'none'";
+
+class ViewerPage : public ::testing::Test {
+ protected:
+  std::size_t blocks() { return harness().eval(std::string("return ") + kBlocks + ";").get<std::size_t>(); }
+  nlohmann::json box() {
+    return harness().eval(std::string("return {shown: ") + kBoxShown +
+                          ", layer: getComputedStyle(document.getElementById('error_close')).display !== 'none',"
+                          " text: document.getElementById('error_text').innerText};");
+  }
+  void select(const char* list, long value) {
+    harness().eval(std::string("const list = document.getElementById('") + list + "'); list.value = '" +
+                   std::to_string(value) + "'; list.dispatchEvent(new Event('change'));");
+  }
+  void click_day(int day) {
+    harness().eval("document.querySelector('.deck_button[data-day=\"" + std::to_string(day) + "\"]').click();");
+  }
+  // Waits until the panel holds `expected` blocks, giving a progressive draw time to finish.
+  void expect_blocks(std::size_t expected) {
+    harness().wait_for_page(std::string(kBlocks) + " === " + std::to_string(expected), 20s);
+    EXPECT_EQ(blocks(), expected);
+  }
+  void wait_for_log() { ASSERT_TRUE(harness().wait_for_page(std::string(kBlocks) + " > 0", 30s)); }
+
+  WindowHarness& harness() {
+    if (!harness_) harness_.emplace();
+    return *harness_;
+  }
+  std::optional<WindowHarness> harness_;
+};
+
+TEST_F(ViewerPage, ShowsEveryMessageOfDayTwelveAfterTheLoad) {
+  wait_for_log();
+  expect_blocks(count(12));
+  EXPECT_FALSE(box()["shown"].get<bool>());
+  EXPECT_EQ(harness().eval("return [...document.querySelectorAll('.deck_button')].map(b => b.textContent.trim());"),
+            nlohmann::json({"12 of Nov.", "13 of Nov.", "14 of Nov.", "15 of Nov.", "16 of Nov.", "17 of Nov.",
+                            "18 of Nov.", "19 of Nov.", "20 of Nov.", "21 of Nov."}));
+}
+
+TEST_F(ViewerPage, DayButtonsAndBothListsNarrowTheView) {
+  wait_for_log();
+  click_day(21);
+  expect_blocks(count(21));
+  click_day(13);
+  expect_blocks(count(13));
+
+  // The busiest speaker of day 13 and a place where they spoke.
+  std::map<long, std::size_t> by_player;
+  for (const auto& m : log_messages())
+    if (m.day == 13 && m.location < 1000) ++by_player[m.player];
+  const long player = std::ranges::max_element(by_player, {}, &std::pair<const long, std::size_t>::second)->first;
+  const auto spoken = std::ranges::find_if(log_messages(), [&](const Message& m) {
+    return m.day == 13 && m.player == player && m.location < 1000;
+  });
+  select("player", player);
+  expect_blocks(count(13, 0, player));
+  select("location", spoken->location);
+  expect_blocks(count(13, spoken->location, player));
+  ASSERT_GT(count(13, spoken->location, player), 0u);
+  select("player", 0);
+  expect_blocks(count(13, spoken->location));
+  select("location", 0);
+  expect_blocks(count(13));
+}
+
+TEST_F(ViewerPage, ALocationIdStoredAsANumberShowsUnderItsOption) {
+  const auto numeric = std::ranges::find_if(log_messages(), [](const Message& m) {
+    return m.location_is_number && m.location < 1000;
+  });
+  ASSERT_NE(numeric, log_messages().end()) << "the log holds no place id stored as a number";
+  wait_for_log();
+  click_day(numeric->day);
+  select("location", numeric->location);
+  expect_blocks(count(numeric->day, numeric->location));
+}
+
+TEST_F(ViewerPage, TheLayerClosesTheMessageBoxAndTheBoxItselfDoesNot) {
+  wait_for_log();
+  harness().eval("ShowMessage('First line<br>Second line');");
+  auto shown = box();
+  EXPECT_TRUE(shown["shown"].get<bool>());
+  EXPECT_TRUE(shown["layer"].get<bool>());
+  EXPECT_EQ(shown["text"], "First line\nSecond line");
+  harness().eval("document.getElementById('error_text').click(); document.getElementById('error').click();");
+  EXPECT_TRUE(box()["shown"].get<bool>());
+  harness().eval("document.getElementById('error_close').click();");
+  EXPECT_FALSE(box()["shown"].get<bool>());
+  EXPECT_FALSE(box()["layer"].get<bool>());
+}
+
+TEST_F(ViewerPage, AFailedTranslationTableIsReportedAndTheChainGoesOn) {
+  WindowHarness::override_asset("/json/translate.json", {404, {{"content-type", "text/plain"}}, {}});
+  wait_for_log();
+  EXPECT_TRUE(box()["shown"].get<bool>());
+  EXPECT_EQ(box()["text"], "Ошибка загрузки перевода страницы.\nError loading page translation.");
+  expect_blocks(count(12));
+}
+
+TEST_F(ViewerPage, AFailedCatalogueEndsTheChainBeforeTheLog) {
+  WindowHarness::override_asset("/json/locations.json", {500, {{"content-type", "text/plain"}}, {}});
+  ASSERT_TRUE(harness().wait_for_page(kBoxShown, 20s));
+  EXPECT_EQ(box()["text"], "Request error.");
+  harness().pump(1500ms);
+  const auto& asked = WindowHarness::requested_paths();
+  EXPECT_NE(std::ranges::find(asked, "/json/locations.json"), asked.end());
+  EXPECT_EQ(std::ranges::find(asked, "/json/history.json"), asked.end());
+  EXPECT_EQ(harness().eval("return document.getElementById('history_chat').textContent.trim();"), "Loading...");
+}
+
+TEST_F(ViewerPage, ADayChosenBeforeTheLogArrivesIsTheDayDrawn) {
+  WindowHarness::hold_asset("/json/history.json");
+  harness();
+  ASSERT_TRUE(harness().wait_until([] { return WindowHarness::held_count() == 1; }, 20s));
+  click_day(17);
+  EXPECT_EQ(harness().eval("return document.getElementById('history_chat').textContent.includes('Loading...');"),
+            false);
+  WindowHarness::release_held();
+  wait_for_log();
+  expect_blocks(count(17));
+}
+
+}  // namespace
+}  // namespace velmora::testing
