@@ -84,7 +84,7 @@ control() { dpkg-deb --field "$deb" "$1"; }
 
 depends=$(control Depends)
 [ -n "$depends" ] || fail "empty Depends"
-names=$(tr ',|' '\n\n' <<<"$depends" | sed 's/^ *//; s/[ :(].*//')
+names=$(tr ',|' '\n' <<<"$depends" | sed 's/^ *//; s/[ :(].*//')
 for lib in libwebkit2gtk-4.1-0 libgtk-3-0; do
   grep -qx "$lib" <<<"$names" || fail "Depends does not name $lib: $depends"
 done
@@ -129,11 +129,11 @@ dpkg -x "$deb" "$scratch/root"
 # entry's StartupWMClass names the window's class, closes the window the way a
 # user does and expects exit status 0.
 run_window() {
-  local wid="" line id desk pid host name status wmclass
+  local wid="" id pid name status wmclass
   "$1" >"$scratch/app.log" 2>&1 &
   app=$!
   for _ in $(seq 600); do
-    while read -r id desk pid host name; do
+    while read -r id _ pid _ name; do
       [ "$pid" = "$app" ] && [ "$name" = "$title" ] && wid=$id
     done < <(wmctrl -lp)
     [ -n "$wid" ] && break
