@@ -19,10 +19,17 @@ inline constexpr const char* kMessageHandlerName = "ipc";
 // The call of a bridge-scheme request, or the answer that ends it at once.
 SchemeReading read_scheme_road(WebKitURISchemeRequest* request);
 
-// Finishes the request on the main context when the reply comes. A responder
-// that is dropped uncalled (a call with a wrong key) leaves the request
-// unfinished: the engine keeps its own reference until the calling page goes
-// away, so the page's promise never settles and nothing outlives the page.
+// Finishes the request on the main context when the reply comes.
+//
+// A call dropped for a wrong key never calls it, and the responder's
+// reference goes with it. The request stays unfinished, so the page's promise
+// never settles; the engine holds its own reference to the running request
+// and releases it when the calling page goes away (measured on WebKitGTK
+// 2.50: the request is finalised on the next navigation), so nothing of ours
+// outlives the page. The price, also measured: while a page has such a
+// request open, the engine answers that page's later scheme requests only
+// after a delay of one to four seconds, and holding or finishing the request
+// at navigation does not avoid it. Only a call forged without the key pays.
 Responder scheme_responder(WebKitURISchemeRequest* request);
 
 // The text of a script message, when it is a string.

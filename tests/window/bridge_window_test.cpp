@@ -137,9 +137,12 @@ TEST(BridgeWindow, AWrongKeyNeverSettlesAndLogsOneLine) {
   for (std::string line; std::getline(in, line);)
     if (line.find("wrong key") != std::string::npos) ++lines;
   EXPECT_EQ(lines, 1u) << logged;
-  // The page's own calls still take the scheme road.
-  EXPECT_EQ(harness.eval("return await window.__VELMORA_BRIDGE__.invoke('greet', {name: 'x'});"),
-            "Hello, x! You've been greeted from C++!");
+  // The page's own calls still take the scheme road, and so do those of the
+  // next page, once the engine has let go of the dropped request.
+  const std::string greet = "return await window.__VELMORA_BRIDGE__.invoke('greet', {name: 'x'});";
+  EXPECT_EQ(harness.eval(greet), "Hello, x! You've been greeted from C++!");
+  harness.reload();
+  EXPECT_EQ(harness.eval(greet), "Hello, x! You've been greeted from C++!");
 }
 
 TEST(BridgeWindow, OpenPathIsRefusedByTheAccessCheck) {
