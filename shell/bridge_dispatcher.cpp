@@ -50,8 +50,10 @@ void BridgeDispatcher::add_group(std::string group, CommandHandler handler) {
   groups_.insert_or_assign(std::move(group), std::move(handler));
 }
 
+bool BridgeDispatcher::key_matches(std::string_view key) const { return keys_equal(key, key_); }
+
 bool BridgeDispatcher::dispatch(BridgeCall call, Responder respond) const {
-  if (!keys_equal(call.key, key_)) {
+  if (!key_matches(call.key)) {
     log_("velmora: dropped a bridge call that carried a wrong key");
     return false;
   }

@@ -53,6 +53,10 @@ class BridgeDispatcher {
   // called and one line goes to the log.
   bool dispatch(BridgeCall call, Responder respond) const;
 
+  // Whether `key` is the bridge key (compared in constant time), for a road
+  // that reads no more of a call that will be dropped.
+  bool key_matches(std::string_view key) const;
+
  private:
   void route(Invocation invocation, Responder respond) const;
 

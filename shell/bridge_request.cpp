@@ -104,22 +104,20 @@ std::optional<std::string> read_id_header(const HeaderList& headers, std::string
   return std::nullopt;
 }
 
-std::optional<std::string> read_payload(const HttpRequest& request, Payload& payload) {
-  const std::string* content_type = find_header(request.headers, "content-type");
+// The media type of the body, if it is one that a call may carry.
+std::optional<std::string> read_content_type(const HeaderList& headers, std::string& type) {
+  const std::string* content_type = find_header(headers, "content-type");
   if (content_type == nullptr) return "missing header content-type";
-  const std::string type = media_type(*content_type);
-  if (type == "application/octet-stream") {
-    payload = request.body;
-    return std::nullopt;
-  }
-  if (type != "application/json") return "unknown content type " + type;
-  json value = json::parse(request.body.begin(), request.body.end(), nullptr, false);
-  if (value.is_discarded()) return std::string("unreadable body: not JSON text");
-  payload = std::move(value);
+  type = media_type(*content_type);
+  if (type != "application/octet-stream" && type != "application/json") return "unknown content type " + type;
   return std::nullopt;
 }
 
-std::optional<std::string> read_call(const HttpRequest& request, BridgeCall& call) {
+std::string too_large(std::string_view what) {
+  return std::string(what) + " too large: the bridge accepts at most " + std::to_string(kMaxBridgeBody) + " bytes";
+}
+
+std::optional<std::string> read_head(const HttpRequest& request, BridgeCall& call) {
   auto command = command_of(request.url);
   if (!command) return "no command name in the URL";
   if (!is_utf8(*command)) return "the command name is not UTF-8 text";
@@ -129,9 +127,24 @@ std::optional<std::string> read_call(const HttpRequest& request, BridgeCall& cal
   const std::string* key = find_header(request.headers, kKeyHeader);
   if (key == nullptr) return "missing header " + std::string(kKeyHeader);
   call.key = *key;
-  if (auto fault = read_payload(request, call.payload)) return fault;
+  std::string type;
+  if (auto fault = read_content_type(request.headers, type)) return fault;
   for (const auto& header : request.headers)
     if (!is_bridge_header(header.first)) call.headers.push_back(header);
+  return std::nullopt;
+}
+
+std::optional<std::string> read_payload(Bytes body, BridgeCall& call) {
+  if (body.size() > kMaxBridgeBody) return too_large("body");
+  std::string type;
+  if (auto fault = read_content_type(call.headers, type)) return fault;
+  if (type == "application/octet-stream") {
+    call.payload = std::move(body);
+    return std::nullopt;
+  }
+  json value = json::parse(body.begin(), body.end(), nullptr, false);
+  if (value.is_discarded()) return std::string("unreadable body: not JSON text");
+  call.payload = std::move(value);
   return std::nullopt;
 }
 
@@ -139,12 +152,24 @@ std::optional<std::string> read_call(const HttpRequest& request, BridgeCall& cal
 
 HttpResponse unreadable_call(std::string_view fault) { return text_answer(500, fault); }
 
-SchemeReading read_scheme_call(const HttpRequest& request) {
+SchemeReading read_scheme_head(const HttpRequest& request) {
   if (request.method == "OPTIONS") return HttpResponse{200, {{"access-control-allow-headers", "*"}, {"access-control-allow-origin", "*"}}, {}};
   if (request.method != "POST") return text_answer(405, "only POST and OPTIONS are allowed");
   BridgeCall call;
-  if (auto fault = read_call(request, call)) return unreadable_call(*fault);
+  if (auto fault = read_head(request, call)) return unreadable_call(*fault);
   return call;
+}
+
+std::optional<HttpResponse> read_scheme_body(Bytes body, BridgeCall& call) {
+  if (auto fault = read_payload(std::move(body), call)) return unreadable_call(*fault);
+  return std::nullopt;
+}
+
+SchemeReading read_scheme_call(const HttpRequest& request) {
+  SchemeReading reading = read_scheme_head(request);
+  if (auto* call = std::get_if<BridgeCall>(&reading))
+    if (auto answer = read_scheme_body(request.body, *call)) return std::move(*answer);
+  return reading;
 }
 
 namespace {
@@ -180,6 +205,7 @@ HeaderList header_field(const json& message) {
 }  // namespace
 
 MessageReading read_message_call(std::string_view message) {
+  if (message.size() > kMaxBridgeBody) return too_large("message");
   const json parsed = json::parse(message, nullptr, false);
   if (!parsed.is_object()) return std::string("the message is not a JSON object");
   BridgeCall call;
@@ -195,7 +221,13 @@ MessageReading read_message_call(std::string_view message) {
   if (key == parsed.end() || !key->is_string()) return std::string("the message carries no key");
   call.key = key->get<std::string>();
   const json payload = parsed.value("payload", json());
-  if (parsed.value("bytes", false)) {
+  // Read with find, not value(): value() throws when the member has another
+  // type, and a throw here would end the program.
+  const auto bytes_flag = parsed.find("bytes");
+  const bool raw = bytes_flag != parsed.end() && bytes_flag->is_boolean() && bytes_flag->get<bool>();
+  if (bytes_flag != parsed.end() && !bytes_flag->is_boolean())
+    return std::string("the message's bytes flag is not true or false");
+  if (raw) {
     auto bytes = bytes_field(payload);
     if (!bytes) return std::string("the message's bytes payload is not a list of bytes");
     call.payload = std::move(*bytes);

@@ -1,19 +1,51 @@
 #include "bridge_roads.h"
 
+#include <algorithm>
+
 #include "bridge_reply.h"
 #include "gobject_ref.h"
 #include "scheme_response.h"
 
 namespace velmora {
 
+namespace {
+
+// Reads the body, but never more than `limit` bytes: a body that goes on
+// stops there. Nothing when the stream fails.
+std::optional<Bytes> read_limited(GInputStream* stream, std::size_t limit) {
+  Bytes body;
+  if (stream == nullptr) return body;
+  constexpr std::size_t kChunk = 64 * 1024;
+  while (body.size() < limit) {
+    const std::size_t start = body.size();
+    const std::size_t want = std::min(kChunk, limit - start);
+    body.resize(start + want);
+    gsize got = 0;
+    if (!g_input_stream_read_all(stream, body.data() + start, want, &got, nullptr, nullptr)) return std::nullopt;
+    body.resize(start + got);
+    if (got < want) break;  // the end of the body
+  }
+  return body;
+}
+
+}  // namespace
+
 SchemeReading read_scheme_road(WebKitURISchemeRequest* request) {
-  ReadRequest read = read_scheme_request(request, true);
+  ReadRequest read = read_scheme_request(request, false);
   switch (read.fault) {
     case RequestFault::no_uri: return unreadable_call("the call has no URL");
     case RequestFault::malformed: return unreadable_call("the call has a malformed URL, method or header");
     case RequestFault::none: break;
   }
-  return read_scheme_call(read.request);
+  return read_scheme_head(read.request);
+}
+
+std::optional<HttpResponse> read_scheme_road_body(WebKitURISchemeRequest* request, BridgeCall& call) {
+  g_autoptr(GInputStream) stream = webkit_uri_scheme_request_get_http_body(request);
+  // One byte past the limit is enough for the reader to refuse the call.
+  auto body = read_limited(stream, kMaxBridgeBody + 1);
+  if (!body) return unreadable_call("unreadable body: the engine's body stream failed");
+  return read_scheme_body(std::move(*body), call);
 }
 
 Responder scheme_responder(WebKitURISchemeRequest* request) {

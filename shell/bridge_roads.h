@@ -16,8 +16,19 @@ namespace velmora {
 // The name of the script message handler of the fallback road.
 inline constexpr const char* kMessageHandlerName = "ipc";
 
-// The call of a bridge-scheme request, or the answer that ends it at once.
+// The call of a bridge-scheme request without its payload, or the answer that
+// ends it at once; read_scheme_road_body then reads the payload.
 SchemeReading read_scheme_road(WebKitURISchemeRequest* request);
+
+// Reads the request's body into the call's payload: at most one byte more than
+// kMaxBridgeBody is taken from the engine, a longer body is refused (500). The
+// answer that ends the request, if the body cannot be read.
+//
+// Only for a call whose key has been checked: the engine (WebKitGTK 2.50,
+// measured) crashes the whole program in webkit_uri_scheme_request_get_http_body
+// when the request's body is a Blob, which any page can send. The transport,
+// the only holder of the key, sends strings and byte arrays only.
+std::optional<HttpResponse> read_scheme_road_body(WebKitURISchemeRequest* request, BridgeCall& call);
 
 // Finishes the request on the main context when the reply comes.
 //

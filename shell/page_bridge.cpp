@@ -95,6 +95,14 @@ void PageBridge::serve(WebKitURISchemeRequest* request) {
   call.page_url = page_url != nullptr ? page_url : "";
   call.window_label = view->window_label;
   call.webview_label = view->webview_label;
+  // A call with a wrong key is dropped before its body is read (see
+  // read_scheme_road_body); the dispatcher drops it and logs the line.
+  if (dispatcher_.key_matches(call.key)) {
+    if (auto answer = read_scheme_road_body(request, call)) {
+      finish_with_response(request, std::move(*answer));
+      return;
+    }
+  }
   dispatcher_.dispatch(std::move(call), scheme_responder(request));
 }
 

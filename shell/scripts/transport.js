@@ -16,6 +16,14 @@
   const fetchNative = window.fetch.bind(window);
   const stringify = JSON.stringify;
   const encode = encodeURIComponent;
+  // So is every maker and test of byte arrays: a body is always a string or a
+  // genuine Uint8Array, whatever the page has put in their place (a Blob body
+  // would crash the engine's side of the scheme).
+  const Bytes = Uint8Array;
+  const bytesFrom = Uint8Array.from.bind(Uint8Array);
+  const isView = ArrayBuffer.isView;
+  const isArray = Array.isArray;
+  const BufferType = ArrayBuffer;
   const messageHandler = window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.ipc;
   const postToHandler = messageHandler && messageHandler.postMessage.bind(messageHandler);
 
@@ -24,11 +32,11 @@
   // Raw bytes: an ArrayBuffer, a typed-array view, or a non-empty plain array
   // of integers 0 to 255. Anything else travels as JSON text.
   function bytesOf(payload) {
-    if (payload instanceof ArrayBuffer) return new Uint8Array(payload);
-    if (ArrayBuffer.isView(payload)) return new Uint8Array(payload.buffer, payload.byteOffset, payload.byteLength);
-    if (Array.isArray(payload) && payload.length > 0 &&
+    if (payload instanceof BufferType) return new Bytes(payload);
+    if (isView(payload)) return new Bytes(payload.buffer, payload.byteOffset, payload.byteLength);
+    if (isArray(payload) && payload.length > 0 &&
         payload.every((b) => Number.isInteger(b) && b >= 0 && b <= 255)) {
-      return Uint8Array.from(payload);
+      return bytesFrom(payload);
     }
     return null;
   }
