@@ -4,12 +4,29 @@
 
 #include <functional>
 #include <optional>
+#include <string>
 
 #include <webkit2/webkit2.h>
 
 #include "asset_handler.h"
 
 namespace velmora {
+
+// What one answer from the store cost (the benchmark in bench/ reads it):
+// when the request came in, when the worker had the answer ready (the file
+// decoded) and when the answer was in the engine's hands. Microseconds of
+// g_get_monotonic_time().
+struct AnswerTiming {
+  std::string url;
+  std::size_t body_size = 0;
+  gint64 received = 0;
+  gint64 ready = 0;
+  gint64 handed_over = 0;
+};
+using AnswerObserver = std::function<void(const AnswerTiming&)>;
+// Called on the main thread after each answer from the store, for every
+// AssetScheme of the process; nothing is timed while none is set.
+void set_answer_observer(AnswerObserver observer);
 
 class AssetScheme {
  public:

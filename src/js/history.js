@@ -79,7 +79,10 @@ function DecodeMessage(stored) {
     if (typeof stored !== "string") return null;
     let message;
     try {
-        message = JSON.parse(stored.replace(/\n/g, "").replace(/\\/g, "\\\\"));
+        // Most texts hold neither: they are parsed as they stand.
+        const repaired = stored.indexOf("\n") < 0 && stored.indexOf("\\") < 0 ? stored :
+            stored.replace(/\n/g, "").replace(/\\/g, "\\\\");
+        message = JSON.parse(repaired);
     } catch (error) {
         return null;
     }
@@ -97,18 +100,34 @@ function DecodeMessage(stored) {
 const DAY_MS = 86400000;
 const day_of_month = new Map();
 
-function GameTime(time) {
+function GameInstant(time) {
     const instant = Math.trunc(GAME_START + NumericValue(time) * 1000);
-    if (!(Math.abs(instant) <= 8.64e15)) return null;
-    const dayIndex = Math.floor(instant / DAY_MS);
+    return Math.abs(instant) <= 8.64e15 ? instant : null;
+}
+
+function DayOfMonth(dayIndex) {
     let dayOfMonth = day_of_month.get(dayIndex);
     if (dayOfMonth === undefined) {
         dayOfMonth = new Date(dayIndex * DAY_MS).getUTCDate();
         day_of_month.set(dayIndex, dayOfMonth);
     }
+    return dayOfMonth;
+}
+
+// Only the day, for reading a whole log's outer records quickly: null when
+// the time gives no valid instant.
+function GameDay(time) {
+    const instant = GameInstant(time);
+    return instant === null ? null : DayOfMonth(Math.floor(instant / DAY_MS));
+}
+
+function GameTime(time) {
+    const instant = GameInstant(time);
+    if (instant === null) return null;
+    const dayIndex = Math.floor(instant / DAY_MS);
     const second = Math.floor((instant - dayIndex * DAY_MS) / 1000);
     return {
-        day: dayOfMonth,
+        day: DayOfMonth(dayIndex),
         clock: pad(Math.floor(second / 3600)) + ":" + pad(Math.floor(second / 60) % 60) + ":" +
             pad(second % 60),
     };
@@ -211,44 +230,8 @@ function LocationLines(names, locationId) {
     return [typeof locationId === "string" || typeof locationId === "number" ? String(locationId) : "?"];
 }
 
-// The log and the catalogue in the form that redraws use, remade only when
-// the loaded data changes. The log is walked to its end or its first empty
-// entry; each record is decoded once, and the stored text of every bad record
-// is kept, in order, for the console.
-let prepared_log = { source: null, entries: [], bad: [] };
+// The catalogue's names, remade only when the catalogue or the table changes.
 let prepared_names = { catalogue: null, table: null, names: new Map() };
-
-function PreparedLog() {
-    if (prepared_log.source === history) return prepared_log;
-    const entries = [];
-    const bad = [];
-    const records = history === null ? [] : history;
-    for (let i = 0; i < records.length && records[i]; i++) {
-        const message = DecodeMessage(records[i].message);
-        if (message === null) {
-            bad.push(records[i].message);
-            continue;
-        }
-        const time = GameTime(records[i].time);
-        if (time === null) continue;
-        const form = MessageForm(message.message);
-        entries.push({
-            day: time.day,
-            clock: time.clock,
-            location: message.locationId,
-            location_value: NumericValue(message.locationId),
-            speaker: NumericValue(message.id),
-            color: MessageColour(message.color),
-            action: form.action,
-            name: message.name,
-            text: form.text,
-            name_lines: null,
-            text_lines: null,
-        });
-    }
-    prepared_log = { source: history, entries: entries, bad: bad };
-    return prepared_log;
-}
 
 function PreparedLocationNames() {
     if (prepared_names.catalogue !== locations || prepared_names.table !== translation) {
@@ -261,75 +244,404 @@ function PreparedLocationNames() {
     return prepared_names.names;
 }
 
+// ---- Work in slices ----------------------------------------------------------
+// Work that would hold the page for longer than a frame runs in slices of
+// one frame's length, each a task of its own, so that input and painting get
+// their turn in between: first the rest of the current draw, then freeing the
+// blocks of the previous one, then the decoding of the log. A message to a
+// channel of the page's own starts the next slice at once; nested timers
+// would wait at least 4 ms each.
+
+const SLICE_MS = 16;
+let slice_queued = false;
+let slice_channel = null;
+
+function QueueSlice() {
+    if (slice_queued) return;
+    slice_queued = true;
+    PostSlice();
+}
+
+// The same, but only once the next frame is under way, so that the frame
+// that shows a redraw's first blocks is not held back.
+function QueueSliceAfterFrame() {
+    if (slice_queued) return;
+    slice_queued = true;
+    if (typeof requestAnimationFrame === "function") requestAnimationFrame(PostSlice);
+    else PostSlice();
+}
+
+function PostSlice() {
+    if (typeof MessageChannel !== "function") {
+        setTimeout(RunSlice, 0);
+        return;
+    }
+    if (slice_channel === null) {
+        slice_channel = new MessageChannel();
+        slice_channel.port1.onmessage = RunSlice;
+    }
+    slice_channel.port2.postMessage(null);
+}
+
+function RunSlice() {
+    slice_queued = false;
+    const deadline = performance.now() + SLICE_MS;
+    if (current_draw !== null && !current_draw.measured) MeasureGroups(current_draw);
+    if (DrawSome(deadline) || EmptySome(deadline) || DecodeSome(deadline)) QueueSlice();
+}
+
+// ---- The chat log as redraws read it -----------------------------------------
+// Made once per log. Reading the outer records is cheap and is done for the
+// whole log at once: where the walk ends (at its first empty entry) and which
+// records fall on each game day, by their outer time. Decoding the messages
+// is not cheap, and each record is decoded once, on first need: the records
+// of a day when a redraw first shows that day, all others in background
+// slices. `entries[i]` is undefined until record i is decoded, then BAD_RECORD,
+// null (a record without a valid time: never shown, not bad) or its entry.
+// The bad records are known once the whole log is decoded; a redraw made
+// before that writes its console report then.
+
+const BAD_RECORD = Object.freeze({ bad: true });
+let prepared_log = null;
+
+function PreparedLog() {
+    if (prepared_log !== null && prepared_log.source === history) return prepared_log;
+    // A log that is replaced still owes its reports: finish it first.
+    if (prepared_log !== null) DecodeSome(Infinity);
+    const records = history === null ? [] : history;
+    let end = 0;
+    while (end < records.length && records[end]) end++;
+    const days = new Map();
+    for (let i = 0; i < end; i++) {
+        const recordDay = GameDay(records[i].time);
+        if (recordDay === null) continue;
+        let list = days.get(recordDay);
+        if (list === undefined) days.set(recordDay, (list = []));
+        list.push(i);
+    }
+    prepared_log = {
+        source: history,
+        records: records,
+        end: end,
+        days: days,
+        entries: new Array(end),
+        next: 0,            // where the background decoding goes on
+        bad: null,          // the stored texts of the bad records, once known
+        reports: 0,         // redraws whose console report waits for them
+    };
+    if (end === 0) prepared_log.bad = [];
+    return prepared_log;
+}
+
+function DecodeRecord(log, index) {
+    const record = log.records[index];
+    const message = DecodeMessage(record.message);
+    if (message === null) {
+        log.entries[index] = BAD_RECORD;
+        return;
+    }
+    const time = GameTime(record.time);
+    if (time === null) {
+        log.entries[index] = null;
+        return;
+    }
+    const form = MessageForm(message.message);
+    log.entries[index] = {
+        clock: time.clock,
+        location: message.locationId,
+        location_value: NumericValue(message.locationId),
+        speaker: NumericValue(message.id),
+        color: MessageColour(message.color),
+        action: form.action,
+        name: message.name,
+        text: form.text,
+        tail: null,         // the markup after the location and clock, once made
+    };
+}
+
+// One slice of the background decoding; true while records remain. When the
+// last record is done, the waiting console reports are written.
+function DecodeSome(deadline) {
+    const log = prepared_log;
+    if (log === null || log.bad !== null) return false;
+    const entries = log.entries;
+    while (log.next < log.end) {
+        if (entries[log.next] === undefined) DecodeRecord(log, log.next);
+        log.next++;
+        if ((log.next & 63) === 0 && performance.now() >= deadline) return true;
+    }
+    const bad = [];
+    for (let i = 0; i < log.end; i++) {
+        if (entries[i] === BAD_RECORD) bad.push(log.records[i].message);
+    }
+    log.bad = bad;
+    for (; log.reports > 0; log.reports--) WriteReport(bad);
+    return false;
+}
+
+// The bad records as stored, then their count.
+function WriteReport(bad) {
+    for (let i = 0; i < bad.length; i++) console.log(bad[i]);
+    console.log(bad.length);
+}
+
+function ReportBadRecords(log) {
+    if (log.bad !== null) WriteReport(log.bad);
+    else log.reports++;
+}
+
 // The messages of one day, narrowed to a location and a speaker while those
-// are above 0 ("-" in the lists gives 0).
-function SelectMessages(entries, day, location, player) {
-    const wantedDay = NumericValue(day);
+// are above 0 ("-" in the lists gives 0), in log order. Decodes the day's
+// records that are not decoded yet.
+function SelectMessages(log, day, location, player) {
+    const list = log.days.get(NumericValue(day));
+    if (list === undefined) return [];
     const wantedLocation = NumericValue(location);
     const wantedPlayer = NumericValue(player);
     const byLocation = wantedLocation > 0;
     const byPlayer = wantedPlayer > 0;
-    return entries.filter(function (entry) {
-        return entry.day === wantedDay &&
-            (!byLocation || entry.location_value === wantedLocation) &&
-            (!byPlayer || entry.speaker === wantedPlayer);
-    });
+    const shown = [];
+    for (let i = 0; i < list.length; i++) {
+        if (log.entries[list[i]] === undefined) DecodeRecord(log, list[i]);
+        const entry = log.entries[list[i]];
+        if (entry === null || entry === BAD_RECORD) continue;
+        if (byLocation && entry.location_value !== wantedLocation) continue;
+        if (byPlayer && entry.speaker !== wantedPlayer) continue;
+        shown.push(entry);
+    }
+    return shown;
 }
 
-// Appends `lines` as text nodes with a <br> between each two; `before` and
-// `after` join the first and the last line.
-function AppendLines(parent, before, lines, after) {
+// `lines` as markup: each line as text, "<br>" between each two; `before`
+// and `after` join the first and the last line. An empty line makes no text.
+const MARKUP_CHARACTER = /[&<>]/g;
+const MARKUP_ESCAPE = { "&": "&amp;", "<": "&lt;", ">": "&gt;" };
+
+function LinesMarkup(before, lines, after) {
     const last = lines.length - 1;
+    let markup = "";
     for (let i = 0; i <= last; i++) {
-        if (i > 0) parent.appendChild(document.createElement("br"));
+        if (i > 0) markup += "<br>";
         const text = (i === 0 ? before : "") + lines[i] + (i === last ? after : "");
-        if (text !== "") parent.appendChild(document.createTextNode(text));
+        markup += text.replace(MARKUP_CHARACTER, function (c) { return MARKUP_ESCAPE[c]; });
     }
+    return markup;
 }
 
 // One message: div.chat_message > div.chat_message (in the message's colour)
 // followed by a <br>, the inner block reading "(location, hh:mm:ss) " and the
-// name, then ": " and the text, or for an action one space and the text.
-function MessageBlock(entry, names) {
-    if (entry.name_lines === null) {
-        entry.name_lines = DisplayLines(entry.name);
-        entry.text_lines = DisplayLines(entry.text);
+// name, then ": " and the text, or for an action one space and the text. It
+// is written as markup: the engine's parser makes the elements and text
+// nodes faster than script does one by one, and nodes that no script holds
+// are freed as soon as they leave the panel, without waiting for the garbage
+// collector. The texts are escaped, so that they stay text, and the colour
+// has passed MessageColour. The markup of the name and the text is made on
+// the message's first draw and kept in their stead.
+const BLOCK_START = '<div class="chat_message"><div class="chat_message">';
+
+function MessageBlockMarkup(entry, names) {
+    if (entry.tail === null) {
+        entry.tail = '<span class="chat_name">' + LinesMarkup("", DisplayLines(entry.name), "") + "</span>" +
+            LinesMarkup(entry.action ? " " : ": ", DisplayLines(entry.text), "") + "</div><br></div>";
+        entry.name = null;
+        entry.text = null;
     }
-    const outer = document.createElement("div");
-    outer.className = "chat_message";
-    const inner = document.createElement("div");
-    inner.className = "chat_message";
-    if (entry.color !== null) inner.style.color = entry.color;
-    AppendLines(inner, "(", LocationLines(names, entry.location), ", " + entry.clock + ") ");
-    const name = document.createElement("span");
-    name.className = "chat_name";
-    AppendLines(name, "", entry.name_lines, "");
-    inner.appendChild(name);
-    AppendLines(inner, entry.action ? " " : ": ", entry.text_lines, "");
-    outer.appendChild(inner);
-    outer.appendChild(document.createElement("br"));
-    return outer;
+    const start = entry.color === null ? BLOCK_START :
+        '<div class="chat_message"><div class="chat_message" style="color: ' + entry.color + ';">';
+    return start + LinesMarkup("(", LocationLines(names, entry.location), ", " + entry.clock + ") ") + entry.tail;
 }
 
-// The blocks of one redraw, built off the document so that the panel takes
-// them in one insertion.
-function MessageBlocks(entries, names) {
-    const blocks = document.createDocumentFragment();
-    for (let i = 0; i < entries.length; i++) blocks.appendChild(MessageBlock(entries[i], names));
-    return blocks;
+// ---- Drawing -----------------------------------------------------------------
+// The blocks of a view go into the panel in groups of GROUP_SIZE, each group a
+// wrapper `div.chat_group`, the groups and the blocks in them in order. The
+// engine needs about a second to lay out a busy day's blocks all at once, and
+// `content-visibility: auto` on the groups hardly helps, since it still styles
+// every skipped block. So a group out of view is folded instead: its blocks
+// are not displayed (see css/index.css) and the group keeps the height that
+// they are expected to take; it unfolds when it comes near the panel's view.
+//
+// A redraw puts all its groups into the panel at once, so that the panel has
+// its full height and keeps its scroll position, then fills and unfolds the
+// groups in view; a view of no more than WHOLE_VIEW_BLOCKS is filled whole.
+// The other groups of a bigger view are filled in background slices, in
+// order, or at once when the reader scrolls to one first. Each group takes
+// its blocks in one insertion of parsed markup. A newer redraw ends an
+// unfinished one.
+
+const GROUP_SIZE = 25;
+// A view of up to this many blocks is drawn whole before its first frame (a
+// few tens of milliseconds at most); a bigger one shows the groups in view
+// first.
+const WHOLE_VIEW_BLOCKS = 1200;
+// What the panel shows beyond its own height, above and below, before the
+// reader gets there.
+const VIEW_MARGIN_PX = 300;
+// Height of one block, measured on the page's first groups: a block is a
+// line or two of text and an empty line.
+let block_height = 40;
+let current_draw = null;
+
+function StartDraw(content, entries, names, scrollTop, viewHeight) {
+    const draw = {
+        entries: entries,
+        names: names,
+        groups: [],
+        by_wrapper: new Map(),
+        next: 0,                // the next group that the background fills
+        measured: false,        // whether the groups in view have been measured
+        observer: null,
+    };
+    const folding = typeof IntersectionObserver === "function";
+    const groupHeight = GROUP_SIZE * block_height;
+    const first = Math.floor((scrollTop - VIEW_MARGIN_PX) / groupHeight);
+    const last = Math.floor((scrollTop + viewHeight + VIEW_MARGIN_PX) / groupHeight);
+    const all = document.createDocumentFragment();
+    for (let start = 0; start < entries.length; start += GROUP_SIZE) {
+        const group = {
+            wrapper: document.createElement("div"),
+            start: start,
+            count: Math.min(GROUP_SIZE, entries.length - start),
+            filled: false,
+            folded: false,
+        };
+        group.wrapper.className = "chat_group";
+        const index = draw.groups.length;
+        if (folding && (index < first || index > last)) Fold(group);
+        else FillGroup(draw, group);
+        draw.groups.push(group);
+        draw.by_wrapper.set(group.wrapper, group);
+        all.appendChild(group.wrapper);
+    }
+    content.appendChild(all);
+    current_draw = draw;
+    if (!folding) return;
+    draw.observer = new IntersectionObserver(function (seen) { GroupsSeen(draw, seen); }, {
+        root: chat_bar.getScrollElement(),
+        rootMargin: VIEW_MARGIN_PX + "px 0px",
+    });
+    for (const group of draw.groups) {
+        if (group.folded) draw.observer.observe(group.wrapper);
+    }
+}
+
+// Ends the current draw. Its groups have left the panel, or are about to;
+// the blocks in them are freed in background slices. (A group is held by
+// script, so it would keep its blocks until the garbage collector runs.)
+let groups_to_empty = [];
+
+function EndDraw() {
+    if (current_draw === null) return;
+    if (current_draw.observer !== null) current_draw.observer.disconnect();
+    for (const group of current_draw.groups) {
+        if (group.filled) groups_to_empty.push(group.wrapper);
+    }
+    current_draw = null;
+}
+
+function EmptySome(deadline) {
+    while (groups_to_empty.length > 0) {
+        if (performance.now() >= deadline) return true;
+        groups_to_empty.pop().textContent = "";
+    }
+    return false;
+}
+
+function FillGroup(draw, group) {
+    let markup = "";
+    for (let i = group.start; i < group.start + group.count; i++) {
+        markup += MessageBlockMarkup(draw.entries[i], draw.names);
+    }
+    group.wrapper.innerHTML = markup;
+    group.filled = true;
+}
+
+function Fold(group) {
+    group.wrapper.classList.add("chat_folded");
+    SetFoldedHeight(group);
+    group.folded = true;
+}
+
+function SetFoldedHeight(group) {
+    group.wrapper.style.height = Math.round(group.count * block_height) + "px";
+}
+
+// Unfolds the groups that came near the view, filling them first if need be.
+// Where an unfolded group above the view turns out taller or shorter than
+// its estimate, the scroll position moves with it, so that what the reader
+// sees stays put.
+function GroupsSeen(draw, seen) {
+    if (draw !== current_draw) return;
+    const scroller = chat_bar.getScrollElement();
+    for (const sighting of seen) {
+        const group = draw.by_wrapper.get(sighting.target);
+        if (!sighting.isIntersecting || group === undefined || !group.folded) continue;
+        draw.observer.unobserve(group.wrapper);
+        if (!group.filled) FillGroup(draw, group);
+        const estimated = group.wrapper.offsetHeight;
+        group.wrapper.classList.remove("chat_folded");
+        group.wrapper.style.height = "";
+        group.folded = false;
+        const above = group.wrapper.getBoundingClientRect().top < scroller.getBoundingClientRect().top;
+        if (above) scroller.scrollTop += group.wrapper.offsetHeight - estimated;
+    }
+}
+
+// After the first groups have been painted: their real height gives the
+// folded groups below them a better estimate, and the scroll bar a better
+// length.
+function MeasureGroups(draw) {
+    draw.measured = true;
+    let height = 0;
+    let count = 0;
+    let lastShown = -1;
+    draw.groups.forEach(function (group, index) {
+        if (group.folded) return;
+        height += group.wrapper.offsetHeight;
+        count += group.count;
+        lastShown = index;
+    });
+    if (count === 0 || height === 0) return;
+    block_height = height / count;
+    for (let i = lastShown + 1; i < draw.groups.length; i++) {
+        if (draw.groups[i].folded) SetFoldedHeight(draw.groups[i]);
+    }
+}
+
+// One slice of the current draw: fills the next groups in order; true while
+// groups remain unfilled.
+function DrawSome(deadline) {
+    const draw = current_draw;
+    if (draw === null) return false;
+    while (draw.next < draw.groups.length) {
+        const group = draw.groups[draw.next];
+        if (!group.filled) {
+            if (performance.now() >= deadline) return true;
+            FillGroup(draw, group);
+        }
+        draw.next++;
+    }
+    return false;
 }
 
 // Redraws the panel in full. Before the log has arrived this only empties it.
 // Every redraw reports the whole log's bad records and then their count on
-// the console, whatever the day and the filters.
+// the console, whatever the day and the filters; until the whole log is
+// decoded, the report waits for it.
 function ShowHistory(day, location, player) {
+    const scroller = chat_bar.getScrollElement();
+    const scrollTop = scroller.scrollTop;
+    const viewHeight = scroller.clientHeight;
     const content = chat_bar.getContentElement();
+    EndDraw();
     content.textContent = "";
     const log = PreparedLog();
-    const shown = SelectMessages(log.entries, day, location, player);
-    content.appendChild(MessageBlocks(shown, PreparedLocationNames()));
-    for (let i = 0; i < log.bad.length; i++) console.log(log.bad[i]);
-    console.log(log.bad.length);
+    const shown = SelectMessages(log, day, location, player);
+    if (shown.length > 0) {
+        StartDraw(content, shown, PreparedLocationNames(), scrollTop, viewHeight);
+        if (shown.length <= WHOLE_VIEW_BLOCKS) DrawSome(Infinity);
+    }
+    ReportBadRecords(log);
+    QueueSliceAfterFrame();
 }
 
 window.addEventListener("load", function () {

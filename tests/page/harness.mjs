@@ -47,8 +47,29 @@ class PageFiles extends ResourceLoader {
 // that jsdom does not compute. That report is not a fault of the page.
 const LAYOUT_GAPS = /^Not implemented: window\.getComputedStyle\(elt, pseudoElt\)/;
 
-export async function openPage() {
+// jsdom lays nothing out and has no IntersectionObserver. With
+// `{ sightings: true }` the page gets a stand-in whose observers only record
+// what they watch; the test then tells them when a group comes into view.
+class RecordingIntersectionObserver {
+  constructor(callback, options) {
+    this.callback = callback;
+    this.options = options;
+    this.targets = new Set();
+  }
+  observe(target) {
+    this.targets.add(target);
+  }
+  unobserve(target) {
+    this.targets.delete(target);
+  }
+  disconnect() {
+    this.targets.clear();
+  }
+}
+
+export async function openPage({ sightings = false } = {}) {
   const requests = [];
+  const observers = [];
   const logs = [];
   const errors = [];
 
@@ -91,6 +112,14 @@ export async function openPage() {
     virtualConsole,
     beforeParse(window) {
       window.XMLHttpRequest = ScriptedRequest;
+      if (sightings) {
+        window.IntersectionObserver = class extends RecordingIntersectionObserver {
+          constructor(callback, options) {
+            super(callback, options);
+            observers.push(this);
+          }
+        };
+      }
       window.addEventListener("load", () => loaded());
     },
   });
@@ -126,8 +155,35 @@ export async function openPage() {
     requestedUrls: () => requests.map((r) => r.url),
     // The scroll area's content element, where every redraw writes.
     panel: () => window.eval("chat_bar").getContentElement(),
+    // The message blocks in panel order. The panel holds them in wrapper
+    // groups (div.chat_group), which hold nothing else.
     blocks() {
-      return [...this.panel().children].filter((e) => e.matches("div.chat_message"));
+      return [...this.panel().children].flatMap((group) => {
+        if (!group.matches("div.chat_group")) throw new Error(`not a group in the panel: ${group.outerHTML}`);
+        return [...group.children].map((block) => {
+          if (!block.matches("div.chat_message")) throw new Error(`not a block in a group: ${block.outerHTML}`);
+          return block;
+        });
+      });
+    },
+    // The wrapper groups of the panel, in order.
+    groups() {
+      return [...this.panel().children];
+    },
+    // Tells the observers that watch `element` that it came into view.
+    sight(element) {
+      for (const observer of observers.filter((o) => o.targets.has(element))) {
+        const box = { top: 0, bottom: 0, left: 0, right: 0, width: 0, height: 0 };
+        observer.callback([{ target: element, isIntersecting: true, boundingClientRect: box, rootBounds: box }], observer);
+      }
+    },
+    // Resolves once the page has no work left in slices: the rest of a draw,
+    // the decoding of the log and the console reports that wait for it.
+    async settled() {
+      for (let turn = 0; window.eval("slice_queued"); turn++) {
+        if (turn === 10000) throw new Error("the page keeps working");
+        await new Promise((resolve) => setTimeout(resolve, 0));
+      }
     },
     messageShown() {
       return byId("error").style.display === "block" && byId("error_close").style.display === "block";

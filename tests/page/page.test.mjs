@@ -100,6 +100,7 @@ describe("loading chain", () => {
     assert.equal(page.blocks().length, 5);
     assert.equal(page.messageShown(), false);
     assert.equal(page.evaluate("history.length"), LOG.length);
+    await page.settled();
     assert.deepEqual(page.logs, [[0]]);
     finish(page);
   });
@@ -219,6 +220,7 @@ describe("chat panel", () => {
     assert.equal(page.blocks().length, 2, "bad records and a record without a time are not shown");
     page.click(page.dayButton("13"));
     page.choose("player", IVAN_ID);
+    await page.settled();
     const once = [[badOnes[0]], [badOnes[1]], [2]];
     assert.deepEqual(page.logs, [...once, ...once, ...once]);
     finish(page);
@@ -229,7 +231,92 @@ describe("chat panel", () => {
     log.splice(2, 0, null, { id: "x", time: "1", message: "not JSON" });
     const page = await loadedPage({ log: JSON.stringify(log) });
     assert.equal(page.blocks().length, 2);
+    await page.settled();
     assert.deepEqual(page.logs, [[0]]);
+    finish(page);
+  });
+});
+
+describe("drawing in groups", () => {
+  // `count` messages on day 12 or 13, half a minute apart, numbered in their text.
+  const many = (day, count) => Array.from({ length: count }, (_, i) => [
+    (day === 12 ? 0 : 50400) + 30 * i,
+    { ...(i % 2 ? IVAN : EDITH), locationId: "1", message: `day ${day} message ${i}` },
+  ]);
+  const texts = (page) => page.blocks().map((block) => reading(block).split(": ").pop());
+  const expected = (day, count) => Array.from({ length: count }, (_, i) => `day ${day} message ${i}`);
+
+  async function drawnPage(log) {
+    const page = await openPage({ sightings: true });
+    page.respond("json/translate.json", 200, translationFile());
+    page.respond("json/locations.json", 200, catalogueFile());
+    page.respond("json/history.json", 200, logFile(log));
+    return page;
+  }
+
+  // Past 1,200 blocks a view is drawn in parts: 1,210 blocks make 49 groups.
+  const BIG = 1210;
+
+  test("blocks come in groups of 25 in log order: the group in view at once, the others in slices", async () => {
+    const page = await drawnPage(many(12, BIG));
+    const groups = page.groups();
+    assert.equal(groups.length, 49);
+    assert.deepEqual([groups[0].className, groups[0].children.length], ["chat_group", 25]);
+    assert.ok(groups.slice(1).every((g) => g.className === "chat_group chat_folded" && g.children.length === 0 &&
+      /^\d+px$/.test(g.style.height)), "a folded group keeps room for the blocks to come");
+    await page.settled();
+    assert.deepEqual(page.groups(), groups, "the same groups, filled");
+    assert.deepEqual(groups.map((g) => g.children.length), [...Array(48).fill(25), 10]);
+    assert.deepEqual(texts(page), expected(12, BIG));
+    finish(page);
+  });
+
+  test("a view of up to 1,200 blocks is drawn whole at once", async () => {
+    const page = await drawnPage(many(12, 1200));
+    assert.deepEqual(page.groups().map((g) => g.children.length), Array(48).fill(25));
+    assert.deepEqual(texts(page), expected(12, 1200));
+    assert.equal(page.groups()[47].className, "chat_group chat_folded", "filled, but out of view");
+    finish(page);
+  });
+
+  test("a group that comes into view is filled and unfolded at once, ahead of the others", async () => {
+    const page = await drawnPage(many(12, BIG));
+    const groups = page.groups();
+    const [waiting, last] = groups.slice(47);
+    page.sight(last);
+    assert.deepEqual([last.className, last.style.height, last.children.length], ["chat_group", "", 10]);
+    assert.equal(waiting.children.length, 0);
+    await page.settled();
+    assert.deepEqual(texts(page), expected(12, BIG));
+    assert.equal(waiting.className, "chat_group chat_folded", "a group out of view stays folded");
+    page.sight(waiting);
+    assert.equal(waiting.className, "chat_group");
+    finish(page);
+  });
+
+  test("a newer redraw ends an unfinished one", async () => {
+    const page = await drawnPage([...many(12, BIG), ...many(13, 30)]);
+    const old = page.groups();
+    assert.equal(old[48].children.length, 0, "unfinished");
+    page.click(page.dayButton("13"));
+    await page.settled();
+    assert.deepEqual(texts(page), expected(13, 30));
+    assert.ok(old.every((g) => g.children.length === 0), "the blocks of the unfinished draw are let go");
+    page.sight(old[48]);
+    assert.equal(old[48].className, "chat_group chat_folded", "its groups no longer unfold");
+    finish(page);
+  });
+
+  test("each redraw's console report waits until the whole log is decoded", async () => {
+    const bad = "{\"id\":\"2\",\"name\":\"A\",\"locationId\":\"1\",\"message\":\"x\ry\",\"color\":\"#000000\"}";
+    const page = await drawnPage([...many(12, 3), [50500, bad], ...many(13, 2)]);
+    page.click(page.dayButton("13"));
+    assert.deepEqual(page.logs, [], "not known yet");
+    assert.equal(page.blocks().length, 2);
+    await page.settled();
+    assert.deepEqual(page.logs, [[bad], [1], [bad], [1]]);
+    page.click(page.dayButton("12"));
+    assert.deepEqual(page.logs.slice(4), [[bad], [1]], "known from then on");
     finish(page);
   });
 });

@@ -117,6 +117,81 @@ TEST_F(ViewerPage, DayButtonsAndBothListsNarrowTheView) {
   expect_blocks(count(13));
 }
 
+TEST_F(ViewerPage, ABusyDayComesInGroupsInOrderThatUnfoldWhereTheReaderScrolls) {
+  wait_for_log();
+  click_day(21);
+  expect_blocks(count(21));
+  const auto drawn = harness().eval(R"(
+    const groups = [...chat_bar.getContentElement().children];
+    const clocks = [...document.querySelectorAll('#history_chat .chat_message > .chat_message')]
+      .map((block) => block.firstChild.data.match(/\d\d:\d\d:\d\d/)[0]);
+    return {
+      groups: groups.length,
+      all_groups: groups.every((g) => g.matches('div.chat_group') && g.children.length <= 25),
+      in_order: clocks.every((clock, i) => i === 0 || clocks[i - 1] <= clock),
+      first_folded: groups[0].classList.contains('chat_folded'),
+      last_folded: groups[groups.length - 1].classList.contains('chat_folded'),
+    };)");
+  EXPECT_EQ(drawn["groups"], (count(21) + 24) / 25);
+  EXPECT_TRUE(drawn["all_groups"].get<bool>());
+  EXPECT_TRUE(drawn["in_order"].get<bool>());
+  EXPECT_FALSE(drawn["first_folded"].get<bool>()) << "the group in view is shown";
+  EXPECT_TRUE(drawn["last_folded"].get<bool>()) << "a group far from the view is not laid out";
+
+  // Scrolled to the end, the last block is laid out and in view.
+  EXPECT_TRUE(harness().wait_for_page(R"((() => {
+    const scroller = chat_bar.getScrollElement();
+    scroller.scrollTop = scroller.scrollHeight;
+    const last = chat_bar.getContentElement().lastElementChild;
+    const block = last.lastElementChild.getBoundingClientRect();
+    const view = scroller.getBoundingClientRect();
+    return !last.classList.contains('chat_folded') && block.height > 0 &&
+      block.top >= view.top - 1 && block.bottom <= view.bottom + 1;
+  })())", 10s));
+}
+
+TEST_F(ViewerPage, ScrollingUpThroughFoldedGroupsKeepsWhatTheReaderSeesInPlace) {
+  wait_for_log();
+  click_day(21);
+  expect_blocks(count(21));
+  // In the middle of the day, then 1,500 px up, frame by frame: the groups
+  // above unfold to their real height, and a block in view moves by exactly
+  // the distance scrolled.
+  const auto moved = harness().eval(R"(
+    const frames = (n) => new Promise((done) => {
+      const next = () => (--n > 0 ? requestAnimationFrame(next) : done());
+      requestAnimationFrame(next);
+    });
+    const scroller = chat_bar.getScrollElement();
+    const groups = [...chat_bar.getContentElement().children];
+    scroller.scrollTop = groups[Math.floor(groups.length / 2)].offsetTop;
+    await frames(10);
+    const view = scroller.getBoundingClientRect();
+    const block = document.elementFromPoint(view.left + 20, view.top + 20).closest('.chat_group > .chat_message');
+    const before = block.getBoundingClientRect().top;
+    const folded = groups.filter((g) => g.classList.contains('chat_folded')).length;
+    for (let i = 0; i < 30; i++) {
+      scroller.scrollTop -= 50;
+      await frames(2);
+    }
+    return {
+      moved: block.getBoundingClientRect().top - before,
+      unfolded: folded - groups.filter((g) => g.classList.contains('chat_folded')).length,
+    };)");
+  EXPECT_NEAR(moved["moved"].get<double>(), 1500.0, 2.0);
+  EXPECT_GT(moved["unfolded"].get<int>(), 0) << "the test scrolled past no folded group";
+}
+
+TEST_F(ViewerPage, AClickDuringAnUnfinishedDrawWins) {
+  wait_for_log();
+  harness().eval(R"(
+    document.querySelector('.deck_button[data-day="21"]').click();
+    document.querySelector('.deck_button[data-day="18"]').click();)");
+  expect_blocks(count(18));
+  harness().pump(500ms);
+  EXPECT_EQ(blocks(), count(18)) << "nothing of day 21 arrives later";
+}
+
 TEST_F(ViewerPage, ALocationIdStoredAsANumberShowsUnderItsOption) {
   const auto numeric = std::ranges::find_if(log_messages(), [](const Message& m) {
     return m.location_is_number && m.location < 1000;

@@ -1,0 +1,460 @@
+#include "driver.h"
+
+#include <fcntl.h>
+#include <glib.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <optional>
+#include <regex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "asset_table.h"
+#include "processes.h"
+
+extern char** environ;
+
+namespace velmora::bench {
+
+namespace {
+
+using json = nlohmann::json;
+namespace fs = std::filesystem;
+
+constexpr int kFirstDay = 12;
+constexpr int kLastDay = 21;
+constexpr const char* kDataFiles[] = {"/json/translate.json", "/json/locations.json", "/json/history.json"};
+
+// ---- What the page should show -----------------------------------------------
+
+long as_number(const json& value) {
+  return value.is_string() ? std::stol(value.get<std::string>()) : value.get<long>();
+}
+
+// Day of month of a record's game time: 1970-01-12T10:00:00Z plus `seconds`.
+int game_day(long seconds) { return static_cast<int>((986400 + seconds) / 86400) + 1; }
+
+std::vector<long> list_values(const std::string& page, const std::string& list) {
+  const auto start = page.find("<select id=\"" + list + "\">");
+  const auto end = page.find("</select>", start);
+  const std::string options = page.substr(start, end - start);
+  std::vector<long> values;
+  const std::regex option("<option value=\"([0-9]+)\"");
+  for (auto it = std::sregex_iterator(options.begin(), options.end(), option); it != std::sregex_iterator(); ++it)
+    values.push_back(std::stol((*it)[1]));
+  return values;
+}
+
+// Blocks of every day, and for the last day the busiest location and the
+// busiest speaker that the lists offer, read from the stored log with the
+// page's repair (line feeds dropped, backslashes doubled).
+json make_plan(const AssetTable& store) {
+  const Bytes log = store.fetch("/json/history.json").value();
+  const Bytes page_bytes = store.fetch("/index.html").value();
+  const std::string page(page_bytes.begin(), page_bytes.end());
+  std::map<int, int> days;
+  std::map<long, int> locations;
+  std::map<long, int> players;
+  for (const auto& record : json::parse(log.begin(), log.end())) {
+    if (!record.is_object() || !record["message"].is_string()) continue;
+    std::string repaired;
+    for (char c : record["message"].get<std::string>()) {
+      if (c == '\n') continue;
+      repaired += c;
+      if (c == '\\') repaired += c;
+    }
+    const json message = json::parse(repaired, nullptr, false);
+    if (!message.is_object()) continue;
+    const int day = game_day(as_number(record["time"]));
+    ++days[day];
+    if (day == kLastDay) {
+      ++locations[as_number(message["locationId"])];
+      ++players[as_number(message["id"])];
+    }
+  }
+  auto busiest = [](const std::map<long, int>& counts, const std::vector<long>& offered) {
+    std::pair<long, int> best{0, 0};
+    for (long value : offered) {
+      const auto it = counts.find(value);
+      if (value != 0 && it != counts.end() && it->second > best.second) best = *it;
+    }
+    return json{{"value", best.first}, {"blocks", best.second}};
+  };
+  json plan;
+  for (int day = kFirstDay; day <= kLastDay; ++day) plan["days"][std::to_string(day)] = days[day];
+  plan["location"] = busiest(locations, list_values(page, "location"));
+  plan["player"] = busiest(players, list_values(page, "player"));
+  return plan;
+}
+
+// ---- Processes -------------------------------------------------------------------
+
+// Starts `argv` with its standard output and error going to `log` (or
+// nowhere) and waits for it; its exit status, or nothing after `timeout`.
+std::optional<int> run_process(const std::vector<std::string>& argv, const std::string& log,
+                               std::chrono::seconds timeout, gint64* spawned_us = nullptr) {
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  const std::string sink = log.empty() ? "/dev/null" : log;
+  posix_spawn_file_actions_addopen(&actions, 1, sink.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_adddup2(&actions, 1, 2);
+  std::vector<char*> args;
+  for (const auto& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
+  args.push_back(nullptr);
+  pid_t pid = 0;
+  if (spawned_us != nullptr) *spawned_us = g_get_real_time();
+  const int failed = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (failed != 0) return std::nullopt;
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  int status = 0;
+  while (waitpid(pid, &status, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() > deadline) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      return std::nullopt;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return WIFEXITED(status) ? std::optional<int>(WEXITSTATUS(status)) : std::nullopt;
+}
+
+// ---- Figures ---------------------------------------------------------------------
+
+struct Series {
+  std::vector<double> values;
+  void add(double value) { values.push_back(value); }
+  bool empty() const { return values.empty(); }
+  double median() const {
+    if (values.empty()) return 0;
+    auto sorted = values;
+    std::ranges::sort(sorted);
+    const auto n = sorted.size();
+    return n % 2 ? sorted[n / 2] : (sorted[n / 2 - 1] + sorted[n / 2]) / 2;
+  }
+  double min() const { return values.empty() ? 0 : *std::ranges::min_element(values); }
+  double max() const { return values.empty() ? 0 : *std::ranges::max_element(values); }
+};
+
+// Every figure of every run under a dotted name ("days.21.painted").
+class Figures {
+ public:
+  void add(const std::string& name, double value) { series_[name].add(value); }
+  const Series& operator[](const std::string& name) const {
+    static const Series none;
+    const auto it = series_.find(name);
+    return it == series_.end() ? none : it->second;
+  }
+  double median(const std::string& name) const { return (*this)[name].median(); }
+
+ private:
+  std::map<std::string, Series> series_;
+};
+
+double pss_mib(const json& processes, const std::string& kind) {
+  long kib = 0;
+  for (const auto& process : processes) {
+    const std::string name = process["name"];
+    const bool web = name.starts_with("WebKitWebProces");
+    const bool network = name.starts_with("WebKitNetworkPr");
+    const bool ui = &process == &processes.front();
+    const bool matches = kind == "total" || (kind == "ui" && ui) || (kind == "web" && web) ||
+                         (kind == "network" && network) || (kind == "other" && !ui && !web && !network);
+    if (matches) kib += process["pss_kib"].get<long>();
+  }
+  return static_cast<double>(kib) / 1024.0;
+}
+
+void add_memory(Figures& figures, const std::string& name, const json& processes) {
+  for (const char* kind : {"ui", "web", "network", "other", "total"})
+    figures.add(name + "." + kind, pss_mib(processes, kind));
+}
+
+void add_answers(Figures& figures, const std::string& prefix, const json& answers) {
+  for (const auto& answer : answers) {
+    const std::string path = "/" + answer["path"].get<std::string>();
+    if (std::ranges::find(kDataFiles, path) == std::end(kDataFiles)) continue;
+    figures.add(prefix + path + ".ready", answer["ready_ms"]);
+    figures.add(prefix + path + ".handed_over", answer["handed_over_ms"]);
+  }
+}
+
+void add_measure(Figures& figures, const std::string& name, const json& measure) {
+  figures.add(name + ".frame", measure["frame"]);
+  figures.add(name + ".painted", measure["painted"]);
+  figures.add(name + ".laid_out", measure["laid_out"]);
+  figures.add(name + ".handler", measure["handler"]);
+  figures.add("stall.interaction", measure["stall_ms"]);
+}
+
+void read_viewer(Figures& figures, const json& run) {
+  figures.add("launch.window_shown", run["window_shown_ms"]);
+  figures.add("launch.load_event", run["load_event_ms"]);
+  figures.add("launch.first_frame", run["first_frame_ms"]);
+  figures.add("launch.first_painted", run["first_painted_ms"]);
+  for (const auto& floor : run["paint_floor"]) {
+    figures.add("paint_floor.frame", floor["frame"]);
+    figures.add("paint_floor.painted", floor["painted"]);
+  }
+  figures.add("launch.laid_out", run["laid_out_ms"]);
+  figures.add("stall.startup", run["startup_stall"]["longest_ms"]);
+  figures.add("stall.startup_at", run["startup_stall"]["ended_ms"]);
+  add_memory(figures, "memory.at_load", run["memory_at_load"]);
+  add_memory(figures, "memory.first_day", run["memory_first_day"]);
+  add_memory(figures, "memory.every_day", run["memory_every_day"]);
+  for (const auto& [day, measure] : run["days"].items()) add_measure(figures, "days." + day, measure);
+  for (const auto& [change, measure] : run["filters"].items()) add_measure(figures, "filters." + change, measure);
+  for (const auto& [change, measure] : run["reference"].items()) {
+    figures.add("reference." + change + ".frame", measure["frame"]);
+    figures.add("reference." + change + ".painted", measure["painted"]);
+    figures.add("reference." + change + ".laid_out", measure["laid_out"]);
+  }
+  add_answers(figures, "answer.viewer", run["answers"]);
+  for (const auto& request : run["requests"]) {
+    const std::string name = "request." + request["url"].get<std::string>();
+    for (const char* mark : {"sent_ms", "complete_ms", "handled_ms"})
+      if (request.contains(mark)) figures.add(name + "." + mark, request[mark]);
+  }
+}
+
+void read_blank(Figures& figures, const json& run) {
+  figures.add("floor.start", run["load_event_ms"]);
+  figures.add("floor.transfer", run["transfer"]["transfer"]);
+  figures.add("floor.parse", run["transfer"]["parse"]);
+  figures.add("floor.transfer_text", run["transfer_text"]["transfer"]);
+  figures.add("floor.sum", run["load_event_ms"].get<double>() + run["transfer"]["transfer"].get<double>() +
+                               run["transfer"]["parse"].get<double>());
+  figures.add("stall.blank_startup", run["startup_stall"]["longest_ms"]);
+  add_memory(figures, "memory.blank", run["memory_blank"]);
+  add_memory(figures, "memory.blank_with_log", run["memory_blank_with_log"]);
+}
+
+// ---- The table -------------------------------------------------------------------
+
+std::string range(const Series& series, int decimals = 0) {
+  if (series.empty()) return "n/a";
+  char text[96];
+  std::snprintf(text, sizeof text, "%.*f  (%.*f-%.*f)", decimals, series.median(), decimals, series.min(), decimals,
+                series.max());
+  return text;
+}
+
+void row(const std::string& label, const std::string& value) { std::printf("  %-44s %s\n", label.c_str(), value.c_str()); }
+
+void measure_row(const Figures& f, const std::string& label, const std::string& name) {
+  std::printf("  %-30s %-19s %-19s %s\n", label.c_str(), range(f[name + ".frame"]).c_str(),
+              range(f[name + ".painted"]).c_str(), range(f[name + ".laid_out"]).c_str());
+}
+
+void measure_header(const std::string& title) {
+  std::printf("\n%-32s %-19s %-19s %s\n", title.c_str(), "first frame", "painted", "laid out, scrollable");
+}
+
+std::string goal(bool met) { return met ? "met    " : "NOT met"; }
+
+void print_table(const Figures& f, const json& plan, const json& files, const DriverOptions& options,
+                 const std::string& load_before, const std::string& load_after) {
+  const char* painting = options.no_compositing ? "without OpenGL (compositing mode off)"
+                         : options.cpu_painting ? "on the CPU, compositing through OpenGL"
+                                                : "through OpenGL, as it chooses by itself";
+  std::printf("\nVelmora Voyage History benchmark: %d runs in the real window under Xvfb, WebKit painting %s.\n",
+              options.runs, painting);
+  std::printf("Medians, with the smallest and largest value of the runs; milliseconds unless noted.\n");
+  std::printf("Load average (1, 5, 15 min) before: %s, after: %s\n", load_before.c_str(), load_after.c_str());
+
+  std::printf("\nLaunch, from the start of the process\n");
+  row("window shown (first frame drawn)", range(f["launch.window_shown"]));
+  row("page load event", range(f["launch.load_event"]));
+  for (const char* file : {"json/translate.json", "json/locations.json", "json/history.json"}) {
+    const std::string name = std::string("request.") + file;
+    row(std::string(file) + ": sent / complete / handled",
+        range(f[name + ".sent_ms"]) + " / " + std::to_string(static_cast<int>(f.median(name + ".complete_ms"))) +
+            " / " + std::to_string(static_cast<int>(f.median(name + ".handled_ms"))));
+  }
+  row("day 12: first frame with blocks", range(f["launch.first_frame"]));
+  row("day 12: first blocks painted", range(f["launch.first_painted"]));
+  row("day 12: laid out and scrollable", range(f["launch.laid_out"]));
+
+  std::printf("\nFloors, measured in the same runs\n");
+  row("F_start: launch to a blank page (load event)", range(f["floor.start"]));
+  row("F_xfer: chat log through the scheme", range(f["floor.transfer"]));
+  row("F_parse: JSON.parse of the chat log", range(f["floor.parse"]));
+  row("(the log by XMLHttpRequest, as text, afterwards)", range(f["floor.transfer_text"]));
+  row("F_start + F_xfer + F_parse", range(f["floor.sum"]));
+  const double floors = f.median("floor.sum");
+  char ratio[64];
+  std::snprintf(ratio, sizeof ratio, "%.2f x floors", f.median("launch.first_painted") / floors);
+  row("day 12 first painted (readable)", ratio);
+  std::snprintf(ratio, sizeof ratio, "%.2f x floors", f.median("launch.laid_out") / floors);
+  row("day 12 laid out", ratio);
+
+  measure_header("Paint floor: a change, no layout");
+  measure_row(f, "outline around the panel", "paint_floor");
+  measure_header("Day switch: click to ...");
+  for (int day = kFirstDay; day <= kLastDay; ++day) {
+    const std::string key = std::to_string(day);
+    measure_row(f, "day " + key + " (" + std::to_string(plan["days"][key].get<int>()) + " blocks)", "days." + key);
+  }
+  measure_header("Filter change on day 21");
+  const std::string location = "location " + plan["location"]["value"].dump();
+  const std::string player = "player " + plan["player"]["value"].dump();
+  measure_row(f, location + " (" + plan["location"]["blocks"].dump() + " blocks)", "filters.location_on");
+  measure_row(f, "location back to -", "filters.location_off");
+  measure_row(f, player + " (" + plan["player"]["blocks"].dump() + " blocks)", "filters.player_on");
+  measure_row(f, "player back to -", "filters.player_off");
+
+  measure_header("Reference (literal redraw)");
+  measure_row(f, "day 20 to day 21", "reference.day_21");
+  measure_row(f, location, "reference.location_on");
+  measure_row(f, player, "reference.player_on");
+  const double day_ratio = f.median("reference.day_21.laid_out") / f.median("days.21.laid_out");
+  const double location_ratio = f.median("reference.location_on.laid_out") / f.median("filters.location_on.laid_out");
+  const double player_ratio = f.median("reference.player_on.laid_out") / f.median("filters.player_on.laid_out");
+  const double day_paint_ratio = f.median("reference.day_21.painted") / f.median("days.21.painted");
+  std::printf("  reference / this page, laid out: day 21 %.1fx (first painted %.1fx), location %.1fx, player %.1fx\n",
+              day_ratio, day_paint_ratio, location_ratio, player_ratio);
+
+  std::printf("\nData files: native answer (in the viewer runs) beside the brotli command-line decoder\n");
+  std::printf("  %-22s %10s %11s %14s %14s %16s %12s\n", "file", "stored", "decoded", "decode here", "brotli -d",
+              "answer ready", "handed over");
+  for (const char* file : kDataFiles) {
+    const json& sizes = files[file];
+    std::printf("  %-22s %10s %11s %14.1f %14.1f %16.1f %12.1f\n", file, sizes["stored"].dump().c_str(),
+                sizes["decoded"].dump().c_str(), sizes["decode_ms"].get<double>(), sizes["cli_ms"].get<double>(),
+                f.median(std::string("answer.viewer") + file + ".ready"),
+                f.median(std::string("answer.viewer") + file + ".handed_over"));
+  }
+  std::printf("  (decode here: fetch() in the benchmark's process, warm; brotli -d: the command on the same stream,\n"
+              "   process start included; answer ready / handed over: from the request's arrival at the scheme to\n"
+              "   the decoded file on the worker / to the answer in the engine's hands on the main thread)\n");
+
+  std::printf("\nGTK main thread: longest interval between two ticks of a 5 ms timer\n");
+  row("start-up and load of the viewer (median, max)",
+      range(f["stall.startup"]) + ", at " + range(f["stall.startup_at"]) + " ms after launch");
+  row("start-up and load of the blank page", range(f["stall.blank_startup"]));
+  row("during the day switches and filter changes", range(f["stall.interaction"]));
+
+  std::printf("\nMemory, PSS in MiB       UI process   web process   network process   other   total\n");
+  for (const auto& [label, name] : {std::pair{"blank page", "memory.blank"},
+                                    std::pair{"blank page, log parsed", "memory.blank_with_log"},
+                                    std::pair{"viewer at its load event", "memory.at_load"},
+                                    std::pair{"day 12 shown", "memory.first_day"},
+                                    std::pair{"every day visited", "memory.every_day"}}) {
+    std::printf("  %-22s %10.1f %13.1f %17.1f %7.1f %7.1f\n", label, f.median(std::string(name) + ".ui"),
+                f.median(std::string(name) + ".web"), f.median(std::string(name) + ".network"),
+                f.median(std::string(name) + ".other"), f.median(std::string(name) + ".total"));
+  }
+  const double memory_ratio = f.median("memory.every_day.total") / f.median("memory.blank.total");
+
+  const double worst_stall = std::max({f["stall.startup"].max(), f["stall.interaction"].max()});
+  std::printf("\nGoals\n");
+  std::printf("  %s day 21: first blocks painted <= 50 ms: %.0f\n", goal(f.median("days.21.painted") <= 50).c_str(),
+              f.median("days.21.painted"));
+  std::printf("  %s day 21: laid out and scrollable <= 200 ms: %.0f\n",
+              goal(f.median("days.21.laid_out") <= 200).c_str(), f.median("days.21.laid_out"));
+  std::printf("  %s day 21: >= 6x faster than the reference: %.1fx\n", goal(day_ratio >= 6).c_str(), day_ratio);
+  std::printf("  %s filter change: >= 10x faster than the reference: location %.1fx, player %.1fx\n",
+              goal(location_ratio >= 10 && player_ratio >= 10).c_str(), location_ratio, player_ratio);
+  std::printf("  %s launch to day 12 readable <= 1.15 x (F_start + F_xfer + F_parse): %.2fx\n",
+              goal(f.median("launch.first_painted") <= 1.15 * floors).c_str(), f.median("launch.first_painted") / floors);
+  std::printf("  %s GTK main thread never stalls > 50 ms: longest %.0f ms\n", goal(worst_stall <= 50).c_str(),
+              worst_stall);
+  std::printf("  %s memory with every day visited <= 1.8 x blank page: %.2fx\n", goal(memory_ratio <= 1.8).c_str(),
+              memory_ratio);
+}
+
+// Decoding of the data files in this process, and by the brotli command on
+// the same streams written to files.
+json time_decoders(const AssetTable& store, const fs::path& folder) {
+  json files;
+  for (const char* file : kDataFiles) {
+    const AssetEntry* entry = store.find(file);
+    Series decode;
+    Series cli;
+    std::size_t decoded = 0;
+    for (int i = 0; i < 5; ++i) {
+      const auto start = std::chrono::steady_clock::now();
+      decoded = store.fetch(file)->size();
+      decode.add(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    }
+    const fs::path stream = folder / (fs::path(file).filename().string() + ".br");
+    std::ofstream(stream, std::ios::binary)
+        .write(reinterpret_cast<const char*>(entry->stream.data()), static_cast<std::streamsize>(entry->stream.size()));
+    for (int i = 0; i < 5; ++i) {
+      const auto start = std::chrono::steady_clock::now();
+      const auto status = run_process({"brotli", "-d", "-c", stream.string()}, "", std::chrono::seconds(60));
+      if (status != 0) break;
+      cli.add(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    }
+    files[file] = {{"stored", entry->stream.size()},
+                   {"decoded", decoded},
+                   {"decode_ms", decode.median()},
+                   {"cli_ms", cli.empty() ? -1.0 : cli.median()}};
+  }
+  return files;
+}
+
+}  // namespace
+
+int run_driver(const DriverOptions& options) {
+  const fs::path folder = fs::temp_directory_path() / ("velmora-bench-" + std::to_string(getpid()));
+  fs::create_directories(folder);
+  const std::string self = fs::read_symlink("/proc/self/exe").string();
+  const AssetTable store = AssetTable::embedded();
+
+  std::fprintf(stderr, "Reading the data set ...\n");
+  const json plan = make_plan(store);
+  std::ofstream(folder / "plan.json") << plan.dump(1) << '\n';
+  const json files = time_decoders(store, folder);
+
+  if (options.cpu_painting) setenv("WEBKIT_SKIA_ENABLE_CPU_RENDERING", "1", 1);
+  if (options.no_compositing) setenv("WEBKIT_DISABLE_COMPOSITING_MODE", "1", 1);
+  const std::string load_before = load_average();
+  Figures figures;
+  int failures = 0;
+  for (int run = 1; run <= options.runs; ++run) {
+    for (const char* page : {"blank", "viewer"}) {
+      std::fprintf(stderr, "Run %d of %d: %s page (load %s)\n", run, options.runs, page, load_average().c_str());
+      const fs::path out = folder / (std::string(page) + "-" + std::to_string(run) + ".json");
+      const fs::path log = folder / (std::string(page) + "-" + std::to_string(run) + ".log");
+      gint64 spawned = 0;
+      // The session gets the moment before its own spawn; it counts from there.
+      std::vector<std::string> argv{self, "--session", page, "", (folder / "plan.json").string(), out.string()};
+      const auto status = [&] {
+        spawned = g_get_real_time();
+        argv[3] = std::to_string(spawned);
+        return run_process(argv, log.string(), std::chrono::seconds(700));
+      }();
+      json result = json::parse(std::ifstream(out), nullptr, false);
+      if (status != 0 || result.is_discarded() || result.contains("error")) {
+        ++failures;
+        std::fprintf(stderr, "  the session failed (%s); its log: %s\n",
+                     result.is_object() && result.contains("error") ? result["error"].get<std::string>().c_str()
+                                                                     : "no result",
+                     log.c_str());
+        continue;
+      }
+      if (std::string_view(page) == "blank") read_blank(figures, result);
+      else read_viewer(figures, result);
+      std::this_thread::sleep_for(std::chrono::seconds(1));
+    }
+  }
+  print_table(figures, plan, files, options, load_before, load_average());
+  if (options.keep || failures > 0) std::printf("\nSessions' output and logs: %s\n", folder.c_str());
+  else fs::remove_all(folder);
+  return failures == 0 ? 0 : 1;
+}
+
+}  // namespace velmora::bench

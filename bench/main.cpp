@@ -1,0 +1,50 @@
+// velmora_bench: the application in its real window, timed.
+//
+//   velmora_bench [--runs N] [--keep] [--cpu-painting] [--no-compositing]
+//       runs N rounds (default 5) of one blank-page session and one viewer
+//       session and prints the table of medians; --keep leaves the sessions'
+//       JSON output and logs in the temporary folder it names; --cpu-painting
+//       has WebKit paint on the CPU rather than through OpenGL (which under
+//       Xvfb is Mesa's software rasteriser), --no-compositing has it use no
+//       OpenGL at all.
+//   velmora_bench --session viewer|blank SPAWNED_US PLAN_FILE OUT_FILE
+//       one session, as the driver starts it.
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <string_view>
+
+#include "driver.h"
+#include "session.h"
+
+int main(int argc, char** argv) {
+  using namespace velmora::bench;
+  if (argc == 6 && std::string_view(argv[1]) == "--session") {
+    SessionOptions options;
+    options.page = std::string_view(argv[2]) == "blank" ? PageKind::blank : PageKind::viewer;
+    options.spawned_us = std::strtoll(argv[3], nullptr, 10);
+    options.plan = nlohmann::json::parse(std::ifstream(argv[4]));
+    options.out_path = argv[5];
+    run_session(std::move(options));
+  }
+  DriverOptions options;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (arg == "--runs" && i + 1 < argc) {
+      options.runs = std::atoi(argv[++i]);
+    } else if (arg == "--keep") {
+      options.keep = true;
+    } else if (arg == "--cpu-painting") {
+      options.cpu_painting = true;
+    } else if (arg == "--no-compositing") {
+      options.no_compositing = true;
+    } else {
+      std::fprintf(stderr, "usage: velmora_bench [--runs N] [--keep] [--cpu-painting] [--no-compositing]\n");
+      return 2;
+    }
+  }
+  if (options.runs < 1) options.runs = 1;
+  return run_driver(options);
+}

@@ -1,0 +1,25 @@
+#pragma once
+// What the benchmark reads about processes from /proc: the memory of a
+// process and of everything it started, and the machine's load.
+
+#include <sys/types.h>
+
+#include <string>
+#include <vector>
+
+namespace velmora::bench {
+
+// Proportional set size of one process, in KiB (Pss of /proc/<pid>/smaps_rollup).
+struct ProcessMemory {
+  pid_t pid = 0;
+  std::string name;  // the process's comm, as the kernel cuts it (15 characters)
+  long pss_kib = 0;
+};
+
+// `root` and all its descendants, `root` first.
+std::vector<ProcessMemory> process_tree_memory(pid_t root);
+
+// The three load averages of /proc/loadavg, as the file writes them.
+std::string load_average();
+
+}  // namespace velmora::bench

@@ -1,0 +1,334 @@
+#include "session.h"
+
+#include <gtk/gtk.h>
+#include <unistd.h>
+#include <webkit2/webkit2.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <future>
+#include <memory>
+#include <stdexcept>
+#include <utility>
+#include <vector>
+
+#include "application.h"
+#include "asset_request_path.h"
+#include "asset_scheme.h"
+#include "embedded.h"
+#include "page_origin.h"
+#include "processes.h"
+
+VELMORA_DECLARE_EMBEDDED(velmora_bench_probe)
+VELMORA_DECLARE_EMBEDDED(velmora_bench_reference)
+
+namespace velmora::bench {
+
+namespace {
+
+using namespace std::chrono_literals;
+using json = nlohmann::json;
+
+constexpr std::string_view kBlankPage =
+    "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>blank</title></head><body></body></html>";
+
+double ms(gint64 microseconds) { return static_cast<double>(microseconds) / 1000.0; }
+
+// The GTK main thread's longest pause: a timer of high priority that should
+// tick every 5 ms records the longest interval between two of its ticks.
+class StallWatch {
+ public:
+  void start() { g_timeout_add_full(G_PRIORITY_HIGH, 5, tick, this, nullptr); }
+  void reset() {
+    longest_ = 0;
+    long_gaps_.clear();
+    last_ = g_get_monotonic_time();
+  }
+  json report(gint64 spawned_us) const {
+    json long_gaps = json::array();
+    for (const auto& [end, gap] : long_gaps_) long_gaps.push_back({{"ended_ms", ms(end - spawned_us)}, {"gap_ms", ms(gap)}});
+    return {{"longest_ms", ms(longest_)}, {"ended_ms", ms(longest_end_real_ - spawned_us)}, {"long_gaps", long_gaps}};
+  }
+  double longest_ms() const { return ms(longest_); }
+
+ private:
+  static gboolean tick(gpointer data) {
+    auto* self = static_cast<StallWatch*>(data);
+    const gint64 now = g_get_monotonic_time();
+    const gint64 gap = self->last_ == 0 ? 0 : now - self->last_;
+    if (gap > self->longest_) {
+      self->longest_ = gap;
+      self->longest_end_real_ = g_get_real_time();
+    }
+    if (gap > 25000) self->long_gaps_.emplace_back(g_get_real_time(), gap);
+    self->last_ = now;
+    return G_SOURCE_CONTINUE;
+  }
+
+  gint64 last_ = 0;
+  gint64 longest_ = 0;
+  gint64 longest_end_real_ = 0;
+  std::vector<std::pair<gint64, gint64>> long_gaps_;  // (end, length) of intervals over 25 ms
+};
+
+struct EvalResult {
+  bool done = false;
+  std::string json;
+  std::string error;
+};
+
+class Session {
+ public:
+  explicit Session(SessionOptions options) : options_(std::move(options)) {}
+
+  // On the run loop's first turn, before the application creates its window.
+  void install() {
+    loop_started_us_ = g_get_real_time();
+    stalls_.start();
+    set_answer_observer([this](const AnswerTiming& timing) {
+      answers_.push_back({{"path", asset_request_path(timing.url, kPageOrigin)},
+                          {"bytes", timing.body_size},
+                          {"ready_ms", ms(timing.ready - timing.received)},
+                          {"handed_over_ms", ms(timing.handed_over - timing.received)}});
+    });
+    g_signal_add_emission_hook(g_signal_lookup("add", GTK_TYPE_CONTAINER), 0, on_container_add, this, nullptr);
+    if (options_.page == PageKind::blank) serve_blank_entry_page();
+    // A scenario that hangs must not hang the driver.
+    g_timeout_add_seconds(600, [](gpointer) -> gboolean {
+      std::fprintf(stderr, "benchmark session timed out\n");
+      _exit(3);
+    }, nullptr);
+  }
+
+ private:
+  // The scheme, registered before the application's own registration (which
+  // then leaves it alone), answers the entry page with a blank page and
+  // everything else from the store, like the application.
+  void serve_blank_entry_page() {
+    static const AssetTable store = AssetTable::embedded();
+    static AssetScheme scheme(store, std::string(kPageOrigin));
+    scheme.set_override([](const HttpRequest& request, AssetScheme::Reply reply) {
+      if (asset_request_path(request.url, kPageOrigin) != "index.html") return false;
+      reply(HttpResponse{200,
+                         {{"access-control-allow-origin", std::string(kPageOrigin)}, {"content-type", "text/html"}},
+                         Bytes(kBlankPage.begin(), kBlankPage.end())});
+      return true;
+    });
+    scheme.register_on(webkit_web_context_get_default());
+  }
+
+  static gboolean on_container_add(GSignalInvocationHint*, guint count, const GValue* values, gpointer data) {
+    auto* self = static_cast<Session*>(data);
+    if (count < 2 || self->view_ != nullptr) return TRUE;
+    auto* container = G_OBJECT(g_value_get_object(&values[0]));
+    auto* child = G_OBJECT(g_value_get_object(&values[1]));
+    if (GTK_IS_WINDOW(container) && WEBKIT_IS_WEB_VIEW(child)) self->on_view(GTK_WINDOW(container), WEBKIT_WEB_VIEW(child));
+    return TRUE;
+  }
+
+  // GTK calls a widget's draw method directly while no handler is connected,
+  // so the window gets one.
+  static gboolean on_draw(GtkWidget* window, cairo_t*, gpointer data) {
+    auto* self = static_cast<Session*>(data);
+    if (self->window_shown_us_ == 0) self->window_shown_us_ = g_get_real_time();
+    g_signal_handlers_disconnect_by_func(window, reinterpret_cast<gpointer>(on_draw), data);
+    return FALSE;
+  }
+
+  // The window and its web view exist, the page is not requested yet.
+  void on_view(GtkWindow* window, WebKitWebView* view) {
+    window_ = window;
+    view_ = view;
+    view_added_us_ = g_get_real_time();
+    g_signal_connect(window, "draw", G_CALLBACK(on_draw), this);
+    std::string probe(embedded_text(velmora_bench_probe_begin, velmora_bench_probe_end));
+    const std::string blocks =
+        options_.page == PageKind::viewer ? std::to_string(options_.plan["days"]["12"].get<int>()) : "0";
+    probe.replace(probe.find("@FIRST_DAY_BLOCKS@"), std::string_view("@FIRST_DAY_BLOCKS@").size(), blocks);
+    g_autoptr(WebKitUserScript) script =
+        webkit_user_script_new(probe.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+    webkit_user_content_manager_add_script(webkit_web_view_get_user_content_manager(view), script);
+    g_signal_connect(view, "load-changed", G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, gpointer data) {
+                       auto* self = static_cast<Session*>(data);
+                       if (event != WEBKIT_LOAD_FINISHED || self->started_) return;
+                       self->started_ = true;
+                       // The memory of the page as loaded, before its data arrives; read on a
+                       // thread of its own, so that the main loop does not wait for /proc.
+                       self->memory_at_load_ = std::async(std::launch::async, [] { return memory(); });
+                       g_idle_add_once([](gpointer data) { static_cast<Session*>(data)->run_scenario(); }, self);
+                     }),
+                     this);
+  }
+
+  void run_scenario() {
+    json out;
+    try {
+      out = options_.page == PageKind::viewer ? viewer_scenario() : blank_scenario();
+    } catch (const std::exception& error) {
+      out = {{"error", error.what()}};
+    }
+    out["page"] = options_.page == PageKind::viewer ? "viewer" : "blank";
+    out["loop_started_ms"] = ms(loop_started_us_ - options_.spawned_us);
+    out["view_created_ms"] = ms(view_added_us_ - options_.spawned_us);
+    out["window_shown_ms"] = ms(window_shown_us_ - options_.spawned_us);
+    out["answers"] = answers_;
+    std::ofstream(options_.out_path) << out.dump(1) << '\n';
+    gtk_widget_destroy(GTK_WIDGET(window_));  // the application then ends the process
+  }
+
+  double since_spawn(const json& epoch_ms) const {
+    return epoch_ms.get<double>() - static_cast<double>(options_.spawned_us) / 1000.0;
+  }
+
+  static json memory() {
+    json processes = json::array();
+    for (const auto& process : process_tree_memory(getpid()))
+      processes.push_back({{"pid", process.pid}, {"name", process.name}, {"pss_kib", process.pss_kib}});
+    return processes;
+  }
+
+  json measure(const std::string& action, int expected) {
+    pump(400ms);
+    stalls_.reset();
+    json result = eval("return await __velmora_bench.measure(() => " + action + ", " + std::to_string(expected) + ");");
+    result["stall_ms"] = stalls_.longest_ms();
+    return result;
+  }
+
+  json viewer_scenario() {
+    json out;
+    const json& plan = options_.plan;
+    const json launch = eval("return await __velmora_bench.launch;");
+    out["load_event_ms"] = since_spawn(eval("return await __velmora_bench.loaded;"));
+    out["first_frame_ms"] = since_spawn(launch["first_frame"]);
+    out["first_painted_ms"] = since_spawn(launch["first_painted"]);
+    out["laid_out_ms"] = since_spawn(launch["laid_out"]);
+    out["startup_stall"] = stalls_.report(options_.spawned_us);
+    out["memory_at_load"] = memory_at_load_.get();
+    for (const auto& request : eval("return __velmora_bench.requests;")) {
+      json times = {{"url", request["url"]}};
+      for (const char* mark : {"sent", "complete", "handled"})
+        if (request[mark].is_number()) times[std::string(mark) + "_ms"] = since_spawn(request[mark]);
+      out["requests"].push_back(times);
+    }
+
+    pump(1500ms);
+    out["memory_first_day"] = memory();
+    for (int i = 0; i < 3; ++i) {
+      pump(200ms);
+      out["paint_floor"].push_back(eval("return await __velmora_bench.paintFloor();"));
+    }
+
+    for (int day = 12; day <= 21; ++day) {
+      const int blocks = plan["days"][std::to_string(day)].get<int>();
+      out["days"][std::to_string(day)] =
+          measure("__velmora_bench.clickDay(" + std::to_string(day) + ")", blocks);
+    }
+    pump(1500ms);
+    out["memory_every_day"] = memory();
+
+    // Filters on the fullest day, shown last.
+    const int day_blocks = plan["days"]["21"].get<int>();
+    const std::string location = plan["location"]["value"].dump();
+    const std::string player = plan["player"]["value"].dump();
+    const int location_blocks = plan["location"]["blocks"].get<int>();
+    const int player_blocks = plan["player"]["blocks"].get<int>();
+    out["filters"]["location_on"] = measure("__velmora_bench.choose('location', " + location + ")", location_blocks);
+    out["filters"]["location_off"] = measure("__velmora_bench.choose('location', 0)", day_blocks);
+    out["filters"]["player_on"] = measure("__velmora_bench.choose('player', " + player + ")", player_blocks);
+    out["filters"]["player_off"] = measure("__velmora_bench.choose('player', 0)", day_blocks);
+
+    // The reference, in the same view on the same data, through the same controls.
+    eval(std::string(embedded_text(velmora_bench_reference_begin, velmora_bench_reference_end)) +
+         "\nEndDraw();\nwindow.__velmora_own = ShowHistory;\nShowHistory = window.__velmora_reference;");
+    const int day20_blocks = plan["days"]["20"].get<int>();
+    measure("__velmora_bench.clickDay(20)", day20_blocks);
+    out["reference"]["day_21"] = measure("__velmora_bench.clickDay(21)", day_blocks);
+    out["reference"]["location_on"] = measure("__velmora_bench.choose('location', " + location + ")", location_blocks);
+    measure("__velmora_bench.choose('location', 0)", day_blocks);
+    out["reference"]["player_on"] = measure("__velmora_bench.choose('player', " + player + ")", player_blocks);
+    measure("__velmora_bench.choose('player', 0)", day_blocks);
+    eval("ShowHistory = window.__velmora_own;");
+    return out;
+  }
+
+  json blank_scenario() {
+    json out;
+    out["load_event_ms"] = since_spawn(eval("return await __velmora_bench.loaded;"));
+    out["startup_stall"] = stalls_.report(options_.spawned_us);
+    pump(1500ms);
+    out["memory_blank"] = memory();
+    out["transfer"] = eval("return await __velmora_bench.transfer();");
+    pump(1500ms);
+    out["memory_blank_with_log"] = memory();
+    out["transfer_text"] = eval("return await __velmora_bench.transferText();");
+    return out;
+  }
+
+  // Runs `body` as an async function in the page and returns its result;
+  // the main loop turns meanwhile.
+  json eval(const std::string& body, std::chrono::seconds timeout = 240s) {
+    const std::string wrapped = "const value = await (async () => {\n" + body +
+                                "\n})();\nreturn JSON.stringify(value === undefined ? null : value);";
+    auto result = std::make_shared<EvalResult>();
+    webkit_web_view_call_async_javascript_function(
+        view_, wrapped.c_str(), -1, nullptr, nullptr, nullptr, nullptr,
+        [](GObject* view, GAsyncResult* async, gpointer data) {
+          std::unique_ptr<std::shared_ptr<EvalResult>> owner(static_cast<std::shared_ptr<EvalResult>*>(data));
+          EvalResult& out = **owner;
+          g_autoptr(GError) error = nullptr;
+          g_autoptr(JSCValue) value =
+              webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(view), async, &error);
+          if (value == nullptr) {
+            out.error = error ? error->message : "unknown script error";
+          } else {
+            g_autofree char* text = jsc_value_to_string(value);
+            out.json = text ? text : "null";
+          }
+          out.done = true;
+        },
+        new std::shared_ptr<EvalResult>(result));
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (!result->done && std::chrono::steady_clock::now() < deadline) g_main_context_iteration(nullptr, TRUE);
+    if (!result->done) throw std::runtime_error("script timed out: " + body);
+    if (!result->error.empty()) throw std::runtime_error("script failed: " + result->error + "\n" + body);
+    return json::parse(result->json);
+  }
+
+  // Turns the main loop for a while (the stall watch's timer keeps it awake).
+  void pump(std::chrono::milliseconds duration) {
+    const auto deadline = std::chrono::steady_clock::now() + duration;
+    while (std::chrono::steady_clock::now() < deadline) g_main_context_iteration(nullptr, TRUE);
+  }
+
+  SessionOptions options_;
+  StallWatch stalls_;
+  json answers_ = json::array();
+  std::future<json> memory_at_load_;
+  GtkWindow* window_ = nullptr;
+  WebKitWebView* view_ = nullptr;
+  bool started_ = false;
+  gint64 loop_started_us_ = 0;
+  gint64 view_added_us_ = 0;
+  gint64 window_shown_us_ = 0;
+};
+
+}  // namespace
+
+void run_session(SessionOptions options) {
+  auto* session = new Session(std::move(options));  // lives until the process ends
+  // The first thing that the application's run loop dispatches, ahead of its
+  // own activation: after the toolkit is up, before any window exists.
+  g_idle_add_full(
+      G_PRIORITY_HIGH, [](gpointer data) -> gboolean {
+        static_cast<Session*>(data)->install();
+        return G_SOURCE_REMOVE;
+      },
+      session, nullptr);
+  velmora::run();
+  std::abort();  // run() ends the process itself
+}
+
+}  // namespace velmora::bench

@@ -1,0 +1,29 @@
+#pragma once
+// One launch of the application inside the benchmark: the application's own
+// start-up (velmora::run) with probes attached, then a fixed scenario in its
+// real window, with the results written out as JSON.
+
+#include <glib.h>
+
+#include <nlohmann/json.hpp>
+#include <string>
+
+namespace velmora::bench {
+
+enum class PageKind {
+  viewer,  // the application as it ships
+  blank,   // the same start-up and window, with a blank entry page
+};
+
+struct SessionOptions {
+  PageKind page = PageKind::viewer;
+  gint64 spawned_us = 0;  // g_get_real_time() of the driver just before it started this process
+  nlohmann::json plan;    // expected blocks and the list values to choose (driver.cpp)
+  std::string out_path;
+};
+
+// Never returns: the application ends the process when its window closes,
+// which the session does once its results are written.
+[[noreturn]] void run_session(SessionOptions options);
+
+}  // namespace velmora::bench
