@@ -23,6 +23,7 @@
 
 #include "asset_table.h"
 #include "processes.h"
+#include "session.h"
 
 extern char** environ;
 
@@ -266,9 +267,7 @@ std::string goal(bool met) { return met ? "met    " : "NOT met"; }
 
 void print_table(const Figures& f, const json& plan, const json& files, const DriverOptions& options,
                  const std::string& load_before, const std::string& load_after) {
-  const char* painting = options.no_compositing ? "without OpenGL (compositing mode off)"
-                         : options.cpu_painting ? "on the CPU, compositing through OpenGL"
-                                                : "through OpenGL, as it chooses by itself";
+  const char* painting = options.compositing ? "compositing through OpenGL" : "on the CPU, as the window has it";
   std::printf("\nVelmora Voyage History benchmark: %d runs in the real window under Xvfb, WebKit painting %s.\n",
               options.runs, painting);
   std::printf("Medians, with the smallest and largest value of the runs; milliseconds unless noted.\n");
@@ -419,8 +418,7 @@ int run_driver(const DriverOptions& options) {
   std::ofstream(folder / "plan.json") << plan.dump(1) << '\n';
   const json files = time_decoders(store, folder);
 
-  if (options.cpu_painting) setenv("WEBKIT_SKIA_ENABLE_CPU_RENDERING", "1", 1);
-  if (options.no_compositing) setenv("WEBKIT_DISABLE_COMPOSITING_MODE", "1", 1);
+  if (options.compositing) setenv(kCompositingVariable, "1", 1);
   const std::string load_before = load_average();
   Figures figures;
   int failures = 0;

@@ -1,12 +1,12 @@
 // velmora_bench: the application in its real window, timed.
 //
-//   velmora_bench [--runs N] [--keep] [--cpu-painting] [--no-compositing]
+//   velmora_bench [--runs N] [--keep] [--compositing]
 //       runs N rounds (default 5) of one blank-page session and one viewer
 //       session and prints the table of medians; --keep leaves the sessions'
-//       JSON output and logs in the temporary folder it names; --cpu-painting
-//       has WebKit paint on the CPU rather than through OpenGL (which under
-//       Xvfb is Mesa's software rasteriser), --no-compositing has it use no
-//       OpenGL at all.
+//       JSON output and logs in the temporary folder it names; --compositing
+//       has the web view composite through OpenGL (under Xvfb, Mesa's
+//       software rasteriser) instead of painting on the CPU as the window
+//       does.
 //   velmora_bench --session viewer|blank SPAWNED_US PLAN_FILE OUT_FILE
 //       one session, as the driver starts it.
 
@@ -36,12 +36,10 @@ int main(int argc, char** argv) {
       options.runs = std::atoi(argv[++i]);
     } else if (arg == "--keep") {
       options.keep = true;
-    } else if (arg == "--cpu-painting") {
-      options.cpu_painting = true;
-    } else if (arg == "--no-compositing") {
-      options.no_compositing = true;
+    } else if (arg == "--compositing") {
+      options.compositing = true;
     } else {
-      std::fprintf(stderr, "usage: velmora_bench [--runs N] [--keep] [--cpu-painting] [--no-compositing]\n");
+      std::fprintf(stderr, "usage: velmora_bench [--runs N] [--keep] [--compositing]\n");
       return 2;
     }
   }

@@ -141,6 +141,9 @@ class Session {
     window_ = window;
     view_ = view;
     view_added_us_ = g_get_real_time();
+    if (g_getenv(kCompositingVariable) != nullptr)
+      webkit_settings_set_hardware_acceleration_policy(webkit_web_view_get_settings(view),
+                                                       WEBKIT_HARDWARE_ACCELERATION_POLICY_ALWAYS);
     g_signal_connect(window, "draw", G_CALLBACK(on_draw), this);
     std::string probe(embedded_text(velmora_bench_probe_begin, velmora_bench_probe_end));
     const std::string blocks =

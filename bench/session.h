@@ -15,6 +15,10 @@ enum class PageKind {
   blank,   // the same start-up and window, with a blank entry page
 };
 
+// Set in a session's environment by the driver: the web view composites
+// through OpenGL instead of painting on the CPU.
+inline constexpr const char* kCompositingVariable = "VELMORA_BENCH_COMPOSITING";
+
 struct SessionOptions {
   PageKind page = PageKind::viewer;
   gint64 spawned_us = 0;  // g_get_real_time() of the driver just before it started this process

@@ -5,6 +5,8 @@
 #include <charconv>
 #include <optional>
 
+#include "percent_escapes.h"
+#include "utf8.h"
 
 namespace velmora {
 
@@ -27,39 +29,6 @@ std::optional<std::uint32_t> parse_id(std::string_view text) {
   return value;
 }
 
-int hex_digit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-// "%" and two hex digits become that byte; any other "%" stays.
-std::string percent_decoded(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const int high = text[i] == '%' && i + 2 < text.size() ? hex_digit(text[i + 1]) : -1;
-    const int low = high >= 0 ? hex_digit(text[i + 2]) : -1;
-    if (low < 0) {
-      out += text[i];
-      continue;
-    }
-    out += static_cast<char>(high * 16 + low);
-    i += 2;
-  }
-  return out;
-}
-
-bool is_utf8(const std::string& text) {
-  try {
-    (void)json(text).dump();  // the library's strict check of every string it writes
-    return true;
-  } catch (const json::type_error&) {
-    return false;
-  }
-}
-
 // The command name: the URL's path after "://host/", query and fragment cut,
 // percent-escapes decoded.
 std::optional<std::string> command_of(std::string_view url) {
@@ -70,7 +39,7 @@ std::optional<std::string> command_of(std::string_view url) {
   auto path = url.substr(slash + 1);
   path = path.substr(0, path.find_first_of("?#"));
   if (path.empty()) return std::nullopt;
-  return percent_decoded(path);
+  return percent_decode_bytes(path);
 }
 
 // The media type without parameters, in lower case.
@@ -120,7 +89,7 @@ std::string too_large(std::string_view what) {
 std::optional<std::string> read_head(const HttpRequest& request, BridgeCall& call) {
   auto command = command_of(request.url);
   if (!command) return "no command name in the URL";
-  if (!is_utf8(*command)) return "the command name is not UTF-8 text";
+  if (!is_valid_utf8(*command)) return "the command name is not UTF-8 text";
   call.command = std::move(*command);
   if (auto fault = read_id_header(request.headers, kCallbackHeader, call.callback)) return fault;
   if (auto fault = read_id_header(request.headers, kErrorHeader, call.error)) return fault;

@@ -42,6 +42,11 @@ WebKitWebView* create_web_view(const WindowSettings& settings) {
   webkit_settings_set_enable_developer_extras(web_settings, settings.devtools.value_or(true));
 #endif
   if (settings.user_agent) webkit_settings_set_user_agent(web_settings, settings.user_agent->c_str());
+  // The page is text in a scrolled panel: painting it on the CPU is quick,
+  // whereas compositing through OpenGL costs every frame tens of milliseconds
+  // and the web process tens of megabytes where only a software rasteriser
+  // exists (llvmpipe under Xvfb, remote sessions, virtual machines).
+  webkit_settings_set_hardware_acceleration_policy(web_settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
   return view;
 }
 
@@ -58,7 +63,10 @@ WindowParts create_window(GtkApplication* app, const AppContext& context, const 
   apply_window_settings(window, settings, context);
 
   WebKitWebView* view = create_web_view(settings);
-  assets.register_on(webkit_web_view_get_context(view));
+  WebKitWebContext* web_context = webkit_web_view_get_context(view);
+  // Every file comes from the executable: nothing is worth caching twice.
+  webkit_web_context_set_cache_model(web_context, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
+  assets.register_on(web_context);
   bridge.attach(view, webkit_web_view_get_user_content_manager(view), settings.label, settings.label);
   gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
 

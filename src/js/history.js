@@ -246,13 +246,13 @@ function PreparedLocationNames() {
 
 // ---- Work in slices ----------------------------------------------------------
 // Work that would hold the page for longer than a frame runs in slices of
-// one frame's length, each a task of its own, so that input and painting get
-// their turn in between: first the rest of the current draw, then freeing the
+// half a frame's length, each a task of its own, so that input and painting
+// get their turn in between: first the rest of the current draw, then freeing the
 // blocks of the previous one, then the decoding of the log. A message to a
 // channel of the page's own starts the next slice at once; nested timers
 // would wait at least 4 ms each.
 
-const SLICE_MS = 16;
+const SLICE_MS = 8;
 let slice_queued = false;
 let slice_channel = null;
 
