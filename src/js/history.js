@@ -359,14 +359,18 @@ function DecodeRecord(log, index) {
     };
 }
 
-// One slice of the background decoding; true while records remain. When the
-// last record is done, the waiting console reports are written.
+// One slice of the background decoding, which also makes each message's
+// markup, so that a day's first draw finds it ready; true while records
+// remain. When the last record is done, the waiting console reports are
+// written.
 function DecodeSome(deadline) {
     const log = prepared_log;
     if (log === null || log.bad !== null) return false;
     const entries = log.entries;
     while (log.next < log.end) {
         if (entries[log.next] === undefined) DecodeRecord(log, log.next);
+        const entry = entries[log.next];
+        if (entry !== null && entry !== BAD_RECORD) MakeTail(entry);
         log.next++;
         if ((log.next & 63) === 0 && performance.now() >= deadline) return true;
     }
@@ -435,17 +439,21 @@ function LinesMarkup(before, lines, after) {
 // nodes faster than script does one by one, and nodes that no script holds
 // are freed as soon as they leave the panel, without waiting for the garbage
 // collector. The texts are escaped, so that they stay text, and the colour
-// has passed MessageColour. The markup of the name and the text is made on
-// the message's first draw and kept in their stead.
+// has passed MessageColour. The markup of the name and the text is made
+// once, on the message's first draw or by the background decoding, whichever
+// comes first, and kept in their stead.
 const BLOCK_START = '<div class="chat_message"><div class="chat_message">';
 
+function MakeTail(entry) {
+    if (entry.tail !== null) return;
+    entry.tail = '<span class="chat_name">' + LinesMarkup("", DisplayLines(entry.name), "") + "</span>" +
+        LinesMarkup(entry.action ? " " : ": ", DisplayLines(entry.text), "") + "</div><br></div>";
+    entry.name = null;
+    entry.text = null;
+}
+
 function MessageBlockMarkup(entry, names) {
-    if (entry.tail === null) {
-        entry.tail = '<span class="chat_name">' + LinesMarkup("", DisplayLines(entry.name), "") + "</span>" +
-            LinesMarkup(entry.action ? " " : ": ", DisplayLines(entry.text), "") + "</div><br></div>";
-        entry.name = null;
-        entry.text = null;
-    }
+    MakeTail(entry);
     const start = entry.color === null ? BLOCK_START :
         '<div class="chat_message"><div class="chat_message" style="color: ' + entry.color + ';">';
     return start + LinesMarkup("(", LocationLines(names, entry.location), ", " + entry.clock + ") ") + entry.tail;
@@ -587,24 +595,20 @@ function GroupsSeen(draw, seen) {
 }
 
 // After the first groups have been painted: their real height gives the
-// folded groups below them a better estimate, and the scroll bar a better
-// length.
+// folded groups of the next draws a better estimate. The folded groups of
+// this draw keep theirs: resizing them all would lay the whole panel out
+// again in the very next frame.
 function MeasureGroups(draw) {
     draw.measured = true;
     let height = 0;
     let count = 0;
-    let lastShown = -1;
-    draw.groups.forEach(function (group, index) {
+    draw.groups.forEach(function (group) {
         if (group.folded) return;
         height += group.wrapper.offsetHeight;
         count += group.count;
-        lastShown = index;
     });
     if (count === 0 || height === 0) return;
     block_height = height / count;
-    for (let i = lastShown + 1; i < draw.groups.length; i++) {
-        if (draw.groups[i].folded) SetFoldedHeight(draw.groups[i]);
-    }
 }
 
 // One slice of the current draw: fills the next groups in order; true while
