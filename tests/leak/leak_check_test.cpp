@@ -16,12 +16,11 @@
 #include <chrono>
 #include <filesystem>
 #include <iostream>
-#include <regex>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "desktop_tools.h"
 #include "harness.h"
 
 namespace velmora::testing {
@@ -103,20 +102,6 @@ void wait_for_drawn_day(WindowHarness& harness) {
   harness.pump(500ms);  // and the engine has painted it
 }
 
-std::string window_of(const std::string& pid, std::chrono::seconds timeout) {
-  const std::regex line("^(0x[0-9a-f]+) +-?[0-9]+ +" + pid + " ");
-  const auto deadline = std::chrono::steady_clock::now() + timeout;
-  while (std::chrono::steady_clock::now() < deadline) {
-    std::istringstream lines(run({"wmctrl", "-lp"}).out);
-    for (std::string text; std::getline(lines, text);) {
-      std::smatch match;
-      if (std::regex_search(text, match, line)) return match[1];
-    }
-    std::this_thread::sleep_for(50ms);
-  }
-  return {};
-}
-
 TEST(LeakCheck, AFullRunOfTheRealWindowLeaksNothing) {
   if (g_getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs an X display (scripts/with-display)";
   g_autofree char* scratch_dir = g_dir_make_tmp("velmora-leak-XXXXXX", nullptr);
@@ -137,7 +122,7 @@ TEST(LeakCheck, AFullRunOfTheRealWindowLeaksNothing) {
     button_x = rect[4].get<int>();
     button_y = rect[5].get<int>();
     ASSERT_GT(panel.width * panel.height, 10000) << rect;
-    const std::string id = window_of(std::to_string(getpid()), 10s);  // the harness's window
+    const std::string id = window_of_process(std::to_string(getpid()), 10s);  // the harness's window
     ASSERT_FALSE(id.empty());
     ASSERT_TRUE(snapshot(id, panel, day12));
     harness.eval("document.querySelector('.deck_button[data-day=\"13\"]').click();");
@@ -159,7 +144,7 @@ TEST(LeakCheck, AFullRunOfTheRealWindowLeaksNothing) {
   const char* argv[] = {VELMORA_EXECUTABLE, nullptr};
   g_autoptr(GSubprocess) app = g_subprocess_launcher_spawnv(launcher, argv, nullptr);
   ASSERT_NE(app, nullptr);
-  const std::string window = window_of(g_subprocess_get_identifier(app), 60s);
+  const std::string window = window_of_process(g_subprocess_get_identifier(app), 60s);
   ASSERT_FALSE(window.empty()) << "no window appeared";
 
   const bool drew_12 = wait_for_picture(window, panel, day12, now, 180s);

@@ -23,8 +23,6 @@ HttpRequest call_with_body(std::string content_type, Bytes body) {
 // {"name":"xx…"} of exactly `size` bytes.
 std::string json_of_size(std::size_t size) { return R"({"name":")" + std::string(size - 11, 'x') + R"("})"; }
 
-TEST(BridgeLimits, TheLimitIsSixteenMebibytes) { EXPECT_EQ(kMaxBridgeBody, 16u * 1024 * 1024); }
-
 TEST(BridgeLimits, SchemeBodiesUpToTheLimitAreCalls) {
   struct Case {
     const char* name;

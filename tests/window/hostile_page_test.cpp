@@ -8,13 +8,13 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "bridge_request.h"
+#include "desktop_tools.h"
 #include "harness.h"
 #include "permission_tables.h"
 
@@ -297,31 +297,6 @@ TEST(HostilePage, AFloodOfCallsLosesNoReply) {
 
 using namespace std::chrono_literals;
 
-std::string output_of(std::vector<const char*> argv) {
-  argv.push_back(nullptr);
-  g_autoptr(GSubprocess) process = g_subprocess_newv(argv.data(), G_SUBPROCESS_FLAGS_STDOUT_PIPE, nullptr);
-  if (process == nullptr) return {};
-  g_autofree char* out = nullptr;
-  g_subprocess_communicate_utf8(process, nullptr, nullptr, &out, nullptr, nullptr);
-  return out ? out : "";
-}
-
-// The X id of the window that process `pid` shows, once the window manager lists it.
-std::string window_of(const std::string& pid, std::chrono::seconds timeout) {
-  const std::regex line("^(0x[0-9a-f]+) +-?[0-9]+ +" + pid + " ");
-  const auto deadline = std::chrono::steady_clock::now() + timeout;
-  while (std::chrono::steady_clock::now() < deadline) {
-    const std::string listing = output_of({"wmctrl", "-lp"});
-    std::istringstream lines(listing);
-    for (std::string text; std::getline(lines, text);) {
-      std::smatch match;
-      if (std::regex_search(text, match, line)) return match[1];
-    }
-    std::this_thread::sleep_for(20ms);
-  }
-  return {};
-}
-
 TEST(HostilePage, ClosingTheRealWindowWhileTheChatLogIsAnsweredEndsWithZero) {
   if (g_getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs an X display (scripts/with-display)";
   // The page asks for the chat log within a second or so of the window's
@@ -334,7 +309,7 @@ TEST(HostilePage, ClosingTheRealWindowWhileTheChatLogIsAnsweredEndsWithZero) {
     g_autoptr(GSubprocess) app = g_subprocess_launcher_spawnv(launcher, argv, nullptr);
     ASSERT_NE(app, nullptr);
     const std::string pid = g_subprocess_get_identifier(app);
-    const std::string window = window_of(pid, 30s);
+    const std::string window = window_of_process(pid, 30s);
     ASSERT_FALSE(window.empty()) << "no window appeared";
     std::this_thread::sleep_for(delay);
     output_of({"wmctrl", "-i", "-c", window.c_str()});

@@ -12,9 +12,12 @@
 #include <thread>
 #include <vector>
 
+#include "desktop_tools.h"
+
 namespace {
 
 using namespace std::chrono_literals;
+using velmora::testing::output_of;
 
 constexpr const char* kTitle = "Velmora Voyage - History 2025";
 
@@ -22,16 +25,6 @@ struct Finished {
   int status;
   std::string err;
 };
-
-// Runs a helper command to its end and returns what it printed.
-std::string output_of(std::vector<const char*> argv) {
-  argv.push_back(nullptr);
-  g_autoptr(GSubprocess) process = g_subprocess_newv(argv.data(), G_SUBPROCESS_FLAGS_STDOUT_PIPE, nullptr);
-  if (process == nullptr) return {};
-  g_autofree char* out = nullptr;
-  g_subprocess_communicate_utf8(process, nullptr, nullptr, &out, nullptr, nullptr);
-  return out ? out : "";
-}
 
 class App {
  public:
