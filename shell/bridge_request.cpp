@@ -193,10 +193,9 @@ MessageReading read_message_call(std::string_view message) {
   // Read with find, not value(): value() throws when the member has another
   // type, and a throw here would end the program.
   const auto bytes_flag = parsed.find("bytes");
-  const bool raw = bytes_flag != parsed.end() && bytes_flag->is_boolean() && bytes_flag->get<bool>();
-  if (bytes_flag != parsed.end() && !bytes_flag->is_boolean())
-    return std::string("the message's bytes flag is not true or false");
-  if (raw) {
+  const bool flagged = bytes_flag != parsed.end();
+  if (flagged && !bytes_flag->is_boolean()) return std::string("the message's bytes flag is not true or false");
+  if (flagged && bytes_flag->get<bool>()) {
     auto bytes = bytes_field(payload);
     if (!bytes) return std::string("the message's bytes payload is not a list of bytes");
     call.payload = std::move(*bytes);

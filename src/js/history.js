@@ -93,7 +93,7 @@ function DecodeMessage(stored) {
     return message;
 }
 
-// Game day of the month and clock text of a record's time, or null when the
+// Game day of the month and clock text of a record's time, each null when the
 // time gives no valid instant. The same reading as a Date in UTC, without
 // making one per record: the clock comes from the instant's place in its UTC
 // day, and the day of the month from one Date per day.
@@ -114,23 +114,16 @@ function DayOfMonth(dayIndex) {
     return dayOfMonth;
 }
 
-// Only the day, for reading a whole log's outer records quickly: null when
-// the time gives no valid instant.
 function GameDay(time) {
     const instant = GameInstant(time);
     return instant === null ? null : DayOfMonth(Math.floor(instant / DAY_MS));
 }
 
-function GameTime(time) {
+function GameClock(time) {
     const instant = GameInstant(time);
     if (instant === null) return null;
-    const dayIndex = Math.floor(instant / DAY_MS);
-    const second = Math.floor((instant - dayIndex * DAY_MS) / 1000);
-    return {
-        day: DayOfMonth(dayIndex),
-        clock: pad(Math.floor(second / 3600)) + ":" + pad(Math.floor(second / 60) % 60) + ":" +
-            pad(second % 60),
-    };
+    const second = Math.floor((instant - Math.floor(instant / DAY_MS) * DAY_MS) / 1000);
+    return pad(Math.floor(second / 3600)) + ":" + pad(Math.floor(second / 60) % 60) + ":" + pad(second % 60);
 }
 
 // A text holding "/me " anywhere is an action: only what follows its first
@@ -340,14 +333,14 @@ function DecodeRecord(log, index) {
         log.entries[index] = BAD_RECORD;
         return;
     }
-    const time = GameTime(record.time);
-    if (time === null) {
+    const clock = GameClock(record.time);
+    if (clock === null) {
         log.entries[index] = null;
         return;
     }
     const form = MessageForm(message.message);
     log.entries[index] = {
-        clock: time.clock,
+        clock: clock,
         location: message.locationId,
         location_value: NumericValue(message.locationId),
         speaker: NumericValue(message.id),

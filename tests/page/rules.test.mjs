@@ -86,15 +86,20 @@ test("game clock: day of month and time in UTC from day 12 at 10:00:00", () => {
     ["", null],
     [null, null],
   ];
+  const read = (time) => {
+    const [day, clock] = [page.window.GameDay(time), page.window.GameClock(time)];
+    assert.equal(day === null, clock === null, `day and clock of ${JSON.stringify(time)} are both valid or neither`);
+    return day === null ? null : { day, clock };
+  };
   for (const [time, expected] of cases) {
-    assert.deepEqual(plain(page.window.GameTime(time)), expected, `time ${JSON.stringify(time)}`);
+    assert.deepEqual(read(time), expected, `time ${JSON.stringify(time)}`);
   }
   // Agrees with a Date read in UTC across and beyond the voyage, even before 1970.
   const pad2 = (n) => String(n).padStart(2, "0");
   for (let time = -1.2e6 - 0.5; time < 3e6; time += 7919.37) {
     const date = new Date(Date.UTC(1970, 0, 12, 10) + time * 1000);
     const clock = [date.getUTCHours(), date.getUTCMinutes(), date.getUTCSeconds()].map(pad2).join(":");
-    assert.deepEqual(plain(page.window.GameTime(time)), { day: date.getUTCDate(), clock }, `time ${time}`);
+    assert.deepEqual(read(time), { day: date.getUTCDate(), clock }, `time ${time}`);
   }
 });
 
