@@ -52,6 +52,7 @@ function HistoryHandler() {
         return;
     }
     history = log;
+    document.getElementById("search").disabled = false;
     ShowHistory(day, player_location, player_player);
 }
 
@@ -280,7 +281,7 @@ function RunSlice() {
     slice_queued = false;
     const deadline = performance.now() + SLICE_MS;
     if (current_draw !== null && !current_draw.measured) MeasureGroups(current_draw);
-    if (DrawSome(deadline) || EmptySome(deadline) || DecodeSome(deadline)) QueueSlice();
+    if (SearchSome(deadline) || DrawSome(deadline) || EmptySome(deadline) || DecodeSome(deadline)) QueueSlice();
 }
 
 // ---- The chat log as redraws read it -----------------------------------------
@@ -320,6 +321,7 @@ function PreparedLog() {
         entries: new Array(end),
         next: 0,            // where the background decoding goes on
         bad: null,          // the stored texts of the bad records, once known
+        index: null,        // the search index, once the whole log is decoded
         reports: 0,         // redraws whose console report waits for them
     };
     if (end === 0) prepared_log.bad = [];
@@ -340,6 +342,8 @@ function DecodeRecord(log, index) {
     }
     const form = MessageForm(message.message);
     log.entries[index] = {
+        record: index,
+        day: GameDay(record.time),
         clock: clock,
         location: message.locationId,
         location_value: NumericValue(message.locationId),
@@ -349,6 +353,7 @@ function DecodeRecord(log, index) {
         name: message.name,
         text: form.text,
         tail: null,         // the markup after the location and clock, once made
+        haystack: null,     // the folded search text, until the search index takes it
     };
 }
 
@@ -371,6 +376,7 @@ function DecodeSome(deadline) {
     for (let i = 0; i < log.end; i++) {
         if (entries[i] === BAD_RECORD) bad.push(log.records[i].message);
     }
+    log.index = BuildSearchIndex(log);
     log.bad = bad;
     for (; log.reports > 0; log.reports--) WriteReport(bad);
     return false;
@@ -439,8 +445,11 @@ const BLOCK_START = '<div class="chat_message"><div class="chat_message">';
 
 function MakeTail(entry) {
     if (entry.tail !== null) return;
-    entry.tail = '<span class="chat_name">' + LinesMarkup("", DisplayLines(entry.name), "") + "</span>" +
-        LinesMarkup(entry.action ? " " : ": ", DisplayLines(entry.text), "") + "</div><br></div>";
+    const name = DisplayLines(entry.name);
+    const text = DisplayLines(entry.text);
+    entry.haystack = SearchText(LocationLines(PreparedLocationNames(), entry.location), name, text);
+    entry.tail = '<span class="chat_name">' + LinesMarkup("", name, "") + "</span>" +
+        LinesMarkup(entry.action ? " " : ": ", text, "") + "</div><br></div>";
     entry.name = null;
     entry.text = null;
 }
@@ -480,12 +489,17 @@ const VIEW_MARGIN_PX = 300;
 // Height of one block, measured on the page's first groups: a block is a
 // line or two of text and an empty line.
 let block_height = 40;
+// A bigger view (the whole voyage, a search for one letter) fills its groups
+// only as the reader comes near them: all of them would hold tens of
+// thousands of blocks that nobody reads. Every single day fits below.
+const BACKGROUND_FILL_BLOCKS = 8000;
 let current_draw = null;
 
-function StartDraw(content, entries, names, scrollTop, viewHeight) {
+function StartDraw(content, entries, names, scrollTop, viewHeight, voyage) {
     const draw = {
         entries: entries,
         names: names,
+        voyage: voyage,         // null for one day, else { terms } of a view across days
         groups: [],
         by_wrapper: new Map(),
         next: 0,                // the next group that the background fills
@@ -548,6 +562,10 @@ function EmptySome(deadline) {
 }
 
 function FillGroup(draw, group) {
+    if (draw.voyage !== null) {
+        FillVoyageGroup(draw, group);
+        return;
+    }
     let markup = "";
     for (let i = group.start; i < group.start + group.count; i++) {
         markup += MessageBlockMarkup(draw.entries[i], draw.names);
@@ -566,6 +584,15 @@ function SetFoldedHeight(group) {
     group.wrapper.style.height = Math.round(group.count * block_height) + "px";
 }
 
+function Unfold(draw, group) {
+    if (!group.filled) FillGroup(draw, group);
+    if (!group.folded) return;
+    if (draw.observer !== null) draw.observer.unobserve(group.wrapper);
+    group.wrapper.classList.remove("chat_folded");
+    group.wrapper.style.height = "";
+    group.folded = false;
+}
+
 // Unfolds the groups that came near the view, filling them first if need be.
 // Where an unfolded group above the view turns out taller or shorter than
 // its estimate, the scroll position moves with it, so that what the reader
@@ -576,12 +603,8 @@ function GroupsSeen(draw, seen) {
     for (const sighting of seen) {
         const group = draw.by_wrapper.get(sighting.target);
         if (!sighting.isIntersecting || group === undefined || !group.folded) continue;
-        draw.observer.unobserve(group.wrapper);
-        if (!group.filled) FillGroup(draw, group);
         const estimated = group.wrapper.offsetHeight;
-        group.wrapper.classList.remove("chat_folded");
-        group.wrapper.style.height = "";
-        group.folded = false;
+        Unfold(draw, group);
         const above = group.wrapper.getBoundingClientRect().top < scroller.getBoundingClientRect().top;
         if (above) scroller.scrollTop += group.wrapper.offsetHeight - estimated;
     }
@@ -608,7 +631,7 @@ function MeasureGroups(draw) {
 // groups remain unfilled.
 function DrawSome(deadline) {
     const draw = current_draw;
-    if (draw === null) return false;
+    if (draw === null || draw.entries.length > BACKGROUND_FILL_BLOCKS) return false;
     while (draw.next < draw.groups.length) {
         const group = draw.groups[draw.next];
         if (!group.filled) {
@@ -627,18 +650,652 @@ function DrawSome(deadline) {
 function ShowHistory(day, location, player) {
     const scroller = chat_bar.getScrollElement();
     const scrollTop = scroller.scrollTop;
-    const viewHeight = scroller.clientHeight;
     const content = chat_bar.getContentElement();
     EndDraw();
     content.textContent = "";
     const log = PreparedLog();
     const shown = SelectMessages(log, day, location, player);
-    if (shown.length > 0) {
-        StartDraw(content, shown, PreparedLocationNames(), scrollTop, viewHeight);
-        if (shown.length <= WHOLE_VIEW_BLOCKS) DrawSome(Infinity);
-    }
+    DrawEntries(content, shown, scrollTop, null);
+    ShowDayStatus(day, shown.length);
     ReportBadRecords(log);
     QueueSliceAfterFrame();
+}
+
+// Puts `shown` into the emptied panel, with the view at `scrollTop` unless a
+// message waits to be placed (a jump, a view given back).
+function DrawEntries(content, shown, scrollTop, voyage) {
+    const anchor = pending_anchor;
+    pending_anchor = null;
+    if (shown.length === 0) return;
+    const viewHeight = chat_bar.getScrollElement().clientHeight;
+    const at = anchor === null ? -1 : shown.findIndex(function (entry) { return entry.record === anchor.record; });
+    if (at >= 0) scrollTop = Math.max(0, at * block_height - (anchor.offset === null ? viewHeight / 2 : anchor.offset));
+    StartDraw(content, shown, PreparedLocationNames(), scrollTop, viewHeight, voyage);
+    if (shown.length <= WHOLE_VIEW_BLOCKS) DrawSome(Infinity);
+    if (at >= 0) PlaceEntry(current_draw, at, anchor);
+}
+
+// ---- Search text --------------------------------------------------------------
+// A query matches the text as the reader sees it (references decoded, "<br>"
+// a line break, the action form as shown), plus the speaker's name and the
+// location name, all folded alike: lower case for Latin and Cyrillic, "ё"
+// read as "е", every run of white space as one blank. A query is read as
+// words, each of which must occur, and parts in double quotes, each an exact
+// phrase; never as markup or as a pattern.
+
+const WHITE_SPACE_RUN = /\s+/g;
+const WHITE_SPACE = /\s/;
+const YO = /ё/g;
+// Between the location, the name and the text of one message, so that no
+// phrase runs from one into the next; between two messages the corpus has a
+// line feed, which folded text never holds.
+const FIELD_BREAK = "\u0001";
+const FIELD_BREAKS = /\u0001/g;
+const QUOTES = /[“”„]/g;
+
+function FoldText(text) {
+    return text.toLowerCase().replace(YO, "е").replace(WHITE_SPACE_RUN, " ");
+}
+
+// The folded terms of a query, each once; none for a query without words.
+function QueryTerms(query) {
+    const terms = [];
+    const parts = String(query).replace(QUOTES, "\"").split("\"");
+    for (let i = 0; i < parts.length; i++) {
+        const folded = FoldText(parts[i].replace(FIELD_BREAKS, " ")).trim();
+        if (folded === "") continue;
+        const words = i % 2 === 1 ? [folded] : folded.split(" ");
+        for (const word of words) {
+            if (terms.indexOf(word) < 0) terms.push(word);
+        }
+    }
+    return terms;
+}
+
+// What a message is searched by: its location, name and text as display
+// lines, each field folded.
+function SearchText(locationLines, nameLines, textLines) {
+    return FoldText(locationLines.join(" ")) + FIELD_BREAK + FoldText(nameLines.join(" ")) +
+        FIELD_BREAK + FoldText(textLines.join(" "));
+}
+
+// Where the terms occur in `text`: [start, end) ranges of `text`, in order,
+// overlapping ones merged. `text` is folded a character at a time, keeping
+// for each folded character the place that it came from.
+function MatchRanges(text, terms) {
+    let folded = "";
+    const from = [];
+    let blank = false;
+    for (let i = 0; i < text.length;) {
+        const size = text.codePointAt(i) > 0xffff ? 2 : 1;
+        const character = text.slice(i, i + size);
+        if (WHITE_SPACE.test(character)) {
+            if (!blank) {
+                folded += " ";
+                from.push(i);
+            }
+            blank = true;
+        } else {
+            const lower = character.toLowerCase().replace(YO, "е");
+            folded += lower;
+            for (let k = 0; k < lower.length; k++) from.push(i);
+            blank = false;
+        }
+        i += size;
+    }
+    const ranges = [];
+    for (const term of terms) {
+        for (let at = folded.indexOf(term); at >= 0; at = folded.indexOf(term, at + 1)) {
+            const last = from[at + term.length - 1];
+            ranges.push([from[at], last + (text.codePointAt(last) > 0xffff ? 2 : 1)]);
+        }
+    }
+    ranges.sort(function (a, b) { return a[0] - b[0]; });
+    const merged = [];
+    for (const range of ranges) {
+        const previous = merged[merged.length - 1];
+        if (previous !== undefined && range[0] <= previous[1]) previous[1] = Math.max(previous[1], range[1]);
+        else merged.push(range);
+    }
+    return merged;
+}
+
+// ---- The search index ---------------------------------------------------------
+// Made once the whole log is decoded: the folded search texts of every shown
+// message in log order, joined into one string, so that a term is found by
+// the engine's own string search over the whole voyage at once. `starts[k]`
+// is where message k begins; one past the end closes the last.
+
+function BuildSearchIndex(log) {
+    const entries = [];
+    const parts = [];
+    for (let i = 0; i < log.end; i++) {
+        const entry = log.entries[i];
+        if (entry === null || entry === BAD_RECORD) continue;
+        MakeTail(entry);
+        entries.push(entry);
+        parts.push(entry.haystack);
+        entry.haystack = null;
+    }
+    const starts = new Int32Array(parts.length + 1);
+    let at = 0;
+    for (let k = 0; k < parts.length; k++) {
+        starts[k] = at;
+        at += parts[k].length + 1;
+    }
+    starts[parts.length] = at;
+    return { corpus: parts.join("\n"), starts: starts, entries: entries };
+}
+
+// The message whose text holds corpus position `at`.
+function MessageAt(starts, at) {
+    let low = 0;
+    let high = starts.length - 2;
+    while (low < high) {
+        const middle = (low + high + 1) >> 1;
+        if (starts[middle] <= at) low = middle;
+        else high = middle - 1;
+    }
+    return low;
+}
+
+// The messages (index positions, in log order) that hold every term: the
+// longest term is looked for through the corpus, each message found is
+// checked for the others. Resumable: false when the deadline came first.
+function ScanSome(job, index, deadline) {
+    const corpus = index.corpus;
+    const starts = index.starts;
+    const first = job.terms[0];
+    const others = job.terms.slice(1);
+    for (let steps = 1; ; steps++) {
+        const found = corpus.indexOf(first, job.position);
+        if (found < 0) return true;
+        const message = MessageAt(starts, found);
+        const end = starts[message + 1];
+        if (others.length === 0 || HoldsAll(corpus.slice(starts[message], end - 1), others)) job.found.push(message);
+        job.position = end;
+        if ((steps & 255) === 0 && performance.now() >= deadline) return false;
+    }
+}
+
+function HoldsAll(text, terms) {
+    for (const term of terms) {
+        if (text.indexOf(term) < 0) return false;
+    }
+    return true;
+}
+
+// ---- Views across days ---------------------------------------------------------
+// Besides one day, the panel shows the whole voyage ("All days") or every
+// message that holds a query, both narrowed by the two lists and in log
+// order, each block with its day before the clock and a line at each new
+// day. The clock of such a block, and of a block in a day narrowed by a
+// list, shows the message in its conversation: its day with both lists on
+// "-", the message in the middle of the panel. "Back" returns from there.
+
+let all_days = false;
+let search_query = "";          // the query as typed, "" while no search runs
+let search_job = null;          // the search under way, replaced by a newer one
+let view_before_search = null;  // what Esc or the clear control give back
+let back_views = [];            // views left by jumps, the latest last
+let pending_anchor = null;      // { record, offset (null: centred), mark } for the next draw
+let marked_block = null;
+
+const BACK_VIEWS_KEPT = 50;
+const MARK_MS = 2000;
+
+function DayLabel(dayOfMonth) {
+    return dayOfMonth + " of Nov.";
+}
+
+function ShortDayLabel(dayOfMonth) {
+    return dayOfMonth + " Nov.";
+}
+
+function CountText(count, one, many) {
+    return count.toLocaleString("en-US") + " " + (count === 1 ? one : many);
+}
+
+// Redraws whatever view the controls now ask for.
+function ShowView() {
+    if (search_query !== "") StartSearch();
+    else if (all_days) ShowVoyage(null, null);
+    else ShowHistory(day, player_location, player_player);
+}
+
+// A day chosen by its button ends a search and the whole voyage.
+function LeaveVoyage() {
+    all_days = false;
+    pending_anchor = null;
+    if (search_query === "") return;
+    search_query = "";
+    search_job = null;
+    view_before_search = null;
+    document.getElementById("search").value = "";
+}
+
+function DayViewNarrowed() {
+    return !all_days && search_query === "" && (NumericValue(player_location) > 0 || NumericValue(player_player) > 0);
+}
+
+// Every shown message of the log, in order; decodes what is left first.
+function VoyageEntries(log) {
+    if (log.index === null) DecodeSome(Infinity);
+    return log.index === null ? [] : log.index.entries;
+}
+
+// Draws `entries` (all messages when null) across days, narrowed by the
+// lists, with `terms` marked.
+function ShowVoyage(entries, terms) {
+    const content = chat_bar.getContentElement();
+    EndDraw();
+    content.textContent = "";
+    if (history === null) {
+        SetStatus([]);
+        return;
+    }
+    const log = PreparedLog();
+    const wantedLocation = NumericValue(player_location);
+    const wantedPlayer = NumericValue(player_player);
+    const shown = (entries === null ? VoyageEntries(log) : entries).filter(function (entry) {
+        return (!(wantedLocation > 0) || entry.location_value === wantedLocation) &&
+            (!(wantedPlayer > 0) || entry.speaker === wantedPlayer);
+    });
+    DrawEntries(content, shown, 0, { terms: terms === null ? [] : terms });
+    ShowVoyageStatus(shown, terms);
+    QueueSliceAfterFrame();
+}
+
+function FillVoyageGroup(draw, group) {
+    const blocks = document.createDocumentFragment();
+    for (let i = group.start; i < group.start + group.count; i++) {
+        const entry = draw.entries[i];
+        if (i === 0 || draw.entries[i - 1].day !== entry.day) blocks.appendChild(DaySeparator(entry.day));
+        blocks.appendChild(VoyageBlock(entry, draw.names, draw.voyage.terms));
+    }
+    group.wrapper.appendChild(blocks);
+    group.filled = true;
+}
+
+function DaySeparator(dayOfMonth) {
+    const line = document.createElement("div");
+    line.className = "chat_day";
+    line.textContent = "— " + DayLabel(dayOfMonth) + " —";
+    return line;
+}
+
+// A block as in a day, with the day before the clock and the clock a link;
+// built from text nodes, the terms inside `mark` elements. The message is
+// decoded again from its record: the day's markup is all that a decoded
+// entry keeps of its text.
+function VoyageBlock(entry, names, terms) {
+    const message = DecodeMessage(prepared_log.records[entry.record].message);
+    const outer = document.createElement("div");
+    outer.className = "chat_message";
+    outer.setAttribute("data-record", String(entry.record));
+    const inner = document.createElement("div");
+    inner.className = "chat_message";
+    if (entry.color !== null) inner.style.color = entry.color;
+    inner.appendChild(document.createTextNode("("));
+    AppendMarked(inner, LocationLines(names, entry.location), terms);
+    inner.appendChild(document.createTextNode(", "));
+    const clock = document.createElement("a");
+    clock.className = "chat_clock";
+    clock.href = "#";
+    clock.title = "Show in its conversation";
+    clock.textContent = ShortDayLabel(entry.day) + " " + entry.clock;
+    inner.appendChild(clock);
+    inner.appendChild(document.createTextNode(") "));
+    const name = document.createElement("span");
+    name.className = "chat_name";
+    AppendMarked(name, DisplayLines(message.name), terms);
+    inner.appendChild(name);
+    inner.appendChild(document.createTextNode(entry.action ? " " : ": "));
+    AppendMarked(inner, DisplayLines(MessageForm(message.message).text), terms);
+    outer.appendChild(inner);
+    outer.appendChild(document.createElement("br"));
+    return outer;
+}
+
+// Display lines into `parent` as text nodes with a <br> between lines and
+// the terms marked. A line feed inside a line shows as a blank, as in the
+// day's blocks; here it would be taken for a line break.
+function AppendMarked(parent, lines, terms) {
+    const text = lines.map(function (line) { return line.replace(/\n/g, " "); }).join("\n");
+    let at = 0;
+    const ranges = terms.length === 0 ? [] : MatchRanges(text, terms);
+    for (const [start, end] of ranges) {
+        AppendLines(parent, text.slice(at, start));
+        const mark = document.createElement("mark");
+        AppendLines(mark, text.slice(start, end));
+        parent.appendChild(mark);
+        at = end;
+    }
+    AppendLines(parent, text.slice(at));
+}
+
+function AppendLines(parent, text) {
+    const lines = text.split("\n");
+    for (let i = 0; i < lines.length; i++) {
+        if (i > 0) parent.appendChild(document.createElement("br"));
+        if (lines[i] !== "") parent.appendChild(document.createTextNode(lines[i]));
+    }
+}
+
+// ---- Searching -------------------------------------------------------------------
+// The search runs in slices like a draw, so that typing never waits for it;
+// a newer query replaces the job under way, so a stale result is never drawn.
+
+function StartSearch() {
+    const terms = QueryTerms(search_query);
+    terms.sort(function (a, b) { return b.length - a.length; });
+    search_job = { terms: terms, query: search_query.trim(), position: 0, found: [] };
+    SetStatus(["Searching…"]);
+    QueueSlice();
+}
+
+// One slice of the search under way; true while it goes on.
+function SearchSome(deadline) {
+    const job = search_job;
+    if (job === null) return false;
+    if (history === null) {
+        search_job = null;
+        return false;
+    }
+    const log = PreparedLog();
+    if (log.index === null) {
+        DecodeSome(deadline);
+        return true;
+    }
+    if (!ScanSome(job, log.index, deadline)) return true;
+    search_job = null;
+    const entries = job.found.map(function (message) { return log.index.entries[message]; });
+    ShowVoyage(entries, job.terms);
+    if (entries.length === 0 || current_draw === null) SetStatus(["No message contains “" + job.query + "”"]);
+    return false;
+}
+
+function SearchTyped() {
+    const query = document.getElementById("search").value;
+    if (QueryTerms(query).length === 0) {
+        EndSearch(false);
+        return;
+    }
+    if (search_query === "") view_before_search = CurrentView();
+    search_query = query;
+    pending_anchor = null;
+    StartSearch();
+}
+
+// Ends the search and gives back the view that it replaced.
+function EndSearch(clearField) {
+    if (clearField) document.getElementById("search").value = "";
+    if (search_query === "") return;
+    const before = view_before_search;
+    search_query = "";
+    search_job = null;
+    view_before_search = null;
+    if (before !== null) RestoreView(before);
+    else ShowView();
+}
+
+// ---- Jumps and Back -----------------------------------------------------------
+
+function CurrentView() {
+    return {
+        all_days: all_days,
+        day: day,
+        location: player_location,
+        player: player_player,
+        query: search_query,
+        before_search: view_before_search,
+        anchor: CurrentAnchor(),
+    };
+}
+
+function RestoreView(view) {
+    all_days = view.all_days;
+    day = view.day;
+    player_location = view.location;
+    player_player = view.player;
+    document.getElementById("location").value = String(NumericValue(view.location) > 0 ? view.location : 0);
+    document.getElementById("player").value = String(NumericValue(view.player) > 0 ? view.player : 0);
+    search_query = view.query;
+    view_before_search = view.before_search;
+    search_job = null;
+    document.getElementById("search").value = view.query;
+    pending_anchor = view.anchor;
+    // A day or the whole voyage places it now, a search once it is drawn.
+    ShowView();
+}
+
+// The first message at least partly in view and how far its top lies below
+// the view's top (negative when it begins above).
+function CurrentAnchor() {
+    const draw = current_draw;
+    if (draw === null) return null;
+    const viewTop = chat_bar.getScrollElement().getBoundingClientRect().top;
+    for (const group of draw.groups) {
+        const box = group.wrapper.getBoundingClientRect();
+        if (box.bottom <= viewTop) continue;
+        if (group.folded) return { record: draw.entries[group.start].record, offset: box.top - viewTop, mark: false };
+        const blocks = GroupBlocks(group);
+        for (let j = 0; j < blocks.length; j++) {
+            const block = blocks[j].getBoundingClientRect();
+            if (block.bottom > viewTop) {
+                return { record: draw.entries[group.start + j].record, offset: block.top - viewTop, mark: false };
+            }
+        }
+    }
+    return null;
+}
+
+function GroupBlocks(group) {
+    return Array.prototype.filter.call(group.wrapper.children, function (child) {
+        return child.classList.contains("chat_message");
+    });
+}
+
+// Shows the `at`th message of the draw `offset` pixels below the view's top
+// (in the middle when null), its group filled and unfolded first.
+function PlaceEntry(draw, at, anchor) {
+    const group = draw.groups[Math.floor(at / GROUP_SIZE)];
+    Unfold(draw, group);
+    const block = GroupBlocks(group)[at - group.start];
+    const scroller = chat_bar.getScrollElement();
+    const top = block.getBoundingClientRect().top - scroller.getBoundingClientRect().top + scroller.scrollTop;
+    const offset = anchor.offset === null ? (scroller.clientHeight - block.offsetHeight) / 2 : anchor.offset;
+    scroller.scrollTop = Math.max(0, top - offset);
+    if (anchor.mark) MarkBlock(block);
+}
+
+function MarkBlock(block) {
+    if (marked_block !== null) marked_block.classList.remove("chat_target");
+    marked_block = block;
+    block.classList.add("chat_target");
+    setTimeout(function () {
+        block.classList.remove("chat_target");
+        if (marked_block === block) marked_block = null;
+    }, MARK_MS);
+}
+
+// Shows a message in its conversation: its day, both lists on "-", the
+// message in the middle of the panel and marked for a moment.
+function JumpToRecord(record) {
+    const log = PreparedLog();
+    const entry = log.entries[record];
+    if (entry === undefined || entry === null || entry === BAD_RECORD) return;
+    back_views.push(CurrentView());
+    if (back_views.length > BACK_VIEWS_KEPT) back_views.shift();
+    LeaveVoyage();
+    player_location = 0;
+    player_player = 0;
+    document.getElementById("location").value = "0";
+    document.getElementById("player").value = "0";
+    day = entry.day;
+    pending_anchor = { record: record, offset: null, mark: true };
+    ShowHistory(day, player_location, player_player);
+    ShowBack();
+}
+
+function GoBack() {
+    const view = back_views.pop();
+    if (view === undefined) return;
+    RestoreView(view);
+    ShowBack();
+}
+
+function ShowBack() {
+    document.getElementById("history_back").hidden = back_views.length === 0;
+}
+
+// The record of a block in the panel.
+function BlockRecord(block) {
+    const stored = block.getAttribute("data-record");
+    if (stored !== null) return Number(stored);
+    const draw = current_draw;
+    const group = draw === null ? undefined : draw.by_wrapper.get(block.parentNode);
+    if (group === undefined) return -1;
+    const entry = draw.entries[group.start + GroupBlocks(group).indexOf(block)];
+    return entry === undefined ? -1 : entry.record;
+}
+
+// In a narrowed day the blocks keep their plain form, so the clock there is
+// found by the caret: the last "hh:mm:ss" of the text just before the name.
+function DayClockAt(x, y) {
+    if (!DayViewNarrowed() || typeof document.caretRangeFromPoint !== "function") return null;
+    const caret = document.caretRangeFromPoint(x, y);
+    if (caret === null) return null;
+    const text = caret.startContainer;
+    const name = text.nextSibling;
+    if (text.nodeType !== Node.TEXT_NODE || name === null || name.nodeType !== Node.ELEMENT_NODE ||
+        !name.classList.contains("chat_name") || text.data.length < 10) {
+        return null;
+    }
+    const block = text.parentNode.parentNode;
+    if (block === null || block.parentNode === null || !block.parentNode.classList.contains("chat_group")) return null;
+    const clock = document.createRange();
+    clock.setStart(text, text.data.length - 10);
+    clock.setEnd(text, text.data.length - 2);
+    for (const box of clock.getClientRects()) {
+        if (x >= box.left && x <= box.right && y >= box.top && y <= box.bottom) return { range: clock, block: block };
+    }
+    return null;
+}
+
+function PanelClicked(event) {
+    const link = event.target.closest("a.chat_clock");
+    if (link !== null) {
+        event.preventDefault();
+        JumpToRecord(BlockRecord(link.closest("div.chat_message[data-record]")));
+        return;
+    }
+    const clock = DayClockAt(event.clientX, event.clientY);
+    if (clock !== null) JumpToRecord(BlockRecord(clock.block));
+}
+
+function PanelHovered(event) {
+    const clock = DayClockAt(event.clientX, event.clientY);
+    const panel = document.getElementById("history_chat");
+    panel.classList.toggle("chat_clock_hover", clock !== null);
+    if (clock !== null) panel.title = "Show in its conversation";
+    else panel.removeAttribute("title");
+    if (typeof CSS !== "undefined" && CSS.highlights && typeof Highlight === "function") {
+        if (clock !== null) CSS.highlights.set("chat_clock_hover", new Highlight(clock.range));
+        else CSS.highlights.delete("chat_clock_hover");
+    }
+}
+
+// ---- The status line -------------------------------------------------------------
+// Says what the panel shows; in a view across days each day's count is a
+// link to that day's first message there.
+
+function SetStatus(parts) {
+    const status = document.getElementById("history_status");
+    status.textContent = "";
+    for (const part of parts) {
+        if (typeof part === "string") {
+            status.appendChild(document.createTextNode(part));
+            continue;
+        }
+        const link = document.createElement("a");
+        link.href = "#";
+        link.className = "status_day";
+        link.setAttribute("data-day", String(part.day));
+        link.textContent = part.text;
+        status.appendChild(link);
+    }
+}
+
+function ShowDayStatus(shownDay, count) {
+    if (history === null) SetStatus([]);
+    else SetStatus([DayLabel(NumericValue(shownDay)) + " · " + CountText(count, "message", "messages")]);
+}
+
+function ShowVoyageStatus(shown, terms) {
+    const counts = new Map();
+    for (const entry of shown) counts.set(entry.day, (counts.get(entry.day) || 0) + 1);
+    const parts = [(terms === null ? "All days · " : "") + CountText(shown.length, "message", "messages") +
+        " on " + CountText(counts.size, "day", "days") + (counts.size > 0 ? ": " : "")];
+    let first = true;
+    for (const [shownDay, count] of counts) {
+        if (!first) parts.push(" · ");
+        first = false;
+        parts.push({ day: shownDay, text: ShortDayLabel(shownDay) + " " + count.toLocaleString("en-US") });
+    }
+    SetStatus(parts);
+}
+
+// Scrolls a view across days to the line that opens `shownDay`.
+function ScrollToDay(shownDay) {
+    const draw = current_draw;
+    if (draw === null || draw.voyage === null) return;
+    const at = draw.entries.findIndex(function (entry) { return entry.day === shownDay; });
+    if (at < 0) return;
+    PlaceEntry(draw, at, { offset: 0, mark: false });
+    const group = draw.groups[Math.floor(at / GROUP_SIZE)];
+    const line = GroupBlocks(group)[at - group.start].previousElementSibling;
+    if (line !== null && line.classList.contains("chat_day")) {
+        const scroller = chat_bar.getScrollElement();
+        scroller.scrollTop += line.getBoundingClientRect().top - scroller.getBoundingClientRect().top;
+    }
+}
+
+function WireVoyageControls() {
+    const field = document.getElementById("search");
+    field.addEventListener("input", SearchTyped);
+    field.addEventListener("keydown", function (event) {
+        if (event.key !== "Escape") return;
+        event.preventDefault();
+        EndSearch(true);
+    });
+    document.getElementById("search_clear").addEventListener("click", function () {
+        EndSearch(true);
+        if (!field.disabled) field.focus();
+    });
+    document.getElementById("all_days").addEventListener("click", function () {
+        all_days = true;
+        pending_anchor = null;
+        ShowView();
+    });
+    document.getElementById("history_back").addEventListener("click", function (event) {
+        event.preventDefault();
+        GoBack();
+    });
+    document.getElementById("history_status").addEventListener("click", function (event) {
+        const link = event.target.closest("a.status_day");
+        if (link === null) return;
+        event.preventDefault();
+        ScrollToDay(Number(link.getAttribute("data-day")));
+    });
+    const panel = document.getElementById("history_chat");
+    panel.addEventListener("click", PanelClicked);
+    panel.addEventListener("mousemove", PanelHovered);
+    document.addEventListener("keydown", function (event) {
+        if (!event.altKey || event.key !== "ArrowLeft" || back_views.length === 0) return;
+        event.preventDefault();
+        GoBack();
+    });
 }
 
 window.addEventListener("load", function () {
@@ -647,15 +1304,17 @@ window.addEventListener("load", function () {
     document.getElementById("day_buttons").addEventListener("click", function (event) {
         if (!event.target.classList.contains("deck_button")) return;
         day = event.target.getAttribute("data-day");
+        LeaveVoyage();
         ShowHistory(day, player_location, player_player);
     });
     document.getElementById("location").addEventListener("change", function () {
         player_location = this.value;
-        ShowHistory(day, player_location, player_player);
+        ShowView();
     });
     document.getElementById("player").addEventListener("change", function () {
         player_player = this.value;
-        ShowHistory(day, player_location, player_player);
+        ShowView();
     });
     ErrorHandlerRegister();
+    WireVoyageControls();
 });
