@@ -1063,7 +1063,9 @@ function RestoreView(view) {
     search_query = view.query;
     view_before_search = view.before_search;
     search_job = null;
-    document.getElementById("search").value = view.query;
+    // A field holding no words stays as typed when the view has no query.
+    const field = document.getElementById("search");
+    if (view.query !== "" || QueryTerms(field.value).length > 0) field.value = view.query;
     pending_anchor = view.anchor;
     // A day or the whole voyage places it now, a search once it is drawn.
     ShowView();
