@@ -15,6 +15,7 @@
 #include <map>
 #include <optional>
 #include <regex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -58,16 +59,208 @@ std::vector<long> list_values(const std::string& page, const std::string& list) 
   return values;
 }
 
+// ---- Words of the log, for the search queries ---------------------------------
+
+// The code point of UTF-8 `text` at `at`, which moves past it.
+char32_t next_code_point(const std::string& text, std::size_t& at) {
+  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+  const unsigned char lead = byte(at);
+  const int size = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+  if (at + size > text.size()) {
+    at = text.size();
+    return U'\uFFFD';
+  }
+  char32_t c = size == 1 ? lead : lead & (0x3F >> (size - 1));
+  for (int i = 1; i < size; ++i) c = (c << 6) | (byte(at + i) & 0x3F);
+  at += size;
+  return c;
+}
+
+void append_utf8(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+// Words are runs of Latin and Cyrillic letters; these fold their case.
+bool is_latin(char32_t c) { return (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z'); }
+bool is_letter(char32_t c) { return is_latin(c) || (c >= 0x400 && c <= 0x45F); }
+
+char32_t lower_case(char32_t c) {
+  if (c >= U'A' && c <= U'Z') return c + 0x20;
+  if (c >= 0x410 && c <= 0x42F) return c + 0x20;
+  if (c >= 0x400 && c <= 0x40F) return c + 0x50;
+  return c;
+}
+
+std::string upper_case(const std::string& word) {
+  std::string out;
+  for (std::size_t at = 0; at < word.size();) {
+    char32_t c = next_code_point(word, at);
+    if (c >= U'a' && c <= U'z') c -= 0x20;
+    else if (c >= 0x430 && c <= 0x44F) c -= 0x20;
+    else if (c >= 0x450 && c <= 0x45F) c -= 0x50;
+    append_utf8(out, c);
+  }
+  return out;
+}
+
+std::size_t code_points(const std::string& text) {
+  return static_cast<std::size_t>(std::ranges::count_if(text, [](char c) { return (c & 0xC0) != 0x80; }));
+}
+
+// A shown text with its line breaks and character references as blanks:
+// enough to find its words.
+std::string plain_words(std::string text) {
+  text = std::regex_replace(text, std::regex("<br>|&[#0-9A-Za-z]{1,8};"), " ");
+  return text;
+}
+
+// How many messages hold each word (lower case, by whole words), and each
+// pair of words written one blank apart.
+struct WordCounts {
+  std::map<std::string, int> words;
+  std::map<std::pair<std::string, std::string>, int> pairs;
+
+  void add(const std::string& text) {
+    std::set<std::string> seen_words;
+    std::set<std::pair<std::string, std::string>> seen_pairs;
+    std::string previous;
+    std::size_t previous_end = std::string::npos;
+    for (std::size_t at = 0; at < text.size();) {
+      std::size_t start = at;
+      if (!is_letter(next_code_point(text, at))) continue;
+      std::string word;
+      for (at = start; at < text.size();) {
+        const std::size_t before = at;
+        const char32_t c = next_code_point(text, at);
+        if (!is_letter(c)) {
+          at = before;
+          break;
+        }
+        append_utf8(word, lower_case(c));
+      }
+      if (previous_end != std::string::npos && start == previous_end + 1 && text[previous_end] == ' ')
+        seen_pairs.emplace(previous, word);
+      seen_words.insert(word);
+      previous = word;
+      previous_end = at;
+    }
+    for (const auto& word : seen_words) ++words[word];
+    for (const auto& pair : seen_pairs) ++pairs[pair];
+  }
+
+  // The word held by most messages (the first in order among equals) that
+  // passes `wanted`; with `fewest`, held by fewest, at least two.
+  std::string pick(const std::function<bool(const std::string&)>& wanted, bool fewest = false) const {
+    std::string best;
+    int best_count = 0;
+    for (const auto& [word, count] : words) {
+      if (!wanted(word) || (fewest && count < 2)) continue;
+      if (best.empty() || (fewest ? count < best_count : count > best_count)) {
+        best = word;
+        best_count = count;
+      }
+    }
+    return best;
+  }
+};
+
+bool latin_word(const std::string& word, std::size_t letters) {
+  return word.size() >= letters && std::ranges::all_of(word, [](char c) { return c >= 'a' && c <= 'z'; });
+}
+
+bool cyrillic_word(const std::string& word, std::size_t letters) {
+  std::size_t at = 0;
+  return code_points(word) >= letters && !is_latin(next_code_point(word, at));
+}
+
+// Location names as the page shows them: a lifeboat by its number, any other
+// place by the table's text under its key; the last record of an id wins.
+std::map<long, std::string> location_names(const AssetTable& store) {
+  const Bytes catalogue = store.fetch("/json/locations.json").value();
+  const Bytes table_bytes = store.fetch("/json/translate.json").value();
+  const json table = json::parse(table_bytes.begin(), table_bytes.end());
+  std::map<long, std::string> names;
+  for (const auto& record : json::parse(catalogue.begin(), catalogue.end())) {
+    const std::string key = record["name"].is_string() ? record["name"].get<std::string>() : record["name"].dump();
+    if (record["parent_location"] == "lifeboat") names[as_number(record["id"])] = "Lifeboat " + key;
+    else names[as_number(record["id"])] = table.contains(key) && table[key].is_string() ? table[key].get<std::string>() : key;
+  }
+  return names;
+}
+
+// The search queries, each chosen from the log so that it is real: words
+// held by most and by fewest messages, a Cyrillic word in upper case, a
+// phrase, the busiest speaker's name and location's name, one letter, a text
+// that the log does not hold, a pasted slice of a long message, the rarest
+// word typed a letter at a time, and the commonest word with the busiest
+// speaker chosen in the list.
+json search_queries(const WordCounts& counts, const std::string& speaker, const std::string& location,
+                    const std::string& paste, long player, const std::string& log) {
+  const std::string common = counts.pick([](const std::string& word) { return latin_word(word, 5); });
+  const std::string second = counts.pick([&](const std::string& word) { return latin_word(word, 5) && word != common; });
+  const std::string rare = counts.pick([](const std::string& word) { return latin_word(word, 7); }, true);
+  const std::string cyrillic = counts.pick([](const std::string& word) { return cyrillic_word(word, 5); });
+  std::pair<std::string, std::string> phrase;
+  int phrase_count = 0;
+  for (const auto& [pair, count] : counts.pairs) {
+    if (latin_word(pair.first, 4) && latin_word(pair.second, 4) && count > phrase_count) {
+      phrase = pair;
+      phrase_count = count;
+    }
+  }
+  std::string lower_log = log;
+  std::ranges::transform(lower_log, lower_log.begin(), [](unsigned char c) { return std::tolower(c); });
+  std::string absent = "zqxj";
+  while (lower_log.find(absent) != std::string::npos) absent += 'q';
+  json queries = json::array();
+  const auto add = [&](const char* key, const std::string& label, const std::string& query) {
+    queries.push_back({{"key", key}, {"label", label}, {"query", query}});
+  };
+  add("common", "common word", common);
+  add("rare", "rare word", rare);
+  add("cyrillic", "Cyrillic word, upper case", upper_case(cyrillic));
+  add("phrase", "phrase in quotes", "\"" + phrase.first + " " + phrase.second + "\"");
+  add("speaker", "speaker's name", speaker);
+  add("location", "location name", location);
+  add("two_words", "two words", common + " " + second);
+  add("letter", "one letter", "a");
+  add("none", "no match", absent);
+  add("paste", "200-character paste", paste);
+  add("player", "common word, player " + std::to_string(player), common);
+  queries.back()["player"] = player;
+  json typed = json::array();
+  std::string prefix;
+  for (std::size_t at = 0; at < rare.size();) {
+    append_utf8(prefix, next_code_point(rare, at));
+    typed.push_back(prefix);
+  }
+  return {{"queries", queries}, {"typed", typed}};
+}
+
 // Blocks of every day, and for the last day the busiest location and the
 // busiest speaker that the lists offer, read from the stored log with the
-// page's repair (line feeds dropped, backslashes doubled).
+// page's repair (line feeds dropped, backslashes doubled); and the search
+// queries.
 json make_plan(const AssetTable& store) {
   const Bytes log = store.fetch("/json/history.json").value();
   const Bytes page_bytes = store.fetch("/index.html").value();
   const std::string page(page_bytes.begin(), page_bytes.end());
+  const auto places = location_names(store);
   std::map<int, int> days;
   std::map<long, int> locations;
   std::map<long, int> players;
+  std::map<long, std::map<std::string, int>> speaker_names;
+  WordCounts counts;
+  std::string paste;
   for (const auto& record : json::parse(log.begin(), log.end())) {
     if (!record.is_object() || !record["message"].is_string()) continue;
     std::string repaired;
@@ -80,6 +273,21 @@ json make_plan(const AssetTable& store) {
     if (!message.is_object()) continue;
     const int day = game_day(as_number(record["time"]));
     ++days[day];
+    if (!message["name"].is_string() || !message["message"].is_string()) continue;
+    const std::string name = message["name"];
+    std::string text = message["message"];
+    if (const auto at = text.find("/me "); at != std::string::npos) text = text.substr(at + 4);
+    const auto place = places.find(as_number(message["locationId"]));
+    counts.add(plain_words((place == places.end() ? std::string() : place->second) + " | " + name + " | " + text));
+    ++speaker_names[as_number(message["id"])][name];
+    // A slice that reads the same shown as stored, with no quote to make a phrase of it.
+    if (paste.empty() && code_points(text) >= 200 && text.find_first_of("&<\\\"\n") == std::string::npos &&
+        text.find("\u201C") == std::string::npos && text.find("\u201D") == std::string::npos &&
+        text.find("\u201E") == std::string::npos) {
+      std::size_t at = 0;
+      for (int i = 0; i < 200; ++i) next_code_point(text, at);
+      paste = text.substr(0, at);
+    }
     if (day == kLastDay) {
       ++locations[as_number(message["locationId"])];
       ++players[as_number(message["id"])];
@@ -97,6 +305,15 @@ json make_plan(const AssetTable& store) {
   for (int day = kFirstDay; day <= kLastDay; ++day) plan["days"][std::to_string(day)] = days[day];
   plan["location"] = busiest(locations, list_values(page, "location"));
   plan["player"] = busiest(players, list_values(page, "player"));
+  const auto& names = speaker_names[plan["player"]["value"].get<long>()];
+  const auto speaker = std::ranges::max_element(names, {}, [](const auto& name) { return name.second; });
+  const auto trim = [](const std::string& text) {
+    const auto first = text.find_first_not_of(' ');
+    return first == std::string::npos ? std::string() : text.substr(first, text.find_last_not_of(' ') - first + 1);
+  };
+  plan["search"] = search_queries(counts, speaker == names.end() ? "" : trim(speaker->first),
+                                  places[plan["location"]["value"].get<long>()], paste,
+                                  plan["player"]["value"].get<long>(), std::string(log.begin(), log.end()));
   return plan;
 }
 

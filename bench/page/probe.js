@@ -49,16 +49,7 @@
       }
     }
     blocks = recount ? countPanel() : blocks + added;
-    if (watcher === null) return;
-    if (!watcher.seen && (blocks > 0 || watcher.expected === 0)) {
-      watcher.seen = true;
-      requestAnimationFrame(watcher.onFrame);
-    }
-    if (watcher.laid_out === null && blocks === watcher.expected) {
-      void scroller().scrollHeight;
-      watcher.laid_out = performance.now();
-      watcher.report();
-    }
+    if (watcher !== null) watcher.check();
   }).observe(document, { childList: true, subtree: true });
 
   // Watches the panel from the next change of the element tree on, and
@@ -84,7 +75,129 @@
         times.report();
       });
     };
+    times.check = () => {
+      if (!times.seen && (blocks > 0 || expected === 0)) {
+        times.seen = true;
+        requestAnimationFrame(times.onFrame);
+      }
+      if (times.laid_out === null && blocks === expected) {
+        void scroller().scrollHeight;
+        times.laid_out = performance.now();
+        times.report();
+      }
+    };
     watcher = times;
+  }
+
+  // Views across days (a search, all days) and the views that a jump or Back
+  // draws. The page fills a view of up to this many blocks in background
+  // slices; a bigger one only as the reader scrolls to its groups.
+  const BACKGROUND_FILL_BLOCKS = 8000;
+
+  const noMatchShown = () => document.getElementById("history_status").textContent.startsWith("No message");
+
+  // The block of log record `record` in the current draw, if its group is
+  // filled.
+  function recordBlock(record) {
+    const draw = current_draw;
+    if (draw === null) return null;
+    const at = draw.entries.findIndex((entry) => entry.record === record);
+    const group = draw.groups.find((candidate) => at >= candidate.start && at < candidate.start + candidate.count);
+    if (group === undefined || !group.filled) return null;
+    const blocks = Array.prototype.filter.call(group.wrapper.children, (child) => child.classList.contains("chat_message"));
+    return blocks[at - group.start];
+  }
+
+  const inView = (element) => {
+    const box = element.getBoundingClientRect();
+    const view = scroller().getBoundingClientRect();
+    return box.height > 0 && box.bottom > view.top && box.top < view.bottom;
+  };
+
+  // The panel at its end, showing the last block of the view laid out.
+  function lastBlockShown() {
+    const panel = scroller();
+    const group = current_draw.groups[current_draw.groups.length - 1];
+    if (!group.filled || group.folded) return false;
+    const box = group.wrapper.lastElementChild.getBoundingClientRect();
+    const view = panel.getBoundingClientRect();
+    return panel.scrollTop + panel.clientHeight >= panel.scrollHeight - 1 && box.top >= view.top &&
+      box.bottom <= view.bottom + 1;
+  }
+
+  // Watches for the view that an action asks for: drawn is the end of the
+  // task in which no search runs any more and the panel holds a new draw, or
+  // the status says that nothing matched. Then, as watch() has them, the
+  // first frame after that and that frame painted; and, with `settle`, laid
+  // out: a view of up to BACKGROUND_FILL_BLOCKS when the panel holds all its
+  // blocks, layout forced ("all"), a bigger one when the panel, scrolled to
+  // its end at every frame from the paint on, shows its last block laid out
+  // ("end"). With `target` (a log record), whether that record's block is in
+  // view and marked once painted.
+  function watchView(before, options, done, fail) {
+    const view = { drawn: null, matches: null, frame: null, painted: null, laid_out: null, laid_out_by: null };
+    const timeout = setTimeout(() => fail(new Error("the view was not drawn")), 180000);
+    const finish = () => {
+      if (view.painted === null || (view.laid_out_by !== null && view.laid_out === null)) return;
+      clearTimeout(timeout);
+      watcher = null;
+      done(view);
+    };
+    const toEnd = () => {
+      if (lastBlockShown()) {
+        view.laid_out = performance.now();
+        finish();
+        return;
+      }
+      scroller().scrollTop = scroller().scrollHeight;
+      requestAnimationFrame(toEnd);
+    };
+    view.check = () => {
+      if (view.drawn === null) {
+        if (search_job !== null || (current_draw === before && !noMatchShown())) return;
+        view.drawn = performance.now();
+        view.matches = current_draw === null ? 0 : current_draw.entries.length;
+        if (options.settle) view.laid_out_by = view.matches > BACKGROUND_FILL_BLOCKS ? "end" : "all";
+        requestAnimationFrame(() => {
+          view.frame = performance.now();
+          afterPaint(() => {
+            view.painted = performance.now();
+            if (options.target !== undefined) {
+              const block = recordBlock(options.target);
+              view.target = {
+                in_view: block !== null && inView(block), marked: block !== null && block.classList.contains("chat_target"),
+              };
+            }
+            if (view.laid_out_by === "end") toEnd();
+            else finish();
+          });
+        });
+      }
+      if (view.laid_out_by === "all" && view.laid_out === null && blocks === view.matches) {
+        void scroller().scrollHeight;
+        view.laid_out = performance.now();
+        finish();
+      }
+    };
+    watcher = view;
+  }
+
+  // The page's event loop: the longest interval between two ticks of a 5 ms
+  // timer, from now until stop().
+  function loopWatch() {
+    const loop = { longest: 0, last: performance.now(), timer: 0 };
+    const tick = () => {
+      const now = performance.now();
+      loop.longest = Math.max(loop.longest, now - loop.last);
+      loop.last = now;
+      loop.timer = setTimeout(tick, 5);
+    };
+    loop.timer = setTimeout(tick, 5);
+    loop.stop = () => {
+      clearTimeout(loop.timer);
+      return loop.longest;
+    };
+    return loop;
   }
 
   const bench = {};
@@ -133,6 +246,51 @@
       handler, frame: times.frame - start, painted: times.painted - start, laid_out: times.laid_out - start,
     }), reject);
   });
+
+  // Runs `act` and resolves with the times from just before it to the end
+  // of its event handler and to the view drawn, first frame, painted and
+  // (with `settle`) laid out (watchView), the blocks of the view, the page
+  // loop's longest interval meanwhile, and what became of `target`.
+  bench.measureView = (act, options) => new Promise((resolve, reject) => {
+    const before = current_draw;
+    const loop = loopWatch();
+    const start = performance.now();
+    act();
+    const handler = performance.now() - start;
+    watchView(before, options, (view) => resolve({
+      handler, drawn: view.drawn - start, frame: view.frame - start, painted: view.painted - start,
+      laid_out: view.laid_out === null ? null : view.laid_out - start, laid_out_by: view.laid_out_by,
+      matches: view.matches, loop_ms: loop.stop(), target: view.target === undefined ? null : view.target,
+    }), (error) => {
+      loop.stop();
+      reject(error);
+    });
+  });
+
+  bench.search = (query) => {
+    const field = document.getElementById("search");
+    if (field.disabled) throw new Error("the search field is disabled");
+    field.value = query;
+    field.dispatchEvent(new Event("input"));
+  };
+  bench.click = (selector) => document.querySelector(selector).click();
+  bench.scrollTo = (fraction) => {
+    scroller().scrollTop = fraction * (scroller().scrollHeight - scroller().clientHeight);
+  };
+  // The clock link of the block nearest the middle of the panel's view,
+  // and its record.
+  bench.clockInView = () => {
+    const view = scroller().getBoundingClientRect();
+    const middle = (view.top + view.bottom) / 2;
+    let best = null;
+    for (const link of document.querySelectorAll("#history_chat a.chat_clock")) {
+      const box = link.getBoundingClientRect();
+      if (box.height === 0 || box.bottom < view.top || box.top > view.bottom) continue;
+      if (best === null || Math.abs(box.top - middle) < Math.abs(best.getBoundingClientRect().top - middle)) best = link;
+    }
+    if (best === null) throw new Error("no clock link in view");
+    return { link: best, record: Number(best.closest("div.chat_message[data-record]").getAttribute("data-record")) };
+  };
 
   // The paint pipeline's own latency: a change that costs no layout (an
   // almost transparent outline around the panel, taken away again after),

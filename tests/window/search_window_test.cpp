@@ -1,0 +1,316 @@
+// Searching the whole voyage, "All days", jumps to a message and back, in
+// the real web view with the real data set. Expected results are computed
+// here from the data files, not through the page's code.
+
+#include <gtest/gtest.h>
+#include <glib.h>
+
+#include <algorithm>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "harness.h"
+
+namespace velmora::testing {
+namespace {
+
+using json = nlohmann::json;
+
+long as_number(const json& value) {
+  return value.is_string() ? std::stol(value.get<std::string>()) : value.get<long>();
+}
+
+json data_file(const char* path) {
+  const auto file = WindowHarness::context().assets.fetch(path).value();
+  return json::parse(file.begin(), file.end());
+}
+
+void replace_all(std::string& text, std::string_view from, std::string_view to) {
+  for (auto at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+    text.replace(at, from.size(), to);
+}
+
+// Lower case (GLib's Unicode mapping), "ё" as "е", white-space runs as one blank.
+std::string fold(const std::string& text) {
+  g_autofree char* lower = g_utf8_strdown(text.c_str(), -1);
+  std::string out;
+  bool blank = false;
+  for (const char* p = lower; *p != '\0'; p = g_utf8_next_char(p)) {
+    const gunichar c = g_utf8_get_char(p);
+    if (g_unichar_isspace(c)) {
+      if (!blank) out += ' ';
+      blank = true;
+      continue;
+    }
+    blank = false;
+    if (c == 0x0451) out += "е";
+    else out.append(p, g_utf8_next_char(p) - p);
+  }
+  return out;
+}
+
+// A message as the reader sees it: references decoded, "<br>" a break, only
+// the part after the first "/me ".
+std::string shown_text(std::string text) {
+  if (const auto action = text.find("/me "); action != std::string::npos) text = text.substr(action + 4);
+  replace_all(text, "<br>", " ");
+  for (const auto& [reference, character] : std::vector<std::pair<std::string, std::string>>{
+           {"&quot;", "\""}, {"&#039;", "'"}, {"&lt;", "<"}, {"&gt;", ">"}, {"&amp;", "&"}})
+    replace_all(text, reference, character);
+  return text;
+}
+
+struct Message {
+  int record;
+  int day;
+  long player;
+  std::string location;  // folded, as are the two below
+  std::string name;
+  std::string text;
+};
+
+const std::vector<Message>& voyage() {
+  static const std::vector<Message> messages = [] {
+    const json table = data_file("/json/translate.json");
+    std::map<long, std::string> places;
+    for (const auto& place : data_file("/json/locations.json")) {
+      const std::string key = place["name"].get<std::string>();
+      places[as_number(place["id"])] =
+          place["parent_location"] == "lifeboat" ? "Lifeboat " + key : table[key].get<std::string>();
+    }
+    std::vector<Message> out;
+    int record = 0;
+    for (const auto& entry : data_file("/json/history.json")) {
+      std::string stored = entry["message"].get<std::string>();
+      std::erase(stored, '\n');
+      replace_all(stored, "\\", "\\\\");
+      const json message = json::parse(stored);
+      out.push_back({record++, static_cast<int>((986400 + std::stol(entry["time"].get<std::string>())) / 86400) + 1,
+                     as_number(message["id"]), fold(places.at(as_number(message["locationId"]))),
+                     fold(message["name"].get<std::string>()), fold(shown_text(message["message"].get<std::string>()))});
+    }
+    return out;
+  }();
+  return messages;
+}
+
+// 4207 as the page writes it: "4,207".
+std::string with_commas(std::size_t number) {
+  const std::string digits = std::to_string(number);
+  std::string text;
+  for (std::size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) text += ',';
+    text += digits[i];
+  }
+  return text;
+}
+
+// Records that hold every word, or the whole text between double quotes.
+std::vector<int> matching(const std::string& query) {
+  std::vector<std::string> terms;
+  bool quoted = false;
+  std::string part;
+  auto take = [&] {
+    const std::string folded = fold(part);
+    if (quoted) {
+      terms.push_back(folded);
+    } else {
+      gchar** words = g_strsplit(folded.c_str(), " ", -1);
+      for (gchar** word = words; *word != nullptr; ++word)
+        if (**word != '\0') terms.emplace_back(*word);
+      g_strfreev(words);
+    }
+    part.clear();
+  };
+  for (char c : query) {
+    if (c != '"') {
+      part += c;
+      continue;
+    }
+    take();
+    quoted = !quoted;
+  }
+  take();
+  std::vector<int> records;
+  for (const auto& m : voyage()) {
+    const bool all = std::ranges::all_of(terms, [&](const std::string& term) {
+      return m.location.find(term) != std::string::npos || m.name.find(term) != std::string::npos ||
+             m.text.find(term) != std::string::npos;
+    });
+    if (all) records.push_back(m.record);
+  }
+  return records;
+}
+
+// The records of the blocks in the panel, in order.
+constexpr const char* kShownRecords =
+    "[...document.querySelectorAll('#history_chat .chat_group > .chat_message')]"
+    ".map((block) => Number(block.getAttribute('data-record')))";
+
+// The block at the top of the panel's view: its text and how far below the
+// view's top it begins.
+constexpr const char* kTopBlock = R"(
+  const scroller = chat_bar.getScrollElement();
+  const view = scroller.getBoundingClientRect();
+  const block = document.elementFromPoint(view.left + 30, view.top + 2).closest('.chat_group > .chat_message');
+  return { text: block.textContent, offset: block.getBoundingClientRect().top - view.top };)";
+
+class SearchWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(harness().wait_for_page("!document.getElementById('search').disabled && prepared_log.index !== null", 30s));
+  }
+  void type(const std::string& query) {
+    harness().eval("const field = document.getElementById('search'); field.value = " + json(query).dump() +
+                   "; field.dispatchEvent(new Event('input'));");
+  }
+  // Waits for the search to be drawn, with every block of a view this size in the panel.
+  void settle(std::size_t blocks) {
+    ASSERT_TRUE(harness().wait_for_page(
+        "search_job === null && document.querySelectorAll('#history_chat .chat_group > .chat_message').length === " +
+            std::to_string(blocks),
+        30s));
+  }
+  std::string status() { return harness().eval("return document.getElementById('history_status').textContent;"); }
+  json top_block() { return harness().eval(kTopBlock); }
+  void scroll_to(double fraction) {
+    harness().eval("const s = chat_bar.getScrollElement(); s.scrollTop = s.scrollHeight * " + std::to_string(fraction) +
+                   "; await new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done)));");
+    harness().pump(300ms);
+  }
+  void expect_same_place(const json& before) {
+    harness().pump(300ms);
+    const json after = top_block();
+    EXPECT_EQ(after["text"], before["text"]);
+    EXPECT_NEAR(after["offset"].get<double>(), before["offset"].get<double>(), 2.0);
+  }
+
+  WindowHarness& harness() {
+    if (!harness_) harness_.emplace();
+    return *harness_;
+  }
+  std::optional<WindowHarness> harness_;
+};
+
+TEST_F(SearchWindow, FindsWhatTheDataHoldsMarkedInLogOrder) {
+  const std::vector<std::string> queries = {"stretcher", "ВОДУ", "\"is this the way\"", "underwood ward"};
+  for (const auto& query : queries) {
+    const auto expected = matching(query);
+    ASSERT_GT(expected.size(), 0u) << query;
+    ASSERT_LT(expected.size(), 8000u) << query << ": every block of a smaller view is filled";
+    type(query);
+    settle(expected.size());
+    EXPECT_EQ(harness().eval(std::string("return ") + kShownRecords + ";"), json(expected)) << query;
+    EXPECT_TRUE(status().starts_with(with_commas(expected.size()) + " messages on ")) << status();
+    EXPECT_EQ(harness().eval("return document.querySelectorAll('#history_chat mark').length > 0;"), true) << query;
+  }
+}
+
+TEST_F(SearchWindow, AQueryIsNeverMarkupNorAPattern) {
+  ASSERT_TRUE(matching("<b>").empty());
+  type("<b>");
+  ASSERT_TRUE(harness().wait_for_page("search_job === null", 20s));
+  EXPECT_EQ(status(), "No message contains “<b>”");
+  const auto angled = matching("<");
+  ASSERT_GT(angled.size(), 0u);
+  type("<");
+  settle(angled.size());
+  // Only the page's own elements: no tag of the data or the query became one.
+  EXPECT_EQ(harness().eval(R"(
+    const own = ['DIV', 'SPAN', 'A', 'MARK', 'BR'];
+    const panel = chat_bar.getContentElement();
+    return [...panel.querySelectorAll('*')].filter((e) => !own.includes(e.tagName)).map((e) => e.tagName);)"),
+            json::array());
+  EXPECT_EQ(harness().eval("return [...document.querySelectorAll('#history_chat mark')].every((m) => m.textContent === '<');"),
+            true);
+}
+
+TEST_F(SearchWindow, TypingFastEndsWithTheLastQuerysResults) {
+  const auto expected = matching("morphine");
+  harness().eval(R"(
+    const field = document.getElementById('search');
+    for (const query of ['m', 'mo', 'mor', 'morp', 'morph', 'morphi', 'morphin', 'morphine']) {
+      field.value = query;
+      field.dispatchEvent(new Event('input'));
+    })");
+  settle(expected.size());
+  harness().pump(500ms);
+  EXPECT_EQ(harness().eval(std::string("return ") + kShownRecords + ";"), json(expected));
+}
+
+TEST_F(SearchWindow, AClockShowsTheMessageInItsConversationAndBackReturns) {
+  const auto expected = matching("\"is this the way\"");
+  type("\"is this the way\"");
+  settle(expected.size());
+  scroll_to(0.5);
+  const json before = top_block();
+  // A result in view, by its own clock link.
+  const json target = harness().eval(R"(
+    const view = chat_bar.getScrollElement().getBoundingClientRect();
+    const block = document.elementFromPoint(view.left + 30, view.top + 100).closest('.chat_group > .chat_message');
+    block.querySelector('a.chat_clock').click();
+    return Number(block.getAttribute('data-record'));)");
+  const Message& message = voyage().at(target.get<int>());
+  ASSERT_TRUE(harness().wait_for_page("!!chat_bar.getContentElement().querySelector('.chat_target')", 10s));
+  harness().pump(200ms);
+  const json landed = harness().eval(R"(
+    const marked = chat_bar.getContentElement().querySelectorAll('.chat_target');
+    const box = marked[0].getBoundingClientRect();
+    const view = chat_bar.getScrollElement().getBoundingClientRect();
+    return { marked: marked.length, day: String(day), lists: [document.getElementById('location').value,
+             document.getElementById('player').value], in_view: box.top >= view.top && box.bottom <= view.bottom,
+             text: marked[0].textContent, status: document.getElementById('history_status').textContent };)");
+  EXPECT_EQ(landed["marked"], 1);
+  EXPECT_EQ(landed["day"], std::to_string(message.day));
+  EXPECT_EQ(landed["lists"], json({"0", "0"}));
+  EXPECT_TRUE(landed["in_view"].get<bool>());
+  EXPECT_TRUE(landed["status"].get<std::string>().starts_with(std::to_string(message.day) + " of Nov. · "));
+  EXPECT_NE(fold(landed["text"].get<std::string>()).find(message.text.substr(0, 40)), std::string::npos)
+      << landed["text"];
+  harness().pump(2500ms);
+  EXPECT_EQ(harness().eval("return chat_bar.getContentElement().querySelectorAll('.chat_target').length;"), 0)
+      << "marked for two seconds";
+
+  harness().eval("document.getElementById('history_back').click();");
+  settle(expected.size());
+  expect_same_place(before);
+}
+
+TEST_F(SearchWindow, EscGivesBackTheDayViewAsItWas) {
+  harness().eval("document.querySelector('.deck_button[data-day=\"14\"]').click();");
+  const auto on_day = std::ranges::count_if(voyage(), [](const Message& m) { return m.day == 14; });
+  ASSERT_TRUE(harness().wait_for_page(
+      "document.querySelectorAll('#history_chat .chat_message > .chat_message').length === " + std::to_string(on_day),
+      20s));
+  scroll_to(0.6);
+  const json before = top_block();
+  const auto expected = matching("stretcher");
+  type("stretcher");
+  settle(expected.size());
+  harness().eval(R"(document.getElementById('search').dispatchEvent(new KeyboardEvent('keydown', { key: 'Escape', bubbles: true }));)");
+  EXPECT_EQ(status(), "14 of Nov. · " + with_commas(static_cast<std::size_t>(on_day)) + " messages");
+  expect_same_place(before);
+}
+
+TEST_F(SearchWindow, AllDaysWithAPlayerIsThatCharactersWholeVoyage) {
+  std::map<long, int> spoken;
+  for (const auto& m : voyage()) ++spoken[m.player];
+  const long player = std::ranges::max_element(spoken, {}, &std::pair<const long, int>::second)->first;
+  std::vector<int> expected;
+  std::set<int> days;
+  for (const auto& m : voyage()) {
+    if (m.player != player) continue;
+    expected.push_back(m.record);
+    days.insert(m.day);
+  }
+  harness().eval("const list = document.getElementById('player'); list.value = '" + std::to_string(player) +
+                 "'; list.dispatchEvent(new Event('change')); document.getElementById('all_days').click();");
+  settle(expected.size());
+  EXPECT_EQ(harness().eval(std::string("return ") + kShownRecords + ";"), json(expected));
+  EXPECT_EQ(harness().eval("return document.querySelectorAll('#history_chat .chat_day').length;"), days.size());
+}
+
+}  // namespace
+}  // namespace velmora::testing
