@@ -13,6 +13,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <numeric>
 #include <optional>
 #include <regex>
 #include <set>
@@ -312,7 +313,7 @@ json make_plan(const AssetTable& store) {
     return first == std::string::npos ? std::string() : text.substr(first, text.find_last_not_of(' ') - first + 1);
   };
   plan["search"] = search_queries(counts, speaker == names.end() ? "" : trim(speaker->first),
-                                  places[plan["location"]["value"].get<long>()], paste,
+                                  places.at(plan["location"]["value"].get<long>()), paste,
                                   plan["player"]["value"].get<long>(), std::string(log.begin(), log.end()));
   return plan;
 }
@@ -417,6 +418,34 @@ void add_measure(Figures& figures, const std::string& name, const json& measure)
   figures.add("stall.interaction", measure["stall_ms"]);
 }
 
+// A view across days, a jump or Back (measureView in probe.js).
+void add_view(Figures& figures, const std::string& name, const json& view) {
+  for (const char* mark : {"handler", "frame", "painted", "laid_out", "matches", "stall_ms", "loop_ms"})
+    if (view[mark].is_number()) figures.add(name + "." + mark, view[mark]);
+  if (view["target"].is_object()) {
+    figures.add(name + ".in_view", view["target"]["in_view"].get<bool>() ? 1 : 0);
+    figures.add(name + ".marked", view["target"]["marked"].get<bool>() ? 1 : 0);
+  }
+}
+
+void read_search(Figures& figures, const json& run) {
+  for (const auto& [key, view] : run["search"].items()) add_view(figures, "search." + key, view);
+  json worst = {{"painted", 0.0}, {"stall_ms", 0.0}, {"loop_ms", 0.0}};
+  for (std::size_t i = 0; i < run["typed"].size(); ++i) {
+    const json& keystroke = run["typed"][i];
+    add_view(figures, "typed." + std::to_string(i), keystroke);
+    for (auto& [mark, value] : worst.items()) value = std::max(value.get<double>(), keystroke[mark].get<double>());
+  }
+  for (const auto& [mark, value] : worst.items()) figures.add("typed.worst." + mark, value);
+  for (const char* view : {"all_days", "jump_all_days", "back_all_days", "jump_search", "back_search"})
+    add_view(figures, view, run[view]);
+  for (const auto& [key, naive] : run["naive"].items()) {
+    figures.add("naive." + key + ".ms", naive["ms"]);
+    figures.add("naive." + key + ".found", naive["found"]);
+  }
+  add_memory(figures, "memory.after_search", run["memory_after_search"]);
+}
+
 void read_viewer(Figures& figures, const json& run) {
   figures.add("launch.window_shown", run["window_shown_ms"]);
   figures.add("launch.load_event", run["load_event_ms"]);
@@ -439,6 +468,7 @@ void read_viewer(Figures& figures, const json& run) {
     figures.add("reference." + change + ".painted", measure["painted"]);
     figures.add("reference." + change + ".laid_out", measure["laid_out"]);
   }
+  read_search(figures, run);
   add_answers(figures, "answer.viewer", run["answers"]);
   for (const auto& request : run["requests"]) {
     const std::string name = "request." + request["url"].get<std::string>();
@@ -481,6 +511,140 @@ void measure_header(const std::string& title) {
 }
 
 std::string goal(bool met) { return met ? "met    " : "NOT met"; }
+
+// `text` cut to `width` code points (the cut marked) or padded to them.
+std::string fit(const std::string& text, std::size_t width) {
+  std::string out;
+  std::size_t count = 0;
+  for (std::size_t at = 0; at < text.size(); ++count) {
+    if (count + 1 == width && code_points(text.substr(at)) > 1) {
+      out += "~";
+      ++count;
+      break;
+    }
+    append_utf8(out, next_code_point(text, at));
+  }
+  return out + std::string(width > count ? width - count : 0, ' ');
+}
+
+std::string thousands(double value) {
+  const std::string digits = std::to_string(static_cast<long>(value + 0.5));
+  std::string out;
+  for (std::size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
+    out += digits[i];
+  }
+  return out;
+}
+
+// A view's figures: first frame, painted, laid out (or fully scrollable),
+// the longest stalls.
+void view_row(const Figures& f, const std::string& label, const std::string& name) {
+  const std::string laid_out = f[name + ".laid_out"].empty() ? "-" : range(f[name + ".laid_out"]);
+  std::printf("  %s %-17s %-19s %-21s %6.0f %9.0f\n", fit(label, 36).c_str(), range(f[name + ".frame"]).c_str(),
+              range(f[name + ".painted"]).c_str(), laid_out.c_str(), f.median(name + ".stall_ms"),
+              f.median(name + ".loop_ms"));
+}
+
+// What the search part of the table says, for the goals.
+struct SearchSummary {
+  double worst_small = 0;       // first painted, results of up to 2,000 blocks
+  std::string worst_small_of;
+  double worst_any = 0;
+  std::string worst_any_of;
+  double ratio_median = 0;
+  double ratio_least = 0;
+  std::string ratio_least_of;
+};
+
+SearchSummary print_search(const Figures& f, const json& plan) {
+  SearchSummary summary;
+  std::vector<double> ratios;
+  const auto judge = [&](const std::string& label, double painted, double matches) {
+    if (matches <= 2000 && painted > summary.worst_small) {
+      summary.worst_small = painted;
+      summary.worst_small_of = label;
+    }
+    if (painted > summary.worst_any) {
+      summary.worst_any = painted;
+      summary.worst_any_of = label;
+    }
+  };
+  const auto ratio = [&](const std::string& label, double naive, double painted) {
+    const double value = naive / painted;
+    if (ratios.empty() || value < summary.ratio_least) {
+      summary.ratio_least = value;
+      summary.ratio_least_of = label;
+    }
+    ratios.push_back(value);
+    return value;
+  };
+
+  std::printf("\nSearch: input event to the results first painted and laid out (\"all\": every block of the view in\n"
+              "the panel, layout forced; \"end\": the panel scrolled to its end shows its last block laid out);\n"
+              "longest GTK main-thread stall and page event-loop interval meanwhile; the naive search's time\n");
+  std::printf("  %s %7s  %-19s %-18s %6s %9s %8s %6s\n", fit("query", 40).c_str(), "matches", "first painted",
+              "laid out", "stall", "page loop", "naive", "naive/");
+  std::printf("  %s %7s  %-19s %-18s %6s %9s %8s %6s\n", fit("", 40).c_str(), "", "", "", "", "", "(found)",
+              "painted");
+  for (const auto& query : plan["search"]["queries"]) {
+    const std::string key = query["key"];
+    const std::string name = "search." + key;
+    const std::string label = query["label"].get<std::string>() + ": " + query["query"].get<std::string>();
+    const double matches = f.median(name + ".matches");
+    const double painted = f.median(name + ".painted");
+    char laid_out[48];
+    std::snprintf(laid_out, sizeof laid_out, "%.0f %s", f.median(name + ".laid_out"), matches > 8000 ? "end" : "all");
+    char naive[48];
+    std::snprintf(naive, sizeof naive, "%s (%s)", thousands(f.median("naive." + key + ".ms")).c_str(),
+                  thousands(f.median("naive." + key + ".found")).c_str());
+    judge(query["label"], painted, matches);
+    std::printf("  %s %7s  %-19s %-18s %6.0f %9.0f %8s %5.1fx\n", fit(label, 40).c_str(), thousands(matches).c_str(),
+                range(f[name + ".painted"]).c_str(), laid_out, f.median(name + ".stall_ms"),
+                f.median(name + ".loop_ms"), naive, ratio(query["label"], f.median("naive." + key + ".ms"), painted));
+  }
+  const json& typed = plan["search"]["typed"];
+  const std::string word = typed.back();
+  std::printf("  %s %7s  %-19s %-18s %6.0f %9.0f %8s %5.1fx\n", fit("typed: " + word + ", worst keystroke", 40).c_str(),
+              thousands(f.median("typed." + std::to_string(typed.size() - 1) + ".matches")).c_str(),
+              range(f["typed.worst.painted"]).c_str(), "-", f.median("typed.worst.stall_ms"),
+              f.median("typed.worst.loop_ms"), thousands(f.median("naive.typed.ms")).c_str(),
+              ratio("typed, worst keystroke", f.median("naive.typed.ms"), f.median("typed.worst.painted")));
+  std::ranges::sort(ratios);
+  const auto n = ratios.size();
+  summary.ratio_median = n % 2 ? ratios[n / 2] : (ratios[n / 2 - 1] + ratios[n / 2]) / 2;
+  std::printf("  naive / this page, input to first painted: median %.1fx, least %.1fx (%s)\n", summary.ratio_median,
+              summary.ratio_least, summary.ratio_least_of.c_str());
+
+  std::printf("\n  Typed a letter at a time (150 ms after the previous results painted): each keystroke\n");
+  std::printf("  %s %7s  %-19s %6s %9s\n", fit("keystroke", 40).c_str(), "matches", "first painted", "stall", "page loop");
+  for (std::size_t i = 0; i < typed.size(); ++i) {
+    const std::string name = "typed." + std::to_string(i);
+    const double matches = f.median(name + ".matches");
+    judge("keystroke " + typed[i].get<std::string>(), f.median(name + ".painted"), matches);
+    std::printf("  %s %7s  %-19s %6.0f %9.0f\n", fit(typed[i].get<std::string>(), 40).c_str(),
+                thousands(matches).c_str(), range(f[name + ".painted"]).c_str(), f.median(name + ".stall_ms"),
+                f.median(name + ".loop_ms"));
+  }
+
+  std::printf("\n%s %-17s %-19s %-21s %6s %9s\n", fit("All days, jumps, Back: click to ...", 38).c_str(), "first frame",
+              "painted", "fully scrollable", "stall", "page loop");
+  view_row(f, "All days, from day 21 (" + thousands(f.median("all_days.matches")) + ")", "all_days");
+  view_row(f, "jump from the middle of All days", "jump_all_days");
+  view_row(f, "Back to All days", "back_all_days");
+  view_row(f, "jump from a result of the first query", "jump_search");
+  view_row(f, "Back to the results", "back_search");
+  const auto count = [&](const std::string& name) {
+    const Series& series = f[name];
+    return std::to_string(static_cast<int>(std::accumulate(series.values.begin(), series.values.end(), 0.0))) +
+           " of " + std::to_string(series.values.size());
+  };
+  std::printf("  (jumps: the target in view and marked when painted, in %s and %s runs; Back: the block that was\n"
+              "   clicked in view again, in %s and %s runs)\n",
+              count("jump_all_days.marked").c_str(), count("jump_search.marked").c_str(),
+              count("back_all_days.in_view").c_str(), count("back_search.in_view").c_str());
+  return summary;
+}
 
 void print_table(const Figures& f, const json& plan, const json& files, const DriverOptions& options,
                  const std::string& load_before, const std::string& load_after) {
@@ -567,14 +731,17 @@ void print_table(const Figures& f, const json& plan, const json& files, const Dr
                                     std::pair{"blank page, log parsed", "memory.blank_with_log"},
                                     std::pair{"viewer at its load event", "memory.at_load"},
                                     std::pair{"day 12 shown", "memory.first_day"},
-                                    std::pair{"every day visited", "memory.every_day"}}) {
-    std::printf("  %-22s %10.1f %13.1f %17.1f %7.1f %7.1f\n", label, f.median(std::string(name) + ".ui"),
+                                    std::pair{"every day visited", "memory.every_day"},
+                                    std::pair{"searches, All days, jumps", "memory.after_search"}}) {
+    std::printf("  %-25s %7.1f %13.1f %17.1f %7.1f %7.1f\n", label, f.median(std::string(name) + ".ui"),
                 f.median(std::string(name) + ".web"), f.median(std::string(name) + ".network"),
                 f.median(std::string(name) + ".other"), f.median(std::string(name) + ".total"));
   }
   const double memory_ratio = f.median("memory.every_day.total") / f.median("memory.blank.total");
+  const double search_memory_ratio = f.median("memory.after_search.total") / f.median("memory.every_day.total");
 
   const double worst_stall = std::max({f["stall.startup"].max(), f["stall.interaction"].max()});
+  const SearchSummary search = print_search(f, plan);
   std::printf("\nGoals\n");
   std::printf("  %s day 21: first blocks painted <= 50 ms: %.0f\n", goal(f.median("days.21.painted") <= 50).c_str(),
               f.median("days.21.painted"));
@@ -589,6 +756,26 @@ void print_table(const Figures& f, const json& plan, const json& files, const Dr
               worst_stall);
   std::printf("  %s memory with every day visited <= 1.8 x blank page: %.2fx\n", goal(memory_ratio <= 1.8).c_str(),
               memory_ratio);
+  std::printf("  %s search, up to 2,000 matches: results first painted <= 50 ms: worst %.0f (%s)\n",
+              goal(search.worst_small <= 50).c_str(), search.worst_small, search.worst_small_of.c_str());
+  std::printf("  %s search, any query: results first painted <= 100 ms: worst %.0f (%s)\n",
+              goal(search.worst_any <= 100).c_str(), search.worst_any, search.worst_any_of.c_str());
+  const double keystroke_stall = f["typed.worst.stall_ms"].max();
+  const double keystroke_loop = f["typed.worst.loop_ms"].max();
+  std::printf("  %s a keystroke never holds the UI loop > 50 ms: GTK main thread %.0f, page event loop %.0f\n",
+              goal(keystroke_stall <= 50 && keystroke_loop <= 50).c_str(), keystroke_stall, keystroke_loop);
+  std::printf("  %s search >= 10x faster than the naive search, every query: least %.1fx (%s), median %.1fx\n",
+              goal(search.ratio_least >= 10).c_str(), search.ratio_least, search.ratio_least_of.c_str(),
+              search.ratio_median);
+  std::printf("  %s All days: first painted <= 100 ms: %.0f\n", goal(f.median("all_days.painted") <= 100).c_str(),
+              f.median("all_days.painted"));
+  std::printf("  %s All days: fully scrollable <= 2 s: %.0f\n", goal(f.median("all_days.laid_out") <= 2000).c_str(),
+              f.median("all_days.laid_out"));
+  const double jump = std::max(f.median("jump_all_days.painted"), f.median("jump_search.painted"));
+  std::printf("  %s jump: target day painted <= 100 ms: %.0f from All days, %.0f from a result\n",
+              goal(jump <= 100).c_str(), f.median("jump_all_days.painted"), f.median("jump_search.painted"));
+  std::printf("  %s memory after searches, All days and jumps <= 1.15 x every day visited: %.2fx\n",
+              goal(search_memory_ratio <= 1.15).c_str(), search_memory_ratio);
 }
 
 // Decoding of the data files in this process, and by the brotli command on

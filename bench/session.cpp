@@ -22,6 +22,7 @@
 
 VELMORA_DECLARE_EMBEDDED(velmora_bench_probe)
 VELMORA_DECLARE_EMBEDDED(velmora_bench_reference)
+VELMORA_DECLARE_EMBEDDED(velmora_bench_naive)
 
 namespace velmora::bench {
 
@@ -200,6 +201,70 @@ class Session {
     return result;
   }
 
+  // `action` timed to the view that it asks for (measureView in probe.js),
+  // after `pause`; `options` is the script's object of options.
+  json measure_view(const std::string& action, const std::string& options, std::chrono::milliseconds pause = 400ms) {
+    pump(pause);
+    stalls_.reset();
+    json result =
+        eval("return await __velmora_bench.measureView(() => " + action + ", " + options + ");");
+    result["stall_ms"] = stalls_.longest_ms();
+    return result;
+  }
+
+  // Searches, all days, jumps and Back, starting from day 21 with both lists
+  // on "-". Each query is typed into the day view (the search before it
+  // cleared); the typed one a letter at a time, at a typist's pace, each
+  // keystroke timed on its own.
+  void search_scenario(json& out) {
+    const json& plan = options_.plan;
+    const json& search = plan["search"];
+    const std::string player = plan["player"]["value"].dump();
+    for (const auto& query : search["queries"]) {
+      const bool narrowed = query.contains("player");
+      if (narrowed) eval("__velmora_bench.choose('player', " + player + ");");
+      out["search"][query["key"].get<std::string>()] =
+          measure_view("__velmora_bench.search(" + query["query"].dump() + ")", "{ settle: true }", 500ms);
+      eval("__velmora_bench.click('#search_clear');");
+      if (narrowed) eval("__velmora_bench.choose('player', 0);");
+    }
+    pump(500ms);
+    for (const auto& prefix : search["typed"])
+      out["typed"].push_back(measure_view("__velmora_bench.search(" + prefix.dump() + ")", "{}", 150ms));
+    eval("__velmora_bench.click('#search_clear');");
+
+    out["all_days"] = measure_view("__velmora_bench.click('#all_days')", "{ settle: true }", 500ms);
+    // A jump from the middle of the voyage, and Back to it.
+    eval("__velmora_bench.scrollTo(0.5);");
+    const std::string clicked = "{ target: (__velmora_bench.clicked = __velmora_bench.clockInView()).record }";
+    const std::string back = "{ target: __velmora_bench.clicked.record }";
+    out["jump_all_days"] = measure_view("__velmora_bench.clicked.link.click()", clicked, 600ms);
+    out["back_all_days"] = measure_view("__velmora_bench.click('#history_back')", back);
+    // The same from the results of the first query.
+    measure_view("__velmora_bench.search(" + search["queries"][0]["query"].dump() + ")", "{}");
+    out["jump_search"] = measure_view("__velmora_bench.clicked.link.click()", clicked, 600ms);
+    out["back_search"] = measure_view("__velmora_bench.click('#history_back')", back);
+
+    measure("__velmora_bench.clickDay(21)", plan["days"]["21"].get<int>());
+    pump(1500ms);
+    out["memory_after_search"] = memory();
+  }
+
+  // The naive search on the same queries, the last typed one among them.
+  void naive_scenario(json& out) {
+    const json& search = options_.plan["search"];
+    eval(std::string(embedded_text(velmora_bench_naive_begin, velmora_bench_naive_end)));
+    const auto time = [&](const std::string& query, const std::string& player) {
+      pump(200ms);
+      return eval("const start = performance.now();\nconst found = __velmora_naive(" + query + ", " + player +
+                  ");\nreturn { ms: performance.now() - start, found };");
+    };
+    for (const auto& query : search["queries"])
+      out["naive"][query["key"].get<std::string>()] =
+          time(query["query"].dump(), query.contains("player") ? query["player"].dump() : "0");
+    out["naive"]["typed"] = time(search["typed"].back().dump(), "0");
+  }
+
   json viewer_scenario() {
     json out;
     const json& plan = options_.plan;
@@ -242,6 +307,7 @@ class Session {
     out["filters"]["location_off"] = measure("__velmora_bench.choose('location', 0)", day_blocks);
     out["filters"]["player_on"] = measure("__velmora_bench.choose('player', " + player + ")", player_blocks);
     out["filters"]["player_off"] = measure("__velmora_bench.choose('player', 0)", day_blocks);
+    search_scenario(out);
 
     // The reference, in the same view on the same data, through the same controls.
     eval(std::string(embedded_text(velmora_bench_reference_begin, velmora_bench_reference_end)) +
@@ -254,6 +320,7 @@ class Session {
     out["reference"]["player_on"] = measure("__velmora_bench.choose('player', " + player + ")", player_blocks);
     measure("__velmora_bench.choose('player', 0)", day_blocks);
     eval("ShowHistory = window.__velmora_own;");
+    naive_scenario(out);
     return out;
   }
 

@@ -194,6 +194,25 @@ class SearchWindow : public ::testing::Test {
   std::optional<WindowHarness> harness_;
 };
 
+TEST_F(SearchWindow, TheNewRowsLeaveTheLayoutAsItWas) {
+  EXPECT_EQ(harness().eval(R"(
+    const size = (e) => { const box = e.getBoundingClientRect(); return [Math.round(box.width), Math.round(box.height)]; };
+    return {
+      window: [innerWidth, innerHeight],
+      page_scrolls: document.documentElement.scrollHeight > innerHeight,
+      frame: size(document.querySelector('.registration_block'))[0],
+      buttons: [...document.querySelectorAll('.deck_button')].map(size),
+      panel: size(document.getElementById('history_chat'))[1],
+      content: size(document.querySelector('.players_list'))[0],
+    };)"),
+            json({{"window", {1024, 768}},
+                  {"page_scrolls", false},
+                  {"frame", 936},
+                  {"buttons", std::vector<json>(10, json({79, 50}))},
+                  {"panel", 300},
+                  {"content", 840}}));
+}
+
 TEST_F(SearchWindow, FindsWhatTheDataHoldsMarkedInLogOrder) {
   const std::vector<std::string> queries = {"stretcher", "ВОДУ", "\"is this the way\"", "underwood ward"};
   for (const auto& query : queries) {
@@ -276,6 +295,36 @@ TEST_F(SearchWindow, AClockShowsTheMessageInItsConversationAndBackReturns) {
   harness().eval("document.getElementById('history_back').click();");
   settle(expected.size());
   expect_same_place(before);
+}
+
+TEST_F(SearchWindow, InADayNarrowedByAListTheClockTextJumpsToo) {
+  const Message& some = voyage().at(20000);
+  harness().eval("document.querySelector('.deck_button[data-day=\"" + std::to_string(some.day) +
+                 "\"]').click(); const list = document.getElementById('player'); list.value = '" +
+                 std::to_string(some.player) + "'; list.dispatchEvent(new Event('change'));");
+  // The blocks keep their plain form; the clock is the text before the name.
+  const json clicked = harness().eval(R"(
+    await new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done)));
+    const block = chat_bar.getContentElement().querySelector('.chat_group > .chat_message');
+    const text = block.firstElementChild.querySelector('.chat_name').previousSibling;
+    const clock = document.createRange();
+    clock.setStart(text, text.data.length - 10);
+    clock.setEnd(text, text.data.length - 2);
+    const box = clock.getBoundingClientRect();
+    const at = { clientX: box.left + box.width / 2, clientY: box.top + box.height / 2, bubbles: true };
+    const panel = document.getElementById('history_chat');
+    document.elementFromPoint(at.clientX, at.clientY).dispatchEvent(new MouseEvent('mousemove', at));
+    const hover = panel.title;
+    const extras = block.querySelectorAll('a, mark, [data-record]').length;
+    document.elementFromPoint(at.clientX, at.clientY).dispatchEvent(new MouseEvent('click', at));
+    return { hover, extras, clock: clock.toString() };)");
+  EXPECT_EQ(clicked["hover"], "Show in its conversation");
+  EXPECT_EQ(clicked["extras"], 0) << "the block has the plain form of a day";
+  ASSERT_TRUE(harness().wait_for_page("!!chat_bar.getContentElement().querySelector('.chat_target')", 10s));
+  EXPECT_EQ(harness().eval("return [document.getElementById('player').value, "
+                           "chat_bar.getContentElement().querySelector('.chat_target').textContent.includes(" +
+                           clicked["clock"].dump() + ")];"),
+            json({"0", true}));
 }
 
 TEST_F(SearchWindow, EscGivesBackTheDayViewAsItWas) {
