@@ -648,31 +648,39 @@ function DrawSome(deadline) {
 // the console, whatever the day and the filters; until the whole log is
 // decoded, the report waits for it.
 function ShowHistory(day, location, player) {
-    const scroller = chat_bar.getScrollElement();
-    const scrollTop = scroller.scrollTop;
+    const view = PanelView();
     const content = chat_bar.getContentElement();
     EndDraw();
     content.textContent = "";
     const log = PreparedLog();
     const shown = SelectMessages(log, day, location, player);
-    DrawEntries(content, shown, scrollTop, null);
+    DrawEntries(content, shown, view, null);
     ShowDayStatus(day, shown.length);
     ReportBadRecords(log);
     QueueSliceAfterFrame();
 }
 
-// Puts `shown` into the emptied panel, with the view at `scrollTop` unless a
-// message waits to be placed (a jump, a view given back).
-function DrawEntries(content, shown, scrollTop, voyage) {
+// The panel's scroll position and height, read before a redraw empties it:
+// read after, they would cost a layout and find the position lost.
+function PanelView() {
+    const scroller = chat_bar.getScrollElement();
+    return { top: scroller.scrollTop, height: scroller.clientHeight };
+}
+
+// Puts `shown` into the emptied panel. A day keeps the scroll position of
+// `view`, a view across days starts at its top, unless a message waits to be
+// placed (a jump, a view given back).
+function DrawEntries(content, shown, view, voyage) {
     const anchor = pending_anchor;
     pending_anchor = null;
     if (shown.length === 0) return;
-    const viewHeight = chat_bar.getScrollElement().clientHeight;
     const at = anchor === null ? -1 : shown.findIndex(function (entry) { return entry.record === anchor.record; });
-    if (at >= 0) scrollTop = Math.max(0, at * block_height - (anchor.offset === null ? viewHeight / 2 : anchor.offset));
-    StartDraw(content, shown, PreparedLocationNames(), scrollTop, viewHeight, voyage);
+    let scrollTop = voyage === null ? view.top : 0;
+    if (at >= 0) scrollTop = Math.max(0, at * block_height - (anchor.offset === null ? view.height / 2 : anchor.offset));
+    StartDraw(content, shown, PreparedLocationNames(), scrollTop, view.height, voyage);
     if (shown.length <= WHOLE_VIEW_BLOCKS) DrawSome(Infinity);
     if (at >= 0) PlaceEntry(current_draw, at, anchor);
+    else if (voyage !== null) chat_bar.getScrollElement().scrollTop = 0;
 }
 
 // ---- Search text --------------------------------------------------------------
@@ -887,6 +895,7 @@ function VoyageEntries(log) {
 // Draws `entries` (all messages when null) across days, narrowed by the
 // lists, with `terms` marked.
 function ShowVoyage(entries, terms) {
+    const view = PanelView();
     const content = chat_bar.getContentElement();
     EndDraw();
     content.textContent = "";
@@ -901,7 +910,7 @@ function ShowVoyage(entries, terms) {
         return (!(wantedLocation > 0) || entry.location_value === wantedLocation) &&
             (!(wantedPlayer > 0) || entry.speaker === wantedPlayer);
     });
-    DrawEntries(content, shown, 0, { terms: terms === null ? [] : terms });
+    DrawEntries(content, shown, view, { terms: terms === null ? [] : terms });
     ShowVoyageStatus(shown, terms);
     QueueSliceAfterFrame();
 }
