@@ -1,6 +1,7 @@
 #include "main_window.h"
 
 #include "page_origin.h"
+#include "page_recovery.h"
 
 namespace velmora {
 
@@ -68,7 +69,7 @@ WindowParts create_window(GtkApplication* app, const AppContext& context, const 
   webkit_web_context_set_cache_model(web_context, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
   assets.register_on(web_context);
   bridge.attach(view, webkit_web_view_get_user_content_manager(view), settings.label, settings.label);
-  gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
+  add_recovering_view(window, view);
 
   webkit_web_view_load_uri(view, entry_url(settings).c_str());
   if (settings.visible) gtk_widget_show_all(GTK_WIDGET(window));

@@ -53,7 +53,9 @@ function HistoryHandler() {
     }
     history = log;
     document.getElementById("search").disabled = false;
-    ShowHistory(day, player_location, player_player);
+    const remembered = AddressView(window.location.hash);
+    if (remembered === null) ShowHistory(day, player_location, player_player);
+    else RestoreView(remembered);
 }
 
 // Two-digit clock parts: 7 gives "07".
@@ -658,6 +660,7 @@ function ShowHistory(day, location, player) {
     ShowDayStatus(day, shown.length);
     ReportBadRecords(log);
     QueueSliceAfterFrame();
+    RememberViewSoon();
 }
 
 // The panel's scroll position and height, read before a redraw empties it:
@@ -913,6 +916,7 @@ function ShowVoyage(entries, terms) {
     DrawEntries(content, shown, view, { terms: terms === null ? [] : terms });
     ShowVoyageStatus(shown, terms);
     QueueSliceAfterFrame();
+    RememberViewSoon();
 }
 
 function FillVoyageGroup(draw, group) {
@@ -1300,6 +1304,7 @@ function WireVoyageControls() {
         ScrollToDay(Number(link.getAttribute("data-day")));
     });
     const panel = document.getElementById("history_chat");
+    chat_bar.getScrollElement().addEventListener("scroll", RememberViewSoon, { passive: true });
     panel.addEventListener("click", PanelClicked);
     panel.addEventListener("mousemove", PanelHovered);
     document.addEventListener("keydown", function (event) {
@@ -1307,6 +1312,60 @@ function WireVoyageControls() {
         event.preventDefault();
         GoBack();
     });
+}
+
+// ---- The view in the page's address ------------------------------------------
+// The view (day or all days, both lists, the query, the first message in
+// view) is kept in the address's fragment, so that a page loaded again after
+// its process ended comes back where the reader was. The asset scheme never
+// sees a fragment, and nothing is written anywhere else.
+
+const REMEMBER_DELAY_MS = 250;
+let remember_timer = null;
+
+function ViewAddress() {
+    const view = CurrentView();
+    const fields = new URLSearchParams();
+    fields.set("view", view.all_days ? "all" : String(NumericValue(view.day)));
+    if (NumericValue(view.location) > 0) fields.set("location", String(NumericValue(view.location)));
+    if (NumericValue(view.player) > 0) fields.set("player", String(NumericValue(view.player)));
+    if (view.query !== "") fields.set("q", view.query);
+    if (view.anchor !== null) fields.set("at", view.anchor.record + "," + Math.round(view.anchor.offset));
+    return "#" + fields.toString();
+}
+
+// Soon after a change or a scroll, once the panel has settled.
+function RememberViewSoon() {
+    if (remember_timer !== null || history === null) return;
+    remember_timer = setTimeout(function () {
+        remember_timer = null;
+        window.history.replaceState(null, "", ViewAddress());
+    }, REMEMBER_DELAY_MS);
+}
+
+// The view that the address names, or null when it names none. Anything
+// that is not a view of this page (an unknown day, a list value without an
+// option) is left at its start.
+function AddressView(fragment) {
+    const fields = new URLSearchParams(fragment.replace(/^#/, ""));
+    const shown = fields.get("view");
+    if (shown === null) return null;
+    const view = { all_days: shown === "all", day: 12, location: 0, player: 0, query: "", before_search: null, anchor: null };
+    if (!view.all_days && document.querySelector('.deck_button[data-day="' + Number(shown) + '"]') !== null) {
+        view.day = Number(shown);
+    }
+    for (const list of ["location", "player"]) {
+        const value = fields.get(list);
+        if (value !== null && /^[0-9]+$/.test(value) &&
+            document.querySelector("#" + list + ' option[value="' + value + '"]') !== null) {
+            view[list] = value;
+        }
+    }
+    const query = fields.get("q");
+    if (query !== null && QueryTerms(query).length > 0) view.query = query;
+    const at = /^([0-9]+),(-?[0-9]+)$/.exec(fields.get("at") || "");
+    if (at !== null) view.anchor = { record: Number(at[1]), offset: Number(at[2]), mark: false };
+    return view;
 }
 
 window.addEventListener("load", function () {

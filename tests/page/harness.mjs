@@ -67,7 +67,7 @@ class RecordingIntersectionObserver {
   }
 }
 
-export async function openPage({ sightings = false } = {}) {
+export async function openPage({ sightings = false, url = PAGE_URL } = {}) {
   const requests = [];
   const observers = [];
   const logs = [];
@@ -105,7 +105,7 @@ export async function openPage({ sightings = false } = {}) {
   let loaded;
   const load = new Promise((resolve) => (loaded = resolve));
   const dom = new JSDOM(pageSource(), {
-    url: PAGE_URL,
+    url,
     runScripts: "dangerously",
     resources: new PageFiles(),
     pretendToBeVisual: true,

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
 #include <optional>
 #include <regex>
 #include <string>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "desktop_tools.h"
+#include "engine_processes.h"
 
 namespace {
 
@@ -48,6 +50,11 @@ class App {
     g_clear_object(&process_);
     g_unlink(err_path_);
     g_free(err_path_);
+  }
+
+  pid_t pid() const {
+    const char* id = g_subprocess_get_identifier(process_);
+    return id != nullptr ? static_cast<pid_t>(std::stol(id)) : 0;
   }
 
   // Waits for the end; nothing on time-out.
@@ -151,6 +158,51 @@ TEST_F(Startup, ClosingWhileThePageStillLoadsEndsWithZero) {
   const auto end = app.wait(30s);
   ASSERT_TRUE(end);
   EXPECT_EQ(end->status, 0) << end->err;
+}
+
+// The engine's helper process `name` of `app`, once it runs.
+pid_t engine_process(const App& app, std::string_view name) {
+  const auto deadline = std::chrono::steady_clock::now() + 30s;
+  while (std::chrono::steady_clock::now() < deadline) {
+    const auto found = velmora::testing::descendants_named(app.pid(), name);
+    if (found.size() == 1) return found.front();
+    std::this_thread::sleep_for(50ms);
+  }
+  return 0;
+}
+
+TEST_F(Startup, AfterItsEngineProcessesEndTheWindowStillClosesWithZero) {
+  using velmora::testing::kNetworkProcess;
+  using velmora::testing::kPageProcess;
+  struct Case {
+    const char* what;
+    std::vector<std::string_view> ended;
+    const char* said;  // standard error, line by line
+  };
+  const std::vector<Case> cases = {
+      {"the page process, once", {kPageProcess},
+       "velmora: the page's process ended (it crashed); loading the page again\n"},
+      {"the page process, twice in a row", {kPageProcess, kPageProcess},
+       "velmora: the page's process ended (it crashed); loading the page again\n"
+       "velmora: the page's process ended (it crashed); not loading it again by itself\n"},
+      {"the network process", {kNetworkProcess}, ""},
+  };
+  for (const auto& c : cases) {
+    App app;
+    ASSERT_TRUE(wait_for_windows(1, 30s)) << c.what;
+    for (auto name : c.ended) {
+      std::this_thread::sleep_for(3s);  // the page and its data loaded
+      const pid_t pid = engine_process(app, name);
+      ASSERT_NE(pid, 0) << c.what;
+      kill(pid, SIGKILL);
+    }
+    std::this_thread::sleep_for(2s);
+    close_window(app_windows().front());
+    const auto end = app.wait(30s);
+    ASSERT_TRUE(end) << c.what;
+    EXPECT_EQ(end->status, 0) << c.what;
+    EXPECT_EQ(end->err, c.said) << c.what;
+  }
 }
 
 }  // namespace
