@@ -3,7 +3,9 @@
 #  1. `cmake --install` into a scratch root: the desktop entry and the AppStream
 #     metainfo validate, the icons have their theme sizes;
 #  2. cpack builds the .deb: name, version, description, computed dependencies,
-#     the same files as the install, every dependency satisfied on this machine;
+#     the same files as the install, every dependency satisfied on this machine,
+#     a changelog of this version, a manual page that renders, and lintian
+#     without an error or a warning;
 #  3. the executable unpacked from the .deb (and, on CI as root, the one that
 #     `dpkg -i` installed) opens its window and exits 0 when it is closed.
 # Usage: package_test.sh BUILD_DIR   (a complete build; needs an X display with
@@ -77,7 +79,7 @@ dpkg-deb --info "$deb"
 control() { dpkg-deb --field "$deb" "$1"; }
 [ "$(control Package)" = "$package" ] || fail "Package is '$(control Package)'"
 [ "$(control Version)" = "$version" ] || fail "Version is '$(control Version)'"
-[ "$(control Description | head -n1)" = "History of the Velmora Voyage." ] \
+[ "$(control Description | head -n1)" = "History of the Velmora Voyage" ] \
   || fail "Description starts '$(control Description | head -n1)'"
 [ -n "$(control Maintainer)" ] || fail "no Maintainer"
 [ -n "$(control Section)" ] || fail "no Section"
@@ -123,6 +125,24 @@ echo "all ${#clauses[@]} dependencies satisfied"
 
 dpkg -x "$deb" "$scratch/root"
 [ -x "$scratch/root/usr/bin/$executable" ] || fail "no usr/bin/$executable in the package"
+
+changelog="$scratch/root/usr/share/doc/$package/changelog.gz"
+[ -f "$changelog" ] || fail "no share/doc/$package/changelog.gz in the package"
+changelog_field() { gzip -dc "$changelog" | dpkg-parsechangelog -l- -S"$1"; }
+[ "$(changelog_field Source)" = "$package" ] \
+  || fail "the changelog is of '$(changelog_field Source)', not $package"
+[ "$(changelog_field Version)" = "$(control Version)" ] \
+  || fail "the changelog's newest entry is '$(changelog_field Version)', not the package's $(control Version)"
+
+# man-db renders the packaged page: the NAME section with its whatis line.
+page="$scratch/root/usr/share/man/man1/$executable.1.gz"
+[ -f "$page" ] || fail "no share/man/man1/$executable.1.gz in the package"
+MANWIDTH=200 man -l "$page" >"$scratch/man.txt" || fail "man -l cannot render $executable.1.gz"
+grep -A1 '^NAME$' "$scratch/man.txt" | grep -q "^ *$executable - " \
+  || { cat "$scratch/man.txt"; fail "the rendered page has no NAME section for $executable"; }
+
+step "lintian"
+lintian --fail-on error,warning "$deb" || fail "lintian reports an error or a warning"
 
 # --- 3. The packaged executable in a window -----------------------------------
 # Starts $1, finds its window by process id and title, checks that the desktop
