@@ -119,9 +119,9 @@ std::size_t code_points(const std::string& text) {
 
 // A shown text with its line breaks and character references as blanks:
 // enough to find its words.
-std::string plain_words(std::string text) {
-  text = std::regex_replace(text, std::regex("<br>|&[#0-9A-Za-z]{1,8};"), " ");
-  return text;
+std::string plain_words(const std::string& text) {
+  static const std::regex breaks("<br>|&[#0-9A-Za-z]{1,8};");
+  return std::regex_replace(text, breaks, " ");
 }
 
 // How many messages hold each word (lower case, by whole words), and each
@@ -193,26 +193,28 @@ std::map<long, std::string> location_names(const AssetTable& store) {
   for (const auto& record : json::parse(catalogue.begin(), catalogue.end())) {
     const std::string key = record["name"].is_string() ? record["name"].get<std::string>() : record["name"].dump();
     if (record["parent_location"] == "lifeboat") names[as_number(record["id"])] = "Lifeboat " + key;
-    else names[as_number(record["id"])] = table.contains(key) && table[key].is_string() ? table[key].get<std::string>() : key;
+    else if (table.contains(key) && table[key].is_string()) names[as_number(record["id"])] = table[key];
+    else names[as_number(record["id"])] = key;
   }
   return names;
 }
 
-// The search queries, each chosen from the log so that it is real: words
-// held by most and by fewest messages, a Cyrillic word in upper case, a
-// phrase, the busiest speaker's name and location's name, one letter, a text
-// that the log does not hold, a pasted slice of a long message, the rarest
-// word typed a letter at a time, and the commonest word with the busiest
-// speaker chosen in the list.
-json search_queries(const WordCounts& counts, const std::string& speaker, const std::string& location,
-                    const std::string& paste, long player, const std::string& log) {
-  const std::string common = counts.pick([](const std::string& word) { return latin_word(word, 5); });
-  const std::string second = counts.pick([&](const std::string& word) { return latin_word(word, 5) && word != common; });
-  const std::string rare = counts.pick([](const std::string& word) { return latin_word(word, 7); }, true);
-  const std::string cyrillic = counts.pick([](const std::string& word) { return cyrillic_word(word, 5); });
+// The search queries, each chosen from the log so that it is real: the
+// words of the texts held by most messages, the word held by fewest (names
+// and locations counted too, since the search reads them), a Cyrillic word
+// in upper case, a phrase, the busiest speaker's name and location's name,
+// one letter, a text that the log does not hold, a pasted slice of a long
+// message, the rare word typed a letter at a time, and the commonest word
+// with the busiest speaker chosen in the list.
+json search_queries(const WordCounts& texts, const WordCounts& everything, const std::string& speaker,
+                    const std::string& location, const std::string& paste, long player, const std::string& log) {
+  const std::string common = texts.pick([](const std::string& word) { return latin_word(word, 5); });
+  const std::string second = texts.pick([&](const std::string& word) { return latin_word(word, 5) && word != common; });
+  const std::string rare = everything.pick([](const std::string& word) { return latin_word(word, 7); }, true);
+  const std::string cyrillic = texts.pick([](const std::string& word) { return cyrillic_word(word, 5); });
   std::pair<std::string, std::string> phrase;
   int phrase_count = 0;
-  for (const auto& [pair, count] : counts.pairs) {
+  for (const auto& [pair, count] : texts.pairs) {
     if (latin_word(pair.first, 4) && latin_word(pair.second, 4) && count > phrase_count) {
       phrase = pair;
       phrase_count = count;
@@ -260,7 +262,8 @@ json make_plan(const AssetTable& store) {
   std::map<long, int> locations;
   std::map<long, int> players;
   std::map<long, std::map<std::string, int>> speaker_names;
-  WordCounts counts;
+  WordCounts texts;
+  WordCounts everything;
   std::string paste;
   for (const auto& record : json::parse(log.begin(), log.end())) {
     if (!record.is_object() || !record["message"].is_string()) continue;
@@ -279,7 +282,8 @@ json make_plan(const AssetTable& store) {
     std::string text = message["message"];
     if (const auto at = text.find("/me "); at != std::string::npos) text = text.substr(at + 4);
     const auto place = places.find(as_number(message["locationId"]));
-    counts.add(plain_words((place == places.end() ? std::string() : place->second) + " | " + name + " | " + text));
+    texts.add(plain_words(text));
+    everything.add(plain_words((place == places.end() ? std::string() : place->second) + " | " + name + " | " + text));
     ++speaker_names[as_number(message["id"])][name];
     // A slice that reads the same shown as stored, with no quote to make a phrase of it.
     if (paste.empty() && code_points(text) >= 200 && text.find_first_of("&<\\\"\n") == std::string::npos &&
@@ -312,7 +316,7 @@ json make_plan(const AssetTable& store) {
     const auto first = text.find_first_not_of(' ');
     return first == std::string::npos ? std::string() : text.substr(first, text.find_last_not_of(' ') - first + 1);
   };
-  plan["search"] = search_queries(counts, speaker == names.end() ? "" : trim(speaker->first),
+  plan["search"] = search_queries(texts, everything, speaker == names.end() ? "" : trim(speaker->first),
                                   places.at(plan["location"]["value"].get<long>()), paste,
                                   plan["player"]["value"].get<long>(), std::string(log.begin(), log.end()));
   return plan;
@@ -583,10 +587,8 @@ SearchSummary print_search(const Figures& f, const json& plan) {
   std::printf("\nSearch: input event to the results first painted and laid out (\"all\": every block of the view in\n"
               "the panel, layout forced; \"end\": the panel scrolled to its end shows its last block laid out);\n"
               "longest GTK main-thread stall and page event-loop interval meanwhile; the naive search's time\n");
-  std::printf("  %s %7s  %-19s %-18s %6s %9s %8s %6s\n", fit("query", 40).c_str(), "matches", "first painted",
-              "laid out", "stall", "page loop", "naive", "naive/");
-  std::printf("  %s %7s  %-19s %-18s %6s %9s %8s %6s\n", fit("", 40).c_str(), "", "", "", "", "", "(found)",
-              "painted");
+  std::printf("  %s %7s  %-19s %-10s %6s %9s  %-15s %s\n", fit("query", 40).c_str(), "matches", "first painted",
+              "laid out", "stall", "page loop", "naive (found)", "naive/painted");
   for (const auto& query : plan["search"]["queries"]) {
     const std::string key = query["key"];
     const std::string name = "search." + key;
@@ -599,16 +601,19 @@ SearchSummary print_search(const Figures& f, const json& plan) {
     std::snprintf(naive, sizeof naive, "%s (%s)", thousands(f.median("naive." + key + ".ms")).c_str(),
                   thousands(f.median("naive." + key + ".found")).c_str());
     judge(query["label"], painted, matches);
-    std::printf("  %s %7s  %-19s %-18s %6.0f %9.0f %8s %5.1fx\n", fit(label, 40).c_str(), thousands(matches).c_str(),
+    std::printf("  %s %7s  %-19s %-10s %6.0f %9.0f  %-15s %5.1fx\n", fit(label, 40).c_str(), thousands(matches).c_str(),
                 range(f[name + ".painted"]).c_str(), laid_out, f.median(name + ".stall_ms"),
                 f.median(name + ".loop_ms"), naive, ratio(query["label"], f.median("naive." + key + ".ms"), painted));
   }
   const json& typed = plan["search"]["typed"];
   const std::string word = typed.back();
-  std::printf("  %s %7s  %-19s %-18s %6.0f %9.0f %8s %5.1fx\n", fit("typed: " + word + ", worst keystroke", 40).c_str(),
+  const std::string typed_naive =
+      thousands(f.median("naive.typed.ms")) + " (" + thousands(f.median("naive.typed.found")) + ")";
+  std::printf("  %s %7s  %-19s %-10s %6.0f %9.0f  %-15s %5.1fx\n",
+              fit("typed: " + word + ", worst keystroke", 40).c_str(),
               thousands(f.median("typed." + std::to_string(typed.size() - 1) + ".matches")).c_str(),
               range(f["typed.worst.painted"]).c_str(), "-", f.median("typed.worst.stall_ms"),
-              f.median("typed.worst.loop_ms"), thousands(f.median("naive.typed.ms")).c_str(),
+              f.median("typed.worst.loop_ms"), typed_naive.c_str(),
               ratio("typed, worst keystroke", f.median("naive.typed.ms"), f.median("typed.worst.painted")));
   std::ranges::sort(ratios);
   const auto n = ratios.size();
@@ -617,7 +622,8 @@ SearchSummary print_search(const Figures& f, const json& plan) {
               summary.ratio_least, summary.ratio_least_of.c_str());
 
   std::printf("\n  Typed a letter at a time (150 ms after the previous results painted): each keystroke\n");
-  std::printf("  %s %7s  %-19s %6s %9s\n", fit("keystroke", 40).c_str(), "matches", "first painted", "stall", "page loop");
+  std::printf("  %s %7s  %-19s %6s %9s\n", fit("keystroke", 40).c_str(), "matches", "first painted", "stall",
+              "page loop");
   for (std::size_t i = 0; i < typed.size(); ++i) {
     const std::string name = "typed." + std::to_string(i);
     const double matches = f.median(name + ".matches");
@@ -632,7 +638,7 @@ SearchSummary print_search(const Figures& f, const json& plan) {
   view_row(f, "All days, from day 21 (" + thousands(f.median("all_days.matches")) + ")", "all_days");
   view_row(f, "jump from the middle of All days", "jump_all_days");
   view_row(f, "Back to All days", "back_all_days");
-  view_row(f, "jump from a result of the first query", "jump_search");
+  view_row(f, "jump from a search result", "jump_search");
   view_row(f, "Back to the results", "back_search");
   const auto count = [&](const std::string& name) {
     const Series& series = f[name];

@@ -124,7 +124,11 @@ class Session {
     if (count < 2 || self->view_ != nullptr) return TRUE;
     auto* container = G_OBJECT(g_value_get_object(&values[0]));
     auto* child = G_OBJECT(g_value_get_object(&values[1]));
-    if (GTK_IS_WINDOW(container) && WEBKIT_IS_WEB_VIEW(child)) self->on_view(GTK_WINDOW(container), WEBKIT_WEB_VIEW(child));
+    if (!GTK_IS_WINDOW(container) || !GTK_IS_CONTAINER(child)) return TRUE;
+    // The window holds the web view in a box, below the bar that tells when the page stopped.
+    g_autoptr(GList) parts = gtk_container_get_children(GTK_CONTAINER(child));
+    for (GList* part = parts; part != nullptr; part = part->next)
+      if (WEBKIT_IS_WEB_VIEW(part->data)) self->on_view(GTK_WINDOW(container), WEBKIT_WEB_VIEW(part->data));
     return TRUE;
   }
 

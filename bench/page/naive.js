@@ -2,9 +2,10 @@
 // the page's own data: every query decodes every record of the log again
 // (the page's repair, then JSON.parse), reads the speaker's name and the
 // shown text through an inert document as the reader sees them, lower-cases
-// each message with its location name and looks for every term. The terms
-// are the page's own reading of the query, so that both find the same
-// messages; the count of them is returned.
+// each message with its location name and looks for every term, then keeps
+// the speaker chosen in the list (`player` above 0). The terms are the
+// page's own reading of the query, so that both find the same messages; the
+// count of them is returned.
 window.__velmora_naive = function (query, player) {
     "use strict";
     const terms = QueryTerms(query);
@@ -30,10 +31,10 @@ window.__velmora_naive = function (query, player) {
             typeof message.message !== "string" || GameDay(record.time) === null) {
             continue;
         }
-        if (player > 0 && NumericValue(message.id) !== player) continue;
         const text = fold(LocationLines(names, message.locationId).join(" ")) + "\u0001" +
             fold(displayText(message.name)) + "\u0001" + fold(displayText(MessageForm(message.message).text));
-        if (terms.every(function (term) { return text.indexOf(term) >= 0; })) found++;
+        if (!terms.every(function (term) { return text.indexOf(term) >= 0; })) continue;
+        if (!(player > 0) || NumericValue(message.id) === player) found++;
     }
     return found;
 };

@@ -104,7 +104,8 @@
     const at = draw.entries.findIndex((entry) => entry.record === record);
     const group = draw.groups.find((candidate) => at >= candidate.start && at < candidate.start + candidate.count);
     if (group === undefined || !group.filled) return null;
-    const blocks = Array.prototype.filter.call(group.wrapper.children, (child) => child.classList.contains("chat_message"));
+    const blocks = Array.prototype.filter.call(group.wrapper.children,
+      (child) => child.classList.contains("chat_message"));
     return blocks[at - group.start];
   }
 
@@ -165,7 +166,8 @@
             if (options.target !== undefined) {
               const block = recordBlock(options.target);
               view.target = {
-                in_view: block !== null && inView(block), marked: block !== null && block.classList.contains("chat_target"),
+                in_view: block !== null && inView(block),
+                marked: block !== null && block.classList.contains("chat_target"),
               };
             }
             if (view.laid_out_by === "end") toEnd();
@@ -286,7 +288,8 @@
     for (const link of document.querySelectorAll("#history_chat a.chat_clock")) {
       const box = link.getBoundingClientRect();
       if (box.height === 0 || box.bottom < view.top || box.top > view.bottom) continue;
-      if (best === null || Math.abs(box.top - middle) < Math.abs(best.getBoundingClientRect().top - middle)) best = link;
+      const nearer = best === null || Math.abs(box.top - middle) < Math.abs(best.getBoundingClientRect().top - middle);
+      if (nearer) best = link;
     }
     if (best === null) throw new Error("no clock link in view");
     return { link: best, record: Number(best.closest("div.chat_message[data-record]").getAttribute("data-record")) };
