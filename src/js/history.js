@@ -491,10 +491,12 @@ const VIEW_MARGIN_PX = 300;
 // Height of one block, measured on the page's first groups: a block is a
 // line or two of text and an empty line.
 let block_height = 40;
-// A bigger view (the whole voyage, a search for one letter) fills its groups
-// only as the reader comes near them: all of them would hold tens of
-// thousands of blocks that nobody reads. Every single day fits below.
+// A bigger view fills its groups only as the reader comes near them: all of
+// them would hold thousands of blocks that nobody reads. Every single day
+// fits below the first; a view across days (the whole voyage, a search for
+// one letter) has the second.
 const BACKGROUND_FILL_BLOCKS = 8000;
+const BACKGROUND_FILL_VOYAGE_BLOCKS = 2000;
 let current_draw = null;
 
 function StartDraw(content, entries, names, scrollTop, viewHeight, voyage) {
@@ -633,7 +635,8 @@ function MeasureGroups(draw) {
 // groups remain unfilled.
 function DrawSome(deadline) {
     const draw = current_draw;
-    if (draw === null || draw.entries.length > BACKGROUND_FILL_BLOCKS) return false;
+    if (draw === null) return false;
+    if (draw.entries.length > (draw.voyage === null ? BACKGROUND_FILL_BLOCKS : BACKGROUND_FILL_VOYAGE_BLOCKS)) return false;
     while (draw.next < draw.groups.length) {
         const group = draw.groups[draw.next];
         if (!group.filled) {
@@ -676,14 +679,19 @@ function PanelView() {
 function DrawEntries(content, shown, view, voyage) {
     const anchor = pending_anchor;
     pending_anchor = null;
-    if (shown.length === 0) return;
+    if (shown.length === 0) {
+        ClearStrip();
+        return;
+    }
     const at = anchor === null ? -1 : shown.findIndex(function (entry) { return entry.record === anchor.record; });
     let scrollTop = voyage === null ? view.top : 0;
     if (at >= 0) scrollTop = Math.max(0, at * block_height - (anchor.offset === null ? view.height / 2 : anchor.offset));
     StartDraw(content, shown, PreparedLocationNames(), scrollTop, view.height, voyage);
-    if (shown.length <= WHOLE_VIEW_BLOCKS) DrawSome(Infinity);
+    // Blocks across days are built node by node: only those in view come at once.
+    if (shown.length <= WHOLE_VIEW_BLOCKS && voyage === null) DrawSome(Infinity);
     if (at >= 0) PlaceEntry(current_draw, at, anchor);
     else if (voyage !== null) chat_bar.getScrollElement().scrollTop = 0;
+    MakeStrip(shown, voyage !== null);
 }
 
 // ---- Search text --------------------------------------------------------------
@@ -731,9 +739,72 @@ function SearchText(locationLines, nameLines, textLines) {
 }
 
 // Where the terms occur in `text`: [start, end) ranges of `text`, in order,
-// overlapping ones merged. `text` is folded a character at a time, keeping
-// for each folded character the place that it came from.
+// overlapping ones merged.
 function MatchRanges(text, terms) {
+    const lower = text.toLowerCase().replace(YO, "е");
+    // Most fields of a result hold no term at all.
+    const whole = lower.replace(WHITE_SPACE_RUN, " ");
+    if (!terms.some(function (term) { return whole.indexOf(term) >= 0; })) return [];
+    // Where lower case changes a text's length (a rare letter or two), each
+    // character is folded on its own.
+    const places = lower.length === text.length ? BlankRunPlaces(text) : CharacterPlaces(text);
+    const ranges = [];
+    for (const term of terms) {
+        for (let at = places.folded.indexOf(term); at >= 0; at = places.folded.indexOf(term, at + 1)) {
+            const last = places.source(at + term.length - 1);
+            ranges.push([places.source(at), last + (text.codePointAt(last) > 0xffff ? 2 : 1)]);
+        }
+    }
+    ranges.sort(function (a, b) { return a[0] - b[0]; });
+    const merged = [];
+    for (const range of ranges) {
+        const previous = merged[merged.length - 1];
+        if (previous !== undefined && range[0] <= previous[1]) previous[1] = Math.max(previous[1], range[1]);
+        else merged.push(range);
+    }
+    return merged;
+}
+
+// `text` folded, where lower case keeps its length: only the runs of white
+// space move what follows them. `source(k)` is where folded character k came
+// from; `marks` holds, for each piece, where it begins folded and in `text`.
+const BLANK_RUN = /\s+/g;
+
+function BlankRunPlaces(text) {
+    const lower = text.toLowerCase().replace(YO, "е");
+    const marks = [];
+    let folded = "";
+    let at = 0;
+    BLANK_RUN.lastIndex = 0;
+    for (let run = BLANK_RUN.exec(text); run !== null; run = BLANK_RUN.exec(text)) {
+        if (run.index > at) {
+            marks.push([folded.length, at]);
+            folded += lower.slice(at, run.index);
+        }
+        marks.push([folded.length, run.index]);
+        folded += " ";
+        at = run.index + run[0].length;
+    }
+    if (at < text.length) {
+        marks.push([folded.length, at]);
+        folded += lower.slice(at);
+    }
+    return {
+        folded: folded,
+        source: function (k) {
+            let low = 0;
+            let high = marks.length - 1;
+            while (low < high) {
+                const middle = (low + high + 1) >> 1;
+                if (marks[middle][0] <= k) low = middle;
+                else high = middle - 1;
+            }
+            return marks[low][1] + (k - marks[low][0]);
+        },
+    };
+}
+
+function CharacterPlaces(text) {
     let folded = "";
     const from = [];
     let blank = false;
@@ -754,21 +825,7 @@ function MatchRanges(text, terms) {
         }
         i += size;
     }
-    const ranges = [];
-    for (const term of terms) {
-        for (let at = folded.indexOf(term); at >= 0; at = folded.indexOf(term, at + 1)) {
-            const last = from[at + term.length - 1];
-            ranges.push([from[at], last + (text.codePointAt(last) > 0xffff ? 2 : 1)]);
-        }
-    }
-    ranges.sort(function (a, b) { return a[0] - b[0]; });
-    const merged = [];
-    for (const range of ranges) {
-        const previous = merged[merged.length - 1];
-        if (previous !== undefined && range[0] <= previous[1]) previous[1] = Math.max(previous[1], range[1]);
-        else merged.push(range);
-    }
-    return merged;
+    return { folded: folded, source: function (k) { return from[k]; } };
 }
 
 // ---- The search index ---------------------------------------------------------
@@ -1304,14 +1361,20 @@ function WireVoyageControls() {
         ScrollToDay(Number(link.getAttribute("data-day")));
     });
     const panel = document.getElementById("history_chat");
-    chat_bar.getScrollElement().addEventListener("scroll", RememberViewSoon, { passive: true });
+    const scroller = chat_bar.getScrollElement();
+    scroller.addEventListener("scroll", RememberViewSoon, { passive: true });
+    scroller.addEventListener("scroll", DrawStripSoon, { passive: true });
     panel.addEventListener("click", PanelClicked);
     panel.addEventListener("mousemove", PanelHovered);
-    document.addEventListener("keydown", function (event) {
-        if (!event.altKey || event.key !== "ArrowLeft" || back_views.length === 0) return;
+    const canvas = document.getElementById("history_strip");
+    canvas.addEventListener("mousemove", StripHovered);
+    canvas.addEventListener("click", StripClicked);
+    window.addEventListener("resize", DrawStripSoon);
+    document.getElementById("reading_mode").addEventListener("click", function (event) {
         event.preventDefault();
-        GoBack();
+        SetReadingMode(!reading_mode);
     });
+    document.addEventListener("keydown", KeyPressed);
 }
 
 // ---- The view in the page's address ------------------------------------------
@@ -1366,6 +1429,229 @@ function AddressView(fragment) {
     const at = /^([0-9]+),(-?[0-9]+)$/.exec(fields.get("at") || "");
     if (at !== null) view.anchor = { record: Number(at[1]), offset: Number(at[2]), mark: false };
     return view;
+}
+
+// ---- The strip: the view's messages over time ---------------------------------
+// One bar per quarter of an hour of a day's view, or per game day of a view
+// across days, as tall as the number of the view's messages there, and a
+// marker over the part that the panel shows.
+
+const STRIP_MINUTES = 15;
+const STRIP_BAR = "#7a6234";
+const STRIP_MARKER = "rgba(176, 138, 46, 0.35)";
+let strip = null;   // { counts, first, across_days }, for the view drawn last
+
+// The slice of the strip that an entry falls in.
+function StripSlice(entry, acrossDays) {
+    if (acrossDays) return entry.day - 12;
+    const hours = Number(entry.clock.slice(0, 2));
+    const minutes = Number(entry.clock.slice(3, 5));
+    return hours * (60 / STRIP_MINUTES) + Math.floor(minutes / STRIP_MINUTES);
+}
+
+function MakeStrip(entries, acrossDays) {
+    const slices = acrossDays ? 10 : 24 * 60 / STRIP_MINUTES;
+    const counts = new Array(slices).fill(0);
+    const first = new Array(slices).fill(-1);
+    for (let i = 0; i < entries.length; i++) {
+        const slice = StripSlice(entries[i], acrossDays);
+        if (slice < 0 || slice >= slices) continue;
+        if (counts[slice] === 0) first[slice] = i;
+        counts[slice]++;
+    }
+    strip = { counts: counts, first: first, across_days: acrossDays };
+    // In the next frame, whose layout finds where the panel reads.
+    DrawStripSoon();
+}
+
+function ClearStrip() {
+    strip = null;
+    DrawStripSoon();
+}
+
+// The entries of the current draw that the panel shows, to a group.
+function VisibleEntries() {
+    const draw = current_draw;
+    if (draw === null || draw.groups.length === 0) return null;
+    const view = chat_bar.getScrollElement().getBoundingClientRect();
+    const groups = draw.groups;
+    const firstBelow = function (y, edge) {
+        let low = 0;
+        let high = groups.length;
+        while (low < high) {
+            const middle = (low + high) >> 1;
+            if (groups[middle].wrapper.getBoundingClientRect()[edge] > y) high = middle;
+            else low = middle + 1;
+        }
+        return low;
+    };
+    const top = Math.min(firstBelow(view.top, "bottom"), groups.length - 1);
+    const bottom = Math.max(top, firstBelow(view.bottom, "top") - 1);
+    return [groups[top].start, groups[bottom].start + groups[bottom].count - 1];
+}
+
+function DrawStrip() {
+    const canvas = document.getElementById("history_strip");
+    // A strip that is not laid out (or a document without layout) has nothing to draw on.
+    const width = canvas.clientWidth;
+    if (width === 0) return;
+    const context = canvas.getContext("2d");
+    if (canvas.width !== width) canvas.width = width;
+    context.clearRect(0, 0, canvas.width, canvas.height);
+    if (strip === null) return;
+    const slices = strip.counts.length;
+    const most = Math.max.apply(null, strip.counts);
+    const step = width / slices;
+    context.fillStyle = STRIP_BAR;
+    for (let k = 0; k < slices; k++) {
+        if (strip.counts[k] === 0) continue;
+        const height = Math.max(1, Math.round(strip.counts[k] / most * canvas.height));
+        context.fillRect(Math.floor(k * step), canvas.height - height, Math.max(1, Math.floor(step) - 1), height);
+    }
+    const shown = VisibleEntries();
+    if (shown === null) return;
+    const from = StripSlice(current_draw.entries[shown[0]], strip.across_days);
+    const to = StripSlice(current_draw.entries[shown[1]], strip.across_days);
+    context.fillStyle = STRIP_MARKER;
+    context.fillRect(Math.floor(from * step), 0, Math.ceil((to - from + 1) * step), canvas.height);
+}
+
+let strip_frame_queued = false;
+
+function DrawStripSoon() {
+    if (strip_frame_queued || typeof requestAnimationFrame !== "function") return;
+    strip_frame_queued = true;
+    requestAnimationFrame(function () {
+        strip_frame_queued = false;
+        DrawStrip();
+    });
+}
+
+function StripSliceAt(event) {
+    const canvas = document.getElementById("history_strip");
+    if (strip === null || canvas.clientWidth === 0) return -1;
+    const slice = Math.floor(event.offsetX / canvas.clientWidth * strip.counts.length);
+    return slice >= 0 && slice < strip.counts.length ? slice : -1;
+}
+
+function StripLabel(slice) {
+    const count = CountText(strip.counts[slice], "message", "messages");
+    if (strip.across_days) return DayLabel(12 + slice) + " · " + count;
+    const start = slice * STRIP_MINUTES;
+    const end = start + STRIP_MINUTES;
+    const clock = function (minutes) { return pad(Math.floor(minutes / 60) % 24) + ":" + pad(minutes % 60); };
+    return clock(start) + "–" + clock(end) + " · " + count;
+}
+
+function StripHovered(event) {
+    const slice = StripSliceAt(event);
+    const canvas = document.getElementById("history_strip");
+    if (slice < 0) canvas.removeAttribute("title");
+    else canvas.title = StripLabel(slice);
+}
+
+function StripClicked(event) {
+    const slice = StripSliceAt(event);
+    if (slice < 0 || strip.first[slice] < 0 || current_draw === null) return;
+    PlaceEntry(current_draw, strip.first[slice], { offset: 0, mark: false });
+    DrawStrip();
+}
+
+// ---- Reading mode ------------------------------------------------------------------
+
+let reading_mode = false;
+
+function SetReadingMode(on) {
+    if (on === reading_mode) return;
+    const anchor = CurrentAnchor();
+    reading_mode = on;
+    document.body.classList.toggle("reading_mode", on);
+    const control = document.getElementById("reading_mode");
+    control.textContent = on ? "Collapse" : "Expand";
+    control.title = on ? "Back to the page (Esc)" : "Fill the window with the chat panel (F)";
+    if (chat_bar.recalculate) chat_bar.recalculate();
+    if (anchor !== null && current_draw !== null) {
+        const at = current_draw.entries.findIndex(function (entry) { return entry.record === anchor.record; });
+        if (at >= 0) PlaceEntry(current_draw, at, anchor);
+    }
+    DrawStrip();
+}
+
+// ---- The keyboard ------------------------------------------------------------------
+// Ctrl+PageDown and Ctrl+PageUp step through the days, Ctrl+F and "/" go to
+// the search, F and Esc switch reading mode, Alt+Left goes back; with no
+// field in focus the panel's keys scroll it, and Enter or Space press the
+// day button in focus. Fields and lists keep their own keys.
+
+const SCROLL_LINE_PX = 40;
+
+function StepDay(step) {
+    const next = Math.min(21, Math.max(12, NumericValue(day) + step));
+    const dayView = !all_days && search_query === "";
+    if (dayView && next === NumericValue(day)) return;
+    document.querySelector('.deck_button[data-day="' + next + '"]').click();
+}
+
+function FocusSearch() {
+    const field = document.getElementById("search");
+    if (field.disabled) return;
+    field.focus();
+    field.select();
+}
+
+function ScrollPanel(key) {
+    const scroller = chat_bar.getScrollElement();
+    const page = scroller.clientHeight * 0.9;
+    const moves = { ArrowUp: -SCROLL_LINE_PX, ArrowDown: SCROLL_LINE_PX, PageUp: -page, PageDown: page };
+    if (key === "Home") scroller.scrollTop = 0;
+    else if (key === "End") ScrollToEnd(scroller);
+    else scroller.scrollTop += moves[key];
+}
+
+// The groups that the end of the view will show are unfolded first, so that
+// their real height, not their estimate, decides where the end is.
+function ScrollToEnd(scroller) {
+    const draw = current_draw;
+    if (draw !== null) {
+        let height = 0;
+        for (let g = draw.groups.length - 1; g >= 0 && height < scroller.clientHeight + VIEW_MARGIN_PX; g--) {
+            Unfold(draw, draw.groups[g]);
+            height += draw.groups[g].wrapper.offsetHeight;
+        }
+    }
+    scroller.scrollTop = scroller.scrollHeight;
+}
+
+const PANEL_KEYS = new Set(["ArrowUp", "ArrowDown", "PageUp", "PageDown", "Home", "End"]);
+
+function KeyPressed(event) {
+    if (event.defaultPrevented) return;
+    const inField = event.target instanceof Element && event.target.matches("input, select, textarea");
+    const plain = !event.ctrlKey && !event.altKey && !event.metaKey;
+    let handled = true;
+    if (event.ctrlKey && !event.altKey && (event.key === "PageDown" || event.key === "PageUp")) {
+        StepDay(event.key === "PageDown" ? 1 : -1);
+    } else if (event.ctrlKey && !event.altKey && (event.key === "f" || event.key === "F")) {
+        FocusSearch();
+    } else if (event.altKey && !event.ctrlKey && event.key === "ArrowLeft" && back_views.length > 0) {
+        GoBack();
+    } else if (inField || !plain) {
+        handled = false;
+    } else if (event.key === "/") {
+        FocusSearch();
+    } else if (event.key === "f" || event.key === "F") {
+        SetReadingMode(!reading_mode);
+    } else if (event.key === "Escape" && reading_mode) {
+        SetReadingMode(false);
+    } else if ((event.key === "Enter" || event.key === " ") && event.target instanceof Element &&
+               event.target.matches(".deck_button, #all_days")) {
+        event.target.click();
+    } else if (PANEL_KEYS.has(event.key)) {
+        ScrollPanel(event.key);
+    } else {
+        handled = false;
+    }
+    if (handled) event.preventDefault();
 }
 
 window.addEventListener("load", function () {
