@@ -1294,6 +1294,7 @@ function SetStatus(parts) {
         link.href = "#";
         link.className = "status_day";
         link.setAttribute("data-day", String(part.day));
+        link.title = part.title;
         link.textContent = part.text;
         status.appendChild(link);
     }
@@ -1313,7 +1314,11 @@ function ShowVoyageStatus(shown, terms) {
     for (const [shownDay, count] of counts) {
         if (!first) parts.push(" · ");
         first = false;
-        parts.push({ day: shownDay, text: ShortDayLabel(shownDay) + " " + count.toLocaleString("en-US") });
+        parts.push({
+            day: shownDay,
+            text: shownDay + ": " + count.toLocaleString("en-US"),
+            title: DayLabel(shownDay) + " · " + CountText(count, "message", "messages"),
+        });
     }
     SetStatus(parts);
 }
