@@ -43,12 +43,12 @@ class PageProcessEnds : public ::testing::Test {
     ASSERT_EQ(kill(found.front(), SIGKILL), 0);
   }
 
-  // Day 15, the busiest speaker of that day, the panel scrolled into the middle.
+  // Day 15 narrowed to a player who speaks on it, the panel scrolled into the middle.
   json read_somewhere() {
     harness().eval(R"(
       document.querySelector('.deck_button[data-day="15"]').click();
       const list = document.getElementById('player');
-      list.value = list.options[7].value;
+      list.value = String(current_draw.entries[Math.floor(current_draw.entries.length / 2)].speaker);
       list.dispatchEvent(new Event('change'));
       const scroller = chat_bar.getScrollElement();
       scroller.scrollTop = scroller.scrollHeight / 2;)");
