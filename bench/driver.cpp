@@ -426,6 +426,7 @@ void add_measure(Figures& figures, const std::string& name, const json& measure)
 void add_view(Figures& figures, const std::string& name, const json& view) {
   for (const char* mark : {"handler", "frame", "painted", "laid_out", "matches", "stall_ms", "loop_ms"})
     if (view[mark].is_number()) figures.add(name + "." + mark, view[mark]);
+  if (view["laid_out_by"].is_string()) figures.add(name + ".laid_out_at_end", view["laid_out_by"] == "end" ? 1 : 0);
   if (view["target"].is_object()) {
     figures.add(name + ".in_view", view["target"]["in_view"].get<bool>() ? 1 : 0);
     figures.add(name + ".marked", view["target"]["marked"].get<bool>() ? 1 : 0);
@@ -471,6 +472,20 @@ void read_viewer(Figures& figures, const json& run) {
     figures.add("reference." + change + ".frame", measure["frame"]);
     figures.add("reference." + change + ".painted", measure["painted"]);
     figures.add("reference." + change + ".laid_out", measure["laid_out"]);
+  }
+  for (const auto& [view, redraw] : run["strip"].items()) {
+    for (const auto& sample : redraw["samples"]) {
+      figures.add("strip." + view + ".redraw", sample["redraw"]);
+      figures.add("strip." + view + ".make", sample["make"]);
+    }
+    for (const char* mark : {"counted", "slices"})
+      figures.add("strip." + view + "." + mark, redraw[mark]);
+  }
+  for (const auto& [way, switches] : run["reading_mode"].items()) {
+    for (const auto& change : switches) {
+      for (const char* mark : {"handler", "frame", "painted", "panel_height", "stall_ms"})
+        figures.add("reading." + way + "." + mark, change[mark]);
+    }
   }
   read_search(figures, run);
   add_answers(figures, "answer.viewer", run["answers"]);
@@ -596,7 +611,8 @@ SearchSummary print_search(const Figures& f, const json& plan) {
     const double matches = f.median(name + ".matches");
     const double painted = f.median(name + ".painted");
     char laid_out[48];
-    std::snprintf(laid_out, sizeof laid_out, "%.0f %s", f.median(name + ".laid_out"), matches > 8000 ? "end" : "all");
+    std::snprintf(laid_out, sizeof laid_out, "%.0f %s", f.median(name + ".laid_out"),
+                  f.median(name + ".laid_out_at_end") > 0.5 ? "end" : "all");
     char naive[48];
     std::snprintf(naive, sizeof naive, "%s (%s)", thousands(f.median("naive." + key + ".ms")).c_str(),
                   thousands(f.median("naive." + key + ".found")).c_str());
@@ -693,6 +709,26 @@ void print_table(const Figures& f, const json& plan, const json& files, const Dr
     const std::string key = std::to_string(day);
     measure_row(f, "day " + key + " (" + std::to_string(plan["days"][key].get<int>()) + " blocks)", "days." + key);
   }
+  std::printf("\nStrip redraw: MakeStrip + DrawStrip called directly, per redraw; each sample 20 back to back in a\n"
+              "task after a painted frame, layout clean (forced before the clock starts)\n");
+  std::printf("  %-44s %-22s %s\n", "view (messages counted, slices)", "MakeStrip + DrawStrip", "MakeStrip alone");
+  const std::string strip_query = plan["search"]["queries"][0]["query"];
+  for (const auto& [label, view] : {std::pair{std::string("day 21"), "day_21"},
+                                    std::pair{std::string("All days"), "all_days"},
+                                    std::pair{"search: " + strip_query, "search"}}) {
+    const std::string name = std::string("strip.") + view;
+    row(label + " (" + thousands(f.median(name + ".counted")) + ", " + thousands(f.median(name + ".slices")) + ")",
+        fit(range(f[name + ".redraw"], 2), 22) + " " + range(f[name + ".make"], 2));
+  }
+  std::printf("\n%-32s %-19s %-19s %-8s %-13s %s\n", "Reading mode on day 21: click to", "first frame", "painted",
+              "handler", "panel height", "stall");
+  for (const auto& [label, way] : {std::pair{"in (Expand)", "on"}, std::pair{"out (Collapse)", "off"}}) {
+    const std::string name = std::string("reading.") + way;
+    std::printf("  %-30s %-19s %-19s %-8.0f %-13s %.0f\n", label, range(f[name + ".frame"]).c_str(),
+                range(f[name + ".painted"]).c_str(), f.median(name + ".handler"),
+                (thousands(f.median(name + ".panel_height")) + " px").c_str(), f.median(name + ".stall_ms"));
+  }
+
   measure_header("Filter change on day 21");
   const std::string location = "location " + plan["location"]["value"].dump();
   const std::string player = "player " + plan["player"]["value"].dump();
@@ -756,6 +792,10 @@ void print_table(const Figures& f, const json& plan, const json& files, const Dr
   std::printf("  %s day 21: >= 6x faster than the reference: %.1fx\n", goal(day_ratio >= 6).c_str(), day_ratio);
   std::printf("  %s filter change: >= 10x faster than the reference: location %.1fx, player %.1fx\n",
               goal(location_ratio >= 10 && player_ratio >= 10).c_str(), location_ratio, player_ratio);
+  const double strip_worst = std::max({f.median("strip.day_21.redraw"), f.median("strip.all_days.redraw"),
+                                       f.median("strip.search.redraw")});
+  std::printf("  %s strip redraw <= 5 ms: day 21 %.2f, All days %.2f, search %.2f\n", goal(strip_worst <= 5).c_str(),
+              f.median("strip.day_21.redraw"), f.median("strip.all_days.redraw"), f.median("strip.search.redraw"));
   std::printf("  %s launch to day 12 readable <= 1.15 x (F_start + F_xfer + F_parse): %.2fx\n",
               goal(f.median("launch.first_painted") <= 1.15 * floors).c_str(), f.median("launch.first_painted") / floors);
   std::printf("  %s GTK main thread never stalls > 50 ms: longest %.0f ms\n", goal(worst_stall <= 50).c_str(),

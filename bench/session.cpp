@@ -216,6 +216,26 @@ class Session {
     return result;
   }
 
+  // The strip's redraw on the view shown, a few samples (stripRedraw in
+  // probe.js).
+  json strip_redraw() {
+    pump(400ms);
+    return eval("return await __velmora_bench.stripRedraw(5);");
+  }
+
+  // Reading mode in and out by its link on the view shown, three times each.
+  void reading_scenario(json& out) {
+    for (int i = 0; i < 3; ++i) {
+      for (const bool on : {true, false}) {
+        pump(400ms);
+        stalls_.reset();
+        json result = eval(std::string("return await __velmora_bench.readingMode(") + (on ? "true" : "false") + ");");
+        result["stall_ms"] = stalls_.longest_ms();
+        out["reading_mode"][on ? "on" : "off"].push_back(result);
+      }
+    }
+  }
+
   // Searches, all days, jumps and Back, starting from day 21 with both lists
   // on "-". Each query is typed into the day view (the search before it
   // cleared); the typed one a letter at a time, at a typist's pace, each
@@ -238,6 +258,7 @@ class Session {
     eval("__velmora_bench.click('#search_clear');");
 
     out["all_days"] = measure_view("__velmora_bench.click('#all_days')", "{ settle: true }", 500ms);
+    out["strip"]["all_days"] = strip_redraw();
     // A jump from the middle of the voyage, and Back to it.
     eval("__velmora_bench.scrollTo(0.5);");
     const std::string clicked = "{ target: (__velmora_bench.clicked = __velmora_bench.clockInView()).record }";
@@ -246,6 +267,7 @@ class Session {
     out["back_all_days"] = measure_view("__velmora_bench.click('#history_back')", back);
     // The same from the results of the first query.
     measure_view("__velmora_bench.search(" + search["queries"][0]["query"].dump() + ")", "{}");
+    out["strip"]["search"] = strip_redraw();
     out["jump_search"] = measure_view("__velmora_bench.clicked.link.click()", clicked, 600ms);
     out["back_search"] = measure_view("__velmora_bench.click('#history_back')", back);
 
@@ -311,6 +333,8 @@ class Session {
     out["filters"]["location_off"] = measure("__velmora_bench.choose('location', 0)", day_blocks);
     out["filters"]["player_on"] = measure("__velmora_bench.choose('player', " + player + ")", player_blocks);
     out["filters"]["player_off"] = measure("__velmora_bench.choose('player', 0)", day_blocks);
+    out["strip"]["day_21"] = strip_redraw();
+    reading_scenario(out);
     search_scenario(out);
 
     // The reference, in the same view on the same data, through the same controls.

@@ -89,10 +89,12 @@
     watcher = times;
   }
 
-  // Views across days (a search, all days) and the views that a jump or Back
-  // draws. The page fills a view of up to this many blocks in background
-  // slices; a bigger one only as the reader scrolls to its groups.
-  const BACKGROUND_FILL_BLOCKS = 8000;
+  // Whether the page fills every group of `draw` in background slices: a day
+  // of up to BACKGROUND_FILL_BLOCKS, a view across days (a search, all days)
+  // of up to BACKGROUND_FILL_VOYAGE_BLOCKS (the page's own limits); a bigger
+  // view only as the reader scrolls to its groups.
+  const fillsWhole = (draw) =>
+    draw.entries.length <= (draw.voyage === null ? BACKGROUND_FILL_BLOCKS : BACKGROUND_FILL_VOYAGE_BLOCKS);
 
   const noMatchShown = () => document.getElementById("history_status").textContent.startsWith("No message");
 
@@ -130,11 +132,11 @@
   // task in which no search runs any more and the panel holds a new draw, or
   // the status says that nothing matched. Then, as watch() has them, the
   // first frame after that and that frame painted; and, with `settle`, laid
-  // out: a view of up to BACKGROUND_FILL_BLOCKS when the panel holds all its
-  // blocks, layout forced ("all"), a bigger one when the panel, scrolled to
-  // its end at every frame from the paint on, shows its last block laid out
-  // ("end"). With `target` (a log record), whether that record's block is in
-  // view and marked once painted.
+  // out: a view that the page fills whole (fillsWhole) when the panel holds
+  // all its blocks, layout forced ("all"), a bigger one when the panel,
+  // scrolled to its end at every frame from the paint on, shows its last
+  // block laid out ("end"). With `target` (a log record), whether that
+  // record's block is in view and marked once painted.
   function watchView(before, options, done, fail) {
     const view = { drawn: null, matches: null, frame: null, painted: null, laid_out: null, laid_out_by: null };
     const timeout = setTimeout(() => fail(new Error("the view was not drawn")), 180000);
@@ -158,7 +160,7 @@
         if (search_job !== null || (current_draw === before && !noMatchShown())) return;
         view.drawn = performance.now();
         view.matches = current_draw === null ? 0 : current_draw.entries.length;
-        if (options.settle) view.laid_out_by = view.matches > BACKGROUND_FILL_BLOCKS ? "end" : "all";
+        if (options.settle) view.laid_out_by = current_draw === null || fillsWhole(current_draw) ? "all" : "end";
         requestAnimationFrame(() => {
           view.frame = performance.now();
           afterPaint(() => {
@@ -309,6 +311,64 @@
         panel.style.outline = "";
         resolve({ frame, painted });
       });
+    });
+  });
+
+  // The strip's redraw after a view change, called directly: MakeStrip over
+  // the current draw's entries, then DrawStrip. DrawStrip reads the panel's
+  // geometry, so each sample runs in a task after a painted frame, with the
+  // layout forced before the clock starts: it finds the layout clean. The
+  // page's clock has a coarse resolution, so a sample is STRIP_BATCH redraws
+  // back to back and gives the time of one; MakeStrip alone likewise.
+  const STRIP_BATCH = 20;
+  bench.stripRedraw = (samples) => new Promise((resolve, reject) => {
+    const canvas = document.getElementById("history_strip");
+    const times = [];
+    const sample = () => {
+      void scroller().scrollHeight;
+      if (current_draw === null || canvas.clientWidth === 0) {
+        reject(new Error("no view, or the strip is not laid out"));
+        return;
+      }
+      const entries = current_draw.entries;
+      const acrossDays = current_draw.voyage !== null;
+      const start = performance.now();
+      for (let i = 0; i < STRIP_BATCH; i++) {
+        MakeStrip(entries, acrossDays);
+        DrawStrip();
+      }
+      const redraw = (performance.now() - start) / STRIP_BATCH;
+      const makeStart = performance.now();
+      for (let i = 0; i < STRIP_BATCH; i++) MakeStrip(entries, acrossDays);
+      times.push({ redraw, make: (performance.now() - makeStart) / STRIP_BATCH });
+      if (times.length < samples) {
+        afterPaint(sample);
+        return;
+      }
+      resolve({
+        samples: times, entries: entries.length, slices: strip.counts.length, width: canvas.width,
+        counted: strip.counts.reduce((sum, count) => sum + count, 0),
+      });
+    };
+    afterPaint(sample);
+  });
+
+  // Reading mode switched by a click on its link, timed as the day switches
+  // are: to the first frame after the click and to that frame painted; with
+  // the panel's height then, which tells that the layout changed.
+  bench.readingMode = (on) => new Promise((resolve, reject) => {
+    const start = performance.now();
+    document.getElementById("reading_mode").click();
+    const handler = performance.now() - start;
+    if (document.body.classList.contains("reading_mode") !== on) {
+      reject(new Error(`reading mode is not ${on ? "on" : "off"} after the click`));
+      return;
+    }
+    requestAnimationFrame(() => {
+      const frame = performance.now() - start;
+      afterPaint(() => resolve({
+        handler, frame, painted: performance.now() - start, panel_height: scroller().clientHeight,
+      }));
     });
   });
 
