@@ -1,7 +1,7 @@
 // The view kept in the page's address, and a page opened at such an address.
 import { test } from "node:test";
 import assert from "node:assert/strict";
-import { PAGE_URL, catalogueFile, listValues, logFile, openPage, translationFile } from "./harness.mjs";
+import { PAGE_URL, listValues, openLoadedPage } from "./harness.mjs";
 
 const [EDITH_ID, IVAN_ID] = listValues("player").filter((value) => value !== "0");
 const EDITH = { id: EDITH_ID, name: "Edith Marlowe", color: "#1a2b3c" };
@@ -13,21 +13,12 @@ const LOG = [
   [50520, { ...EDITH, locationId: "1", message: "Day two." }],
 ];
 
-async function loadedPage(url) {
-  const page = await openPage({ url });
-  page.respond("json/translate.json", 200, translationFile());
-  page.respond("json/locations.json", 200, catalogueFile());
-  page.respond("json/history.json", 200, logFile(LOG));
-  await page.settled();
-  return page;
-}
-
 const remembered = () => new Promise((resolve) => setTimeout(resolve, 400));
 const texts = (page) => [...page.panel().querySelectorAll(".chat_group > .chat_message")]
   .map((block) => block.textContent.split(": ").pop());
 
 test("every change of the view is written to the address's fragment", async () => {
-  const page = await loadedPage(PAGE_URL);
+  const page = await openLoadedPage(LOG);
   assert.equal(page.window.location.hash, "", "nothing before the reader changes anything");
   page.click(page.dayButton("13"));
   page.choose("player", IVAN_ID);
@@ -55,7 +46,7 @@ test("a page opened at such an address shows that view; anything else in it is l
     ["#something-else", "12", false, "0", "", ["Good evening.", "Evening, doctor."]],
   ];
   for (const [fragment, day, allDays, player, query, shown] of cases) {
-    const page = await loadedPage(PAGE_URL + fragment);
+    const page = await openLoadedPage(LOG, { url: PAGE_URL + fragment });
     assert.deepEqual([page.evaluate("String(day)"), page.evaluate("all_days"), page.byId("player").value,
       page.byId("search").value, texts(page)], [day, allDays, player, query, shown], fragment);
     assert.deepEqual(page.errors, []);

@@ -2,7 +2,7 @@
 // reading mode, in the loaded page.
 import { test } from "node:test";
 import assert from "node:assert/strict";
-import { catalogueFile, listValues, logFile, openPage, translationFile } from "./harness.mjs";
+import { listValues, openLoadedPage } from "./harness.mjs";
 
 const [EDITH_ID, IVAN_ID] = listValues("player").filter((value) => value !== "0");
 const EDITH = { id: EDITH_ID, name: "Edith", color: "#1a2b3c" };
@@ -17,15 +17,6 @@ const LOG = [
   [at(21, 14, 59), { ...EDITH, locationId: "1", message: "six" }],
 ];
 
-async function loadedPage() {
-  const page = await openPage();
-  page.respond("json/translate.json", 200, translationFile());
-  page.respond("json/locations.json", 200, catalogueFile());
-  page.respond("json/history.json", 200, logFile(LOG));
-  await page.settled();
-  return page;
-}
-
 // The strip's bars that hold messages, as {slice: count}.
 function bars(page) {
   const strip = page.evaluate("strip");
@@ -33,7 +24,7 @@ function bars(page) {
 }
 
 test("the strip counts the view's messages per quarter hour, or per day across days", async () => {
-  const page = await loadedPage();
+  const page = await openLoadedPage(LOG);
   assert.deepEqual(bars(page), { 40: 2, 41: 1, 95: 1 });
   page.choose("player", IVAN_ID);
   assert.deepEqual(bars(page), { 40: 1, 95: 1 });
@@ -49,7 +40,7 @@ test("the strip counts the view's messages per quarter hour, or per day across d
 });
 
 test("keys: days stepped with Ctrl+PageDown/Up, the search by / and Ctrl+F, reading mode by F and Esc", async () => {
-  const page = await loadedPage();
+  const page = await openLoadedPage(LOG);
   const { document } = page;
   const press = (key, options = {}, target = document.body) =>
     target.dispatchEvent(new page.window.KeyboardEvent("keydown", { key, bubbles: true, cancelable: true, ...options }));

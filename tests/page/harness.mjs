@@ -204,6 +204,17 @@ export async function openPage({ sightings = false, url = PAGE_URL } = {}) {
   };
 }
 
+// The page with its three files answered, the chat log made of `entries`
+// (see logFile), and its background work done.
+export async function openLoadedPage(entries, options = {}) {
+  const page = await openPage(options);
+  page.respond("json/translate.json", 200, translationFile());
+  page.respond("json/locations.json", 200, catalogueFile());
+  page.respond("json/history.json", 200, logFile(entries));
+  await page.settled();
+  return page;
+}
+
 // ---- Data files in their stored forms -----------------------------------
 
 // The inner text of a chat-log entry as the game wrote it: values put between

@@ -2,7 +2,7 @@
 // its conversation and back, in the loaded page.
 import { describe, test } from "node:test";
 import assert from "node:assert/strict";
-import { catalogueFile, listValues, logFile, openPage, translationFile } from "./harness.mjs";
+import { catalogueFile, listValues, logFile, openLoadedPage, openPage, translationFile } from "./harness.mjs";
 
 const [EDITH_ID, IVAN_ID] = listValues("player").filter((value) => value !== "0");
 const EDITH = { id: EDITH_ID, name: "Edith  Marlowe ", color: "#1a2b3c" };
@@ -18,15 +18,6 @@ const LOG = [
   [DAY_13 + 120, { ...EDITH, locationId: "1017", message: "first line<br>\nsecond line" }],
   [DAY_13 + 180, { ...IVAN, locationId: 2004, message: "Ещё одна ёлка" }],
 ];
-
-async function loadedPage(log = LOG) {
-  const page = await openPage();
-  page.respond("json/translate.json", 200, translationFile());
-  page.respond("json/locations.json", 200, catalogueFile());
-  page.respond("json/history.json", 200, logFile(log));
-  await page.settled();
-  return page;
-}
 
 function type(page, query) {
   const field = page.byId("search");
@@ -61,7 +52,7 @@ async function search(page, query) {
 }
 
 test("matching rules: the text as shown, folded, words in any order, quoted phrases, nothing a pattern", async () => {
-  const page = await loadedPage();
+  const page = await openLoadedPage(LOG);
   const cases = [
     // [query, records found]
     ["good EVENING", [0]],
@@ -105,7 +96,7 @@ test("matching rules: the text as shown, folded, words in any order, quoted phra
 
 describe("search results", () => {
   test("read as a day's blocks with the day before the clock, matches marked, a line at each new day", async () => {
-    const page = await loadedPage();
+    const page = await openLoadedPage(LOG);
     await search(page, "line late");
     assert.equal(status(page), "No message contains “line late”");
     await search(page, "e");
@@ -135,7 +126,7 @@ describe("search results", () => {
   });
 
   test("are narrowed by both lists, and the lists redraw them", async () => {
-    const page = await loadedPage();
+    const page = await openLoadedPage(LOG);
     assert.deepEqual(await search(page, "e"), [0, 1, 2, 3, 4, 5]);
     page.choose("player", IVAN_ID);
     await page.settled();
@@ -147,7 +138,7 @@ describe("search results", () => {
   });
 
   test("the newest query wins: an unfinished search is never drawn", async () => {
-    const page = await loadedPage();
+    const page = await openLoadedPage(LOG);
     for (const query of ["e", "el", "ел", "елк", "hello"]) type(page, query);
     await page.settled();
     assert.deepEqual(voyageBlocks(page).map((b) => Number(b.dataset.record)), [1]);
@@ -155,7 +146,7 @@ describe("search results", () => {
   });
 
   test("Esc, the clear control or an emptied field give back the view as it was", async () => {
-    const page = await loadedPage();
+    const page = await openLoadedPage(LOG);
     page.click(page.dayButton("13"));
     page.choose("player", EDITH_ID);
     const dayView = () => [page.evaluate("String(day)"), page.byId("player").value, page.blocks().length, status(page)];
@@ -180,7 +171,7 @@ describe("search results", () => {
   });
 
   test("a day button ends the search and shows that day", async () => {
-    const page = await loadedPage();
+    const page = await openLoadedPage(LOG);
     await search(page, "hello");
     page.click(page.dayButton("13"));
     assert.deepEqual([page.byId("search").value, page.blocks().length, status(page)], ["", 3, "13 of Nov. · 3 messages"]);
@@ -200,7 +191,7 @@ test("the field is disabled until the log has arrived", async () => {
 
 describe("all days", () => {
   test("shows the whole log in order with a line at each day, narrowed by the lists, the search on top", async () => {
-    const page = await loadedPage();
+    const page = await openLoadedPage(LOG);
     assert.equal(status(page), "12 of Nov. · 3 messages");
     page.click(page.byId("all_days"));
     assert.deepEqual(voyageBlocks(page).map((b) => Number(b.dataset.record)), [0, 1, 2, 3, 4, 5]);
@@ -218,7 +209,7 @@ describe("all days", () => {
 
 describe("jumps", () => {
   test("a clock shows its message's day with both lists on '-', marked; Back and Alt+Left return", async () => {
-    const page = await loadedPage();
+    const page = await openLoadedPage(LOG);
     page.choose("location", 11);
     await search(page, "bold");
     const clock = page.panel().querySelector("a.chat_clock");
