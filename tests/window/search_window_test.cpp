@@ -144,6 +144,10 @@ std::vector<int> matching(const std::string& query) {
   return records;
 }
 
+// The page fills a view across days whole, in the background, up to this
+// many blocks; a bigger one only where the reader scrolls.
+constexpr std::size_t kFilledWhole = 2000;
+
 // The records of the blocks in the panel, in order.
 constexpr const char* kShownRecords =
     "[...document.querySelectorAll('#history_chat .chat_group > .chat_message')]"
@@ -229,7 +233,7 @@ TEST_F(SearchWindow, FindsWhatTheDataHoldsMarkedInLogOrder) {
   for (const auto& query : queries) {
     const auto expected = matching(query);
     ASSERT_GT(expected.size(), 0u) << query;
-    ASSERT_LT(expected.size(), 8000u) << query << ": every block of a smaller view is filled";
+    ASSERT_LE(expected.size(), kFilledWhole) << query;
     type(query);
     settle(expected.size());
     EXPECT_EQ(harness().eval(std::string("return ") + kShownRecords + ";"), json(expected)) << query;
@@ -355,9 +359,11 @@ TEST_F(SearchWindow, EscGivesBackTheDayViewAsItWas) {
 }
 
 TEST_F(SearchWindow, AllDaysWithAPlayerIsThatCharactersWholeVoyage) {
-  std::map<long, int> spoken;
+  // The busiest speaker whose whole voyage the page draws whole.
+  std::map<long, std::size_t> spoken;
   for (const auto& m : voyage()) ++spoken[m.player];
-  const long player = std::ranges::max_element(spoken, {}, &std::pair<const long, int>::second)->first;
+  std::erase_if(spoken, [](const auto& entry) { return entry.second > kFilledWhole; });
+  const long player = std::ranges::max_element(spoken, {}, &std::pair<const long, std::size_t>::second)->first;
   std::vector<int> expected;
   std::set<int> days;
   for (const auto& m : voyage()) {
