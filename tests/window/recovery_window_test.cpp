@@ -120,6 +120,8 @@ TEST_F(PageProcessEnds, AnEndedNetworkProcessLeavesDaysSearchAndReloadWorking) {
   harness().eval("const field = document.getElementById('search'); field.value = 'stretcher';"
                  "field.dispatchEvent(new Event('input'));");
   EXPECT_TRUE(harness().wait_for_page("search_job === null && " + std::string(kBlocks) + " > 0", 20s));
+  // The page writes its view into its address soon after a change.
+  EXPECT_TRUE(harness().wait_for_page("location.hash.includes('q=stretcher')", 5s));
   const int loads = loads_;
   webkit_web_view_reload(harness().view());
   ASSERT_TRUE(page_back(loads));

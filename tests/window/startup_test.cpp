@@ -201,7 +201,9 @@ TEST_F(Startup, AfterItsEngineProcessesEndTheWindowStillClosesWithZero) {
     const auto end = app.wait(30s);
     ASSERT_TRUE(end) << c.what;
     EXPECT_EQ(end->status, 0) << c.what;
-    EXPECT_EQ(end->err, c.said) << c.what;
+    // The program's own lines; a sanitizer build adds its report after them.
+    EXPECT_TRUE(end->err.starts_with(c.said)) << c.what << end->err;
+    EXPECT_EQ(end->err.find("velmora:", std::string_view(c.said).size()), std::string::npos) << c.what << end->err;
   }
 }
 
