@@ -401,20 +401,27 @@ function ReportBadRecords(log) {
 function SelectMessages(log, day, location, player) {
     const list = log.days.get(NumericValue(day));
     if (list === undefined) return [];
-    const wantedLocation = NumericValue(location);
-    const wantedPlayer = NumericValue(player);
-    const byLocation = wantedLocation > 0;
-    const byPlayer = wantedPlayer > 0;
+    const keep = ListsKeep(location, player);
     const shown = [];
     for (let i = 0; i < list.length; i++) {
         if (log.entries[list[i]] === undefined) DecodeRecord(log, list[i]);
         const entry = log.entries[list[i]];
         if (entry === null || entry === BAD_RECORD) continue;
-        if (byLocation && entry.location_value !== wantedLocation) continue;
-        if (byPlayer && entry.speaker !== wantedPlayer) continue;
-        shown.push(entry);
+        if (keep(entry)) shown.push(entry);
     }
     return shown;
+}
+
+// Whether an entry is kept by a location and a speaker, each while above 0
+// ("-" in the lists gives 0).
+function ListsKeep(location, player) {
+    const wantedLocation = NumericValue(location);
+    const wantedPlayer = NumericValue(player);
+    const byLocation = wantedLocation > 0;
+    const byPlayer = wantedPlayer > 0;
+    return function (entry) {
+        return (!byLocation || entry.location_value === wantedLocation) && (!byPlayer || entry.speaker === wantedPlayer);
+    };
 }
 
 // `lines` as markup: each line as text, "<br>" between each two; `before`
@@ -712,8 +719,13 @@ const FIELD_BREAK = "\u0001";
 const FIELD_BREAKS = /\u0001/g;
 const QUOTES = /[“”„]/g;
 
+// Lower case as queries and texts are compared: "ё" read as "е".
+function LowerText(text) {
+    return text.toLowerCase().replace(YO, "е");
+}
+
 function FoldText(text) {
-    return text.toLowerCase().replace(YO, "е").replace(WHITE_SPACE_RUN, " ");
+    return LowerText(text).replace(WHITE_SPACE_RUN, " ");
 }
 
 // The folded terms of a query, each once; none for a query without words.
@@ -741,13 +753,13 @@ function SearchText(locationLines, nameLines, textLines) {
 // Where the terms occur in `text`: [start, end) ranges of `text`, in order,
 // overlapping ones merged.
 function MatchRanges(text, terms) {
-    const lower = text.toLowerCase().replace(YO, "е");
+    const lower = LowerText(text);
     // Most fields of a result hold no term at all.
     const whole = lower.replace(WHITE_SPACE_RUN, " ");
     if (!terms.some(function (term) { return whole.indexOf(term) >= 0; })) return [];
     // Where lower case changes a text's length (a rare letter or two), each
     // character is folded on its own.
-    const places = lower.length === text.length ? BlankRunPlaces(text) : CharacterPlaces(text);
+    const places = lower.length === text.length ? BlankRunPlaces(text, lower) : CharacterPlaces(text);
     const ranges = [];
     for (const term of terms) {
         for (let at = places.folded.indexOf(term); at >= 0; at = places.folded.indexOf(term, at + 1)) {
@@ -765,41 +777,31 @@ function MatchRanges(text, terms) {
     return merged;
 }
 
-// `text` folded, where lower case keeps its length: only the runs of white
-// space move what follows them. `source(k)` is where folded character k came
-// from; `marks` holds, for each piece, where it begins folded and in `text`.
-const BLANK_RUN = /\s+/g;
-
-function BlankRunPlaces(text) {
-    const lower = text.toLowerCase().replace(YO, "е");
-    const marks = [];
+// `text` folded, given its `lower` case of the same length: only the runs of
+// white space move what follows them. `source(k)` is where folded character
+// k came from; each piece begins at `folded_at[i]` folded and `text_at[i]` in
+// `text`.
+function BlankRunPlaces(text, lower) {
+    const folded_at = [];
+    const text_at = [];
     let folded = "";
     let at = 0;
-    BLANK_RUN.lastIndex = 0;
-    for (let run = BLANK_RUN.exec(text); run !== null; run = BLANK_RUN.exec(text)) {
-        if (run.index > at) {
-            marks.push([folded.length, at]);
-            folded += lower.slice(at, run.index);
-        }
-        marks.push([folded.length, run.index]);
-        folded += " ";
-        at = run.index + run[0].length;
+    const piece = function (start, end, pieceText) {
+        folded_at.push(folded.length);
+        text_at.push(start);
+        folded += pieceText;
+        at = end;
+    };
+    for (const run of text.matchAll(WHITE_SPACE_RUN)) {
+        if (run.index > at) piece(at, run.index, lower.slice(at, run.index));
+        piece(run.index, run.index + run[0].length, " ");
     }
-    if (at < text.length) {
-        marks.push([folded.length, at]);
-        folded += lower.slice(at);
-    }
+    if (at < text.length) piece(at, text.length, lower.slice(at));
     return {
         folded: folded,
         source: function (k) {
-            let low = 0;
-            let high = marks.length - 1;
-            while (low < high) {
-                const middle = (low + high + 1) >> 1;
-                if (marks[middle][0] <= k) low = middle;
-                else high = middle - 1;
-            }
-            return marks[low][1] + (k - marks[low][0]);
+            const i = LastAtOrBefore(folded_at, k, folded_at.length);
+            return text_at[i] + (k - folded_at[i]);
         },
     };
 }
@@ -818,7 +820,7 @@ function CharacterPlaces(text) {
             }
             blank = true;
         } else {
-            const lower = character.toLowerCase().replace(YO, "е");
+            const lower = LowerText(character);
             folded += lower;
             for (let k = 0; k < lower.length; k++) from.push(i);
             blank = false;
@@ -855,13 +857,14 @@ function BuildSearchIndex(log) {
     return { corpus: parts.join("\n"), starts: starts, entries: entries };
 }
 
-// The message whose text holds corpus position `at`.
-function MessageAt(starts, at) {
+// The last index below `end` whose value in the ascending `sorted` is at
+// most `value`; 0 when there is none.
+function LastAtOrBefore(sorted, value, end) {
     let low = 0;
-    let high = starts.length - 2;
+    let high = end - 1;
     while (low < high) {
         const middle = (low + high + 1) >> 1;
-        if (starts[middle] <= at) low = middle;
+        if (sorted[middle] <= value) low = middle;
         else high = middle - 1;
     }
     return low;
@@ -878,7 +881,8 @@ function ScanSome(job, index, deadline) {
     for (let steps = 1; ; steps++) {
         const found = corpus.indexOf(first, job.position);
         if (found < 0) return true;
-        const message = MessageAt(starts, found);
+        // The message whose text holds the match; the last start closes the corpus.
+        const message = LastAtOrBefore(starts, found, starts.length - 1);
         const end = starts[message + 1];
         if (others.length === 0 || HoldsAll(corpus.slice(starts[message], end - 1), others)) job.found.push(message);
         job.position = end;
@@ -927,7 +931,7 @@ function CountText(count, one, many) {
 // Redraws whatever view the controls now ask for.
 function ShowView() {
     if (search_query !== "") StartSearch();
-    else if (all_days) ShowVoyage(null, null);
+    else if (all_days) ShowVoyage(null);
     else ShowHistory(day, player_location, player_player);
 }
 
@@ -936,10 +940,22 @@ function LeaveVoyage() {
     all_days = false;
     pending_anchor = null;
     if (search_query === "") return;
+    ForgetSearch();
+    document.getElementById("search").value = "";
+}
+
+function ForgetSearch() {
     search_query = "";
     search_job = null;
     view_before_search = null;
-    document.getElementById("search").value = "";
+}
+
+// Both lists and the view state behind them.
+function SetLists(location, player) {
+    player_location = location;
+    player_player = player;
+    document.getElementById("location").value = String(NumericValue(location) > 0 ? location : 0);
+    document.getElementById("player").value = String(NumericValue(player) > 0 ? player : 0);
 }
 
 function DayViewNarrowed() {
@@ -952,9 +968,9 @@ function VoyageEntries(log) {
     return log.index === null ? [] : log.index.entries;
 }
 
-// Draws `entries` (all messages when null) across days, narrowed by the
-// lists, with `terms` marked.
-function ShowVoyage(entries, terms) {
+// Draws every message across days, or a search's { entries, terms, query },
+// narrowed by the lists, with the terms marked.
+function ShowVoyage(search) {
     const view = PanelView();
     const content = chat_bar.getContentElement();
     EndDraw();
@@ -963,15 +979,10 @@ function ShowVoyage(entries, terms) {
         SetStatus([]);
         return;
     }
-    const log = PreparedLog();
-    const wantedLocation = NumericValue(player_location);
-    const wantedPlayer = NumericValue(player_player);
-    const shown = (entries === null ? VoyageEntries(log) : entries).filter(function (entry) {
-        return (!(wantedLocation > 0) || entry.location_value === wantedLocation) &&
-            (!(wantedPlayer > 0) || entry.speaker === wantedPlayer);
-    });
-    DrawEntries(content, shown, view, { terms: terms === null ? [] : terms });
-    ShowVoyageStatus(shown, terms);
+    const shown = (search === null ? VoyageEntries(PreparedLog()) : search.entries)
+        .filter(ListsKeep(player_location, player_player));
+    DrawEntries(content, shown, view, { terms: search === null ? [] : search.terms });
+    ShowVoyageStatus(shown, search === null ? null : search.query);
     QueueSliceAfterFrame();
     RememberViewSoon();
 }
@@ -1080,8 +1091,7 @@ function SearchSome(deadline) {
     if (!ScanSome(job, log.index, deadline)) return true;
     search_job = null;
     const entries = job.found.map(function (message) { return log.index.entries[message]; });
-    ShowVoyage(entries, job.terms);
-    if (entries.length === 0 || current_draw === null) SetStatus(["No message contains “" + job.query + "”"]);
+    ShowVoyage({ entries: entries, terms: job.terms, query: job.query });
     return false;
 }
 
@@ -1102,9 +1112,7 @@ function EndSearch(clearField) {
     if (clearField) document.getElementById("search").value = "";
     if (search_query === "") return;
     const before = view_before_search;
-    search_query = "";
-    search_job = null;
-    view_before_search = null;
+    ForgetSearch();
     if (before !== null) RestoreView(before);
     else ShowView();
 }
@@ -1126,10 +1134,7 @@ function CurrentView() {
 function RestoreView(view) {
     all_days = view.all_days;
     day = view.day;
-    player_location = view.location;
-    player_player = view.player;
-    document.getElementById("location").value = String(NumericValue(view.location) > 0 ? view.location : 0);
-    document.getElementById("player").value = String(NumericValue(view.player) > 0 ? view.player : 0);
+    SetLists(view.location, view.player);
     search_query = view.query;
     view_before_search = view.before_search;
     search_job = null;
@@ -1147,10 +1152,10 @@ function CurrentAnchor() {
     const draw = current_draw;
     if (draw === null) return null;
     const viewTop = chat_bar.getScrollElement().getBoundingClientRect().top;
-    for (const group of draw.groups) {
-        const box = group.wrapper.getBoundingClientRect();
-        if (box.bottom <= viewTop) continue;
-        if (group.folded) return { record: draw.entries[group.start].record, offset: box.top - viewTop, mark: false };
+    const g = FirstGroupPast(draw.groups, viewTop, "bottom");
+    if (g === draw.groups.length) return null;
+    const group = draw.groups[g];
+    if (!group.folded) {
         const blocks = GroupBlocks(group);
         for (let j = 0; j < blocks.length; j++) {
             const block = blocks[j].getBoundingClientRect();
@@ -1159,7 +1164,21 @@ function CurrentAnchor() {
             }
         }
     }
-    return null;
+    const box = group.wrapper.getBoundingClientRect();
+    return { record: draw.entries[group.start].record, offset: box.top - viewTop, mark: false };
+}
+
+// The first group whose `edge` ("top" or "bottom") lies below `y` on the
+// screen, or the number of groups when none does; the groups stand in order.
+function FirstGroupPast(groups, y, edge) {
+    let low = 0;
+    let high = groups.length;
+    while (low < high) {
+        const middle = (low + high) >> 1;
+        if (groups[middle].wrapper.getBoundingClientRect()[edge] > y) high = middle;
+        else low = middle + 1;
+    }
+    return low;
 }
 
 function GroupBlocks(group) {
@@ -1200,10 +1219,7 @@ function JumpToRecord(record) {
     back_views.push(CurrentView());
     if (back_views.length > BACK_VIEWS_KEPT) back_views.shift();
     LeaveVoyage();
-    player_location = 0;
-    player_player = 0;
-    document.getElementById("location").value = "0";
-    document.getElementById("player").value = "0";
+    SetLists(0, 0);
     day = entry.day;
     pending_anchor = { record: record, offset: null, mark: true };
     ShowHistory(day, player_location, player_player);
@@ -1305,10 +1321,15 @@ function ShowDayStatus(shownDay, count) {
     else SetStatus([DayLabel(NumericValue(shownDay)) + " · " + CountText(count, "message", "messages")]);
 }
 
-function ShowVoyageStatus(shown, terms) {
+// `query` is null for the whole voyage.
+function ShowVoyageStatus(shown, query) {
+    if (query !== null && shown.length === 0) {
+        SetStatus(["No message contains “" + query + "”"]);
+        return;
+    }
     const counts = new Map();
     for (const entry of shown) counts.set(entry.day, (counts.get(entry.day) || 0) + 1);
-    const parts = [(terms === null ? "All days · " : "") + CountText(shown.length, "message", "messages") +
+    const parts = [(query === null ? "All days · " : "") + CountText(shown.length, "message", "messages") +
         " on " + CountText(counts.size, "day", "days") + (counts.size > 0 ? ": " : "")];
     let first = true;
     for (const [shownDay, count] of counts) {
@@ -1480,18 +1501,8 @@ function VisibleEntries() {
     if (draw === null || draw.groups.length === 0) return null;
     const view = chat_bar.getScrollElement().getBoundingClientRect();
     const groups = draw.groups;
-    const firstBelow = function (y, edge) {
-        let low = 0;
-        let high = groups.length;
-        while (low < high) {
-            const middle = (low + high) >> 1;
-            if (groups[middle].wrapper.getBoundingClientRect()[edge] > y) high = middle;
-            else low = middle + 1;
-        }
-        return low;
-    };
-    const top = Math.min(firstBelow(view.top, "bottom"), groups.length - 1);
-    const bottom = Math.max(top, firstBelow(view.bottom, "top") - 1);
+    const top = Math.min(FirstGroupPast(groups, view.top, "bottom"), groups.length - 1);
+    const bottom = Math.max(top, FirstGroupPast(groups, view.bottom, "top") - 1);
     return [groups[top].start, groups[bottom].start + groups[bottom].count - 1];
 }
 
