@@ -11,6 +11,7 @@
 
 #include "desktop_tools.h"
 #include "harness.h"
+#include "voyage_log.h"
 
 namespace velmora::testing {
 namespace {
@@ -32,24 +33,15 @@ struct Message {
   std::string clock;
 };
 
-long as_number(const json& value) {
-  return value.is_string() ? std::stol(value.get<std::string>()) : value.get<long>();
-}
-
 const std::vector<Message>& voyage() {
   static const std::vector<Message> messages = [] {
-    const auto file = WindowHarness::context().assets.fetch("/json/history.json").value();
     std::vector<Message> out;
-    for (const auto& record : json::parse(file.begin(), file.end())) {
-      std::string stored = record["message"].get<std::string>();
-      std::erase(stored, '\n');
-      std::string repaired;
-      for (char c : stored) repaired += c == '\\' ? std::string("\\\\") : std::string(1, c);
-      const long seconds = 36000 + std::stol(record["time"].get<std::string>());  // from midnight of day 12
-      char clock[9];
+    for (const auto& [time, message] : log_records()) {
+      const long seconds = 36000 + time;  // from midnight of day 12
+      char clock[16];
       std::snprintf(clock, sizeof clock, "%02ld:%02ld:%02ld", seconds / 3600 % 24, seconds / 60 % 60, seconds % 60);
       out.push_back({static_cast<int>(12 + seconds / 86400), static_cast<int>(seconds % 86400 / 900),
-                     as_number(json::parse(repaired)["id"]), clock});
+                     as_number(message["id"]), clock});
     }
     return out;
   }();

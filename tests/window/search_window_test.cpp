@@ -12,20 +12,12 @@
 #include <vector>
 
 #include "harness.h"
+#include "voyage_log.h"
 
 namespace velmora::testing {
 namespace {
 
 using json = nlohmann::json;
-
-long as_number(const json& value) {
-  return value.is_string() ? std::stol(value.get<std::string>()) : value.get<long>();
-}
-
-json data_file(const char* path) {
-  const auto file = WindowHarness::context().assets.fetch(path).value();
-  return json::parse(file.begin(), file.end());
-}
 
 void replace_all(std::string& text, std::string_view from, std::string_view to) {
   for (auto at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
@@ -82,14 +74,10 @@ const std::vector<Message>& voyage() {
     }
     std::vector<Message> out;
     int record = 0;
-    for (const auto& entry : data_file("/json/history.json")) {
-      std::string stored = entry["message"].get<std::string>();
-      std::erase(stored, '\n');
-      replace_all(stored, "\\", "\\\\");
-      const json message = json::parse(stored);
-      out.push_back({record++, static_cast<int>((986400 + std::stol(entry["time"].get<std::string>())) / 86400) + 1,
-                     as_number(message["id"]), fold(places.at(as_number(message["locationId"]))),
-                     fold(message["name"].get<std::string>()), fold(shown_text(message["message"].get<std::string>()))});
+    for (const auto& [time, message] : log_records()) {
+      out.push_back({record++, static_cast<int>((986400 + time) / 86400) + 1, as_number(message["id"]),
+                     fold(places.at(as_number(message["locationId"]))), fold(message["name"].get<std::string>()),
+                     fold(shown_text(message["message"].get<std::string>()))});
     }
     return out;
   }();
