@@ -23,7 +23,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "asset_table.h"
+#include "assets/asset_table.h"
 #include "processes.h"
 #include "session.h"
 

@@ -13,11 +13,11 @@
 #include <utility>
 #include <vector>
 
-#include "application.h"
-#include "asset_request_path.h"
-#include "asset_scheme.h"
-#include "embedded.h"
-#include "page_origin.h"
+#include "app/application.h"
+#include "assets/asset_request_path.h"
+#include "assets/asset_scheme.h"
+#include "app/embedded.h"
+#include "http/page_origin.h"
 #include "processes.h"
 
 VELMORA_DECLARE_EMBEDDED(velmora_bench_probe)

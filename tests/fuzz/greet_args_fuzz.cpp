@@ -5,9 +5,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "bridge_reply.h"
+#include "bridge/bridge_reply.h"
 #include "fuzz_check.h"
-#include "greet_command.h"
+#include "commands/greet_command.h"
 
 namespace {
 
@@ -68,7 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       FUZZ_CHECK(detail.starts_with("[json.exception.type_error.302] type must be string, but is "));
   }
 
-  // Both roads can carry the reply back: the answer is JSON text, the script
+  // Both channels can carry the reply back: the answer is JSON text, the script
   // holds only ASCII.
   const velmora::HttpResponse answer = velmora::reply_response(reply);
   FUZZ_CHECK(answer.status == 200);

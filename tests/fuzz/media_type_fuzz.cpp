@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "fuzz_check.h"
-#include "media_type.h"
+#include "assets/media_type.h"
 
 namespace {
 

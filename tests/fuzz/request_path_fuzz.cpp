@@ -12,11 +12,11 @@
 #include <map>
 #include <string>
 
-#include "asset_handler.h"
-#include "asset_request_path.h"
+#include "assets/asset_handler.h"
+#include "assets/asset_request_path.h"
 #include "fuzz_check.h"
-#include "media_type.h"
-#include "utf8.h"
+#include "assets/media_type.h"
+#include "http/utf8.h"
 
 namespace {
 

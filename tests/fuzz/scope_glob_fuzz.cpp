@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "fuzz_check.h"
-#include "opener_scope.h"
-#include "permission_tables.h"
+#include "commands/opener_scope.h"
+#include "bridge/permission_tables.h"
 
 namespace {
 

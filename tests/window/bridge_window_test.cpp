@@ -1,4 +1,4 @@
-// The page bridge in the real window: the injected scripts, both roads of the
+// The page bridge in the real window: the injected scripts, both channels of the
 // transport, the native checks and the link opener, seen from the page.
 
 #include <gtest/gtest.h>
@@ -9,11 +9,11 @@
 #include <fstream>
 #include <sstream>
 
-#include "app_context.h"
-#include "gobject_ref.h"
+#include "app/app_context.h"
+#include "http/gobject_ref.h"
 #include "harness.h"
-#include "page_bridge.h"
-#include "page_origin.h"
+#include "bridge/page_bridge.h"
+#include "http/page_origin.h"
 
 namespace velmora::testing {
 namespace {
@@ -137,7 +137,7 @@ TEST(BridgeWindow, AWrongKeyNeverSettlesAndLogsOneLine) {
   for (std::string line; std::getline(in, line);)
     if (line.find("wrong key") != std::string::npos) ++lines;
   EXPECT_EQ(lines, 1u) << logged;
-  // The page's own calls still take the scheme road, and so do those of the
+  // The page's own calls still take the scheme channel, and so do those of the
   // next page, once the engine has let go of the dropped request.
   const std::string greet = "return await window.__VELMORA_BRIDGE__.invoke('greet', {name: 'x'});";
   EXPECT_EQ(harness.eval(greet), "Hello, x! You've been greeted from C++!");
@@ -341,7 +341,7 @@ TEST(BridgeWindow, RevealItemInDirFallsBackToThePortal) {
   EXPECT_NE(text.find("org.freedesktop.portal.Desktop"), std::string::npos) << text;
 }
 
-// The fallback road: in a second web view whose fetch refuses the bridge
+// The fallback channel: in a second web view whose fetch refuses the bridge
 // scheme, calls travel through the script message handler and replies come
 // back as scripts evaluated in the page.
 struct EvalDone {

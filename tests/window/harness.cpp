@@ -4,12 +4,12 @@
 #include <set>
 #include <stdexcept>
 
-#include "asset_request_path.h"
-#include "asset_scheme.h"
-#include "bridge_key.h"
-#include "main_window.h"
-#include "page_bridge.h"
-#include "page_origin.h"
+#include "assets/asset_request_path.h"
+#include "assets/asset_scheme.h"
+#include "bridge/bridge_key.h"
+#include "app/main_window.h"
+#include "bridge/page_bridge.h"
+#include "http/page_origin.h"
 
 namespace velmora::testing {
 

@@ -13,8 +13,8 @@
 #include <nlohmann/json.hpp>
 #include <webkit2/webkit2.h>
 
-#include "app_context.h"
-#include "http_types.h"
+#include "app/app_context.h"
+#include "http/http_types.h"
 
 namespace velmora::testing {
 

@@ -13,10 +13,10 @@
 #include <thread>
 #include <vector>
 
-#include "bridge_request.h"
+#include "bridge/bridge_request.h"
 #include "desktop_tools.h"
 #include "harness.h"
-#include "permission_tables.h"
+#include "bridge/permission_tables.h"
 
 namespace velmora::testing {
 namespace {
@@ -114,7 +114,7 @@ TEST(HostilePage, ForgedOrMissingKeysNeverReachACommand) {
   ASSERT_TRUE(harness.wait_for_page("window.heard.length === 1"));
 
   ::testing::internal::CaptureStderr();
-  // The fallback road first (a forged message costs the page no delay):
+  // The fallback channel first (a forged message costs the page no delay):
   // a wrong key, an empty key and no key at all.
   const std::string message_head = R"({"cmd":"plugin:event|emit","callback":1,"error":2,"payload":{"event":"forged","payload":"forged"},"bytes":false,"headers":{})";
   harness.eval("const post = (m) => window.webkit.messageHandlers.ipc.postMessage(m);"
@@ -123,7 +123,7 @@ TEST(HostilePage, ForgedOrMissingKeysNeverReachACommand) {
                "post(" + json(message_head + "}").dump() + ");"
                "return true;");
   harness.pump(500ms);
-  // Then the scheme road: an empty key and a guessed one, neither settling.
+  // Then the scheme channel: an empty key and a guessed one, neither settling.
   const std::string headers_with = R"({'Content-Type': 'application/json', 'velmora-callback': '1', 'velmora-error': '2', 'velmora-key': )";
   const std::string body = R"('{"event":"forged","payload":"forged"}')";
   harness.eval("window.forged = {};"
@@ -239,7 +239,7 @@ TEST(HostilePage, APageThatReplacesByteArraysCannotMakeTheTransportSendABlob) {
 
 TEST(HostilePage, MalformedMessagesAreIgnoredAndTheShellGoesOn) {
   WindowHarness harness;
-  // Messages on the fallback road that cannot be read: each is ignored with
+  // Messages on the fallback channel that cannot be read: each is ignored with
   // one line naming its fault, none ends the program.
   struct Message {
     const char* name;

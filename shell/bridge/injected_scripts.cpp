@@ -1,0 +1,23 @@
+#include "bridge/injected_scripts.h"
+
+#include "app/embedded.h"
+
+VELMORA_DECLARE_EMBEDDED(velmora_script_flag)
+VELMORA_DECLARE_EMBEDDED(velmora_script_transport)
+VELMORA_DECLARE_EMBEDDED(velmora_script_metadata)
+VELMORA_DECLARE_EMBEDDED(velmora_script_init)
+VELMORA_DECLARE_EMBEDDED(velmora_script_link_click)
+
+namespace velmora {
+
+ScriptSources embedded_script_sources() {
+  return {
+      .flag = embedded_text(velmora_script_flag_begin, velmora_script_flag_end),
+      .transport = embedded_text(velmora_script_transport_begin, velmora_script_transport_end),
+      .metadata = embedded_text(velmora_script_metadata_begin, velmora_script_metadata_end),
+      .init = embedded_text(velmora_script_init_begin, velmora_script_init_end),
+      .link_click = embedded_text(velmora_script_link_click_begin, velmora_script_link_click_end),
+  };
+}
+
+}  // namespace velmora

@@ -1,0 +1,20 @@
+#pragma once
+// The `opener` command group: open_url, open_path and reveal_item_in_dir.
+// Arguments are read on the main thread; the work runs on a worker thread and
+// the reply comes back through the main loop.
+
+#include <optional>
+#include <string>
+
+#include "bridge/bridge_dispatcher.h"
+#include "commands/opener_launch.h"
+
+namespace velmora {
+
+CommandHandler opener_commands();
+
+// Starts a program detached from this process (GLib's intermediate child,
+// never a shell), searching PATH. Returns the error text if it did not start.
+std::optional<std::string> spawn_detached(const ArgumentVector& argv);
+
+}  // namespace velmora
