@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include "base/worker_task.h"
+#include "http/gobject_ref.h"
 #include "http/page_origin.h"
 #include "http/scheme_registry.h"
 #include "http/scheme_response.h"
@@ -15,31 +17,11 @@ AnswerObserver& answer_observer() {
   return observer;
 }
 
-// Decoding the chat log takes tens of milliseconds: it runs on a worker
-// thread, and the request is finished back on the main context.
-struct AssetJob {
-  const AssetHandler* handler;
-  HttpRequest request;
-  HttpResponse response;
-  AnswerTiming timing;  // filled only while an observer is set
-};
-
-void answer_on_worker(GTask* task, gpointer, gpointer data, GCancellable*) {
-  auto* job = static_cast<AssetJob*>(data);
-  job->response = job->handler->handle(job->request);
-  if (job->timing.received != 0) job->timing.ready = g_get_monotonic_time();
-  g_task_return_boolean(task, TRUE);
-}
-
-void finish_on_main(GObject* source, GAsyncResult* result, gpointer) {
-  auto* job = static_cast<AssetJob*>(g_task_get_task_data(G_TASK(result)));
-  job->timing.body_size = job->response.body.size();
-  finish_with_response(WEBKIT_URI_SCHEME_REQUEST(source), std::move(job->response));
-  if (job->timing.received != 0 && answer_observer()) {
-    job->timing.handed_over = g_get_monotonic_time();
-    job->timing.url = job->request.url;
-    answer_observer()(job->timing);
-  }
+// What one answer took, for the observer.
+void report_timing(AnswerTiming timing) {
+  if (timing.received == 0 || !answer_observer()) return;
+  timing.handed_over = g_get_monotonic_time();
+  answer_observer()(timing);
 }
 
 }  // namespace
@@ -55,20 +37,35 @@ void AssetScheme::register_on(WebKitWebContext* context) {
 
 void AssetScheme::serve(WebKitURISchemeRequest* request) {
   auto read = read_scheme_request(request, false);
-  if (read.fault != RequestFault::none) {
-    finish_unreadable(request, read.fault);
+  if (!read) {
+    finish_unreadable(request, read.fault());
     return;
   }
+  auto held = share_object(request);
   if (override_) {
-    std::shared_ptr<WebKitURISchemeRequest> held(WEBKIT_URI_SCHEME_REQUEST(g_object_ref(request)), g_object_unref);
     auto reply = [held](HttpResponse answer) { finish_with_response(held.get(), std::move(answer)); };
-    if (override_(read.request, std::move(reply))) return;
+    if (override_(*read, std::move(reply))) return;
   }
-  auto* job = new AssetJob{&handler_, std::move(read.request), {}, {}};
+  // Decoding the chat log takes tens of milliseconds: it runs on a worker
+  // thread, and the request is finished back on the main context.
+  struct Job {
+    HttpRequest request;
+    HttpResponse response;
+    AnswerTiming timing;  // filled only while an observer is set
+  };
+  auto job = std::make_shared<Job>(Job{std::move(read).value(), {}, {}});
   if (answer_observer()) job->timing.received = g_get_monotonic_time();
-  g_autoptr(GTask) task = g_task_new(request, nullptr, finish_on_main, nullptr);
-  g_task_set_task_data(task, job, [](gpointer data) { delete static_cast<AssetJob*>(data); });
-  g_task_run_in_thread(task, answer_on_worker);
+  run_on_worker(
+      [job, handler = &handler_] {
+        job->response = handler->handle(job->request);
+        if (job->timing.received != 0) job->timing.ready = g_get_monotonic_time();
+      },
+      [job, held] {
+        job->timing.body_size = job->response.body.size();
+        if (job->timing.received != 0) job->timing.url = job->request.url;
+        finish_with_response(held.get(), std::move(job->response));
+        report_timing(std::move(job->timing));
+      });
 }
 
 }  // namespace velmora

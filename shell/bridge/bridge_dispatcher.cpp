@@ -4,29 +4,14 @@
 #include <optional>
 
 #include "bridge/bridge_key.h"
+#include "bridge/command_name.h"
 #include "http/page_origin.h"
 
 namespace velmora {
 
 namespace {
 
-constexpr std::string_view kGroupPrefix = "plugin:";
-
 void log_to_stderr(std::string_view line) { std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data()); }
-
-struct GroupCommand {
-  std::string_view group;
-  std::string_view name;
-};
-
-// "plugin:opener|open_url" -> {"opener", "open_url"}; nothing for a bare name.
-std::optional<GroupCommand> split_group_command(std::string_view command) {
-  if (!command.starts_with(kGroupPrefix)) return std::nullopt;
-  command.remove_prefix(kGroupPrefix.size());
-  const auto bar = command.find('|');
-  if (bar == std::string_view::npos) return std::nullopt;
-  return GroupCommand{command.substr(0, bar), command.substr(bar + 1)};
-}
 
 }  // namespace
 

@@ -22,6 +22,17 @@ std::string bytes_expression(const Bytes& bytes) {
 
 }  // namespace
 
+std::string callback_script(std::uint32_t callback, std::string_view value) {
+  std::string script = "window.";
+  script += kBridgeGlobal;
+  script += ".callbacks.run(";
+  script += std::to_string(callback);
+  script += ", ";
+  script += value;
+  script += ");";
+  return script;
+}
+
 std::string script_json(const json& value) { return value.dump(-1, ' ', true, json::error_handler_t::replace); }
 
 HttpResponse reply_response(const BridgeReply& reply) {
@@ -45,8 +56,7 @@ HttpResponse reply_response(const BridgeReply& reply) {
 std::string reply_script(const BridgeReply& reply, std::uint32_t callback, std::uint32_t error) {
   const std::string value = std::holds_alternative<Bytes>(reply.body) ? bytes_expression(std::get<Bytes>(reply.body))
                                                                       : script_json(std::get<json>(reply.body));
-  return "window." + std::string(kBridgeGlobal) + ".callbacks.run(" + std::to_string(reply.ok ? callback : error) +
-         ", " + value + ");";
+  return callback_script(reply.ok ? callback : error, value);
 }
 
 }  // namespace velmora

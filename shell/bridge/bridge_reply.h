@@ -18,6 +18,10 @@ inline constexpr std::string_view kBridgeGlobal = "__VELMORA_BRIDGE__";
 // a JSON or octet-stream body.
 HttpResponse reply_response(const BridgeReply& reply);
 
+// A script that runs the page's callback `callback` with the value of the
+// script expression `value`.
+std::string callback_script(std::uint32_t callback, std::string_view value);
+
 // A script that runs the callback that matches the reply's outcome.
 std::string reply_script(const BridgeReply& reply, std::uint32_t callback, std::uint32_t error);
 

@@ -5,6 +5,7 @@
 #include <charconv>
 #include <optional>
 
+#include "base/ascii_case.h"
 #include "http/percent_escapes.h"
 #include "http/utf8.h"
 
@@ -49,72 +50,55 @@ std::string media_type(std::string_view content_type) {
     content_type.remove_suffix(1);
   while (!content_type.empty() && std::isspace(static_cast<unsigned char>(content_type.front())))
     content_type.remove_prefix(1);
-  std::string lower(content_type);
-  std::ranges::transform(lower, lower.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return lower;
+  return ascii_lower(content_type);
 }
 
 bool is_bridge_header(std::string_view name) {
-  const auto same = [name](std::string_view bridge_name) {
-    return std::ranges::equal(name, bridge_name, [](char a, char b) {
-      return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
-    });
-  };
-  return same(kCallbackHeader) || same(kErrorHeader) || same(kKeyHeader);
+  return ascii_equal_ignoring_case(name, kCallbackHeader) || ascii_equal_ignoring_case(name, kErrorHeader) ||
+         ascii_equal_ignoring_case(name, kKeyHeader);
 }
 
-// Reads one callback-identifier header into `target`; the fault otherwise.
-std::optional<std::string> read_id_header(const HeaderList& headers, std::string_view name, std::uint32_t& target) {
+// One callback-identifier header.
+Result<std::uint32_t> read_id_header(const HeaderList& headers, std::string_view name) {
   const std::string* value = find_header(headers, name);
-  if (value == nullptr) return "missing header " + std::string(name);
+  if (value == nullptr) return Fault{"missing header " + std::string(name)};
   const auto id = parse_id(*value);
-  if (!id) return "malformed header " + std::string(name) + ": not an unsigned 32-bit number";
-  target = *id;
-  return std::nullopt;
+  if (!id) return Fault{"malformed header " + std::string(name) + ": not an unsigned 32-bit number"};
+  return *id;
 }
 
 // The media type of the body, if it is one that a call may carry.
-std::optional<std::string> read_content_type(const HeaderList& headers, std::string& type) {
+Result<std::string> read_content_type(const HeaderList& headers) {
   const std::string* content_type = find_header(headers, "content-type");
-  if (content_type == nullptr) return "missing header content-type";
-  type = media_type(*content_type);
-  if (type != "application/octet-stream" && type != "application/json") return "unknown content type " + type;
-  return std::nullopt;
+  if (content_type == nullptr) return Fault{"missing header content-type"};
+  std::string type = media_type(*content_type);
+  if (type != "application/octet-stream" && type != "application/json") return Fault{"unknown content type " + type};
+  return type;
 }
 
-std::string too_large(std::string_view what) {
-  return std::string(what) + " too large: the bridge accepts at most " + std::to_string(kMaxBridgeBody) + " bytes";
+Fault too_large(std::string_view what) {
+  return {std::string(what) + " too large: the bridge accepts at most " + std::to_string(kMaxBridgeBody) + " bytes"};
 }
 
-std::optional<std::string> read_head(const HttpRequest& request, BridgeCall& call) {
+Result<BridgeCall> read_head(const HttpRequest& request) {
+  BridgeCall call;
   auto command = command_of(request.url);
-  if (!command) return "no command name in the URL";
-  if (!is_valid_utf8(*command)) return "the command name is not UTF-8 text";
+  if (!command) return Fault{"no command name in the URL"};
+  if (!is_valid_utf8(*command)) return Fault{"the command name is not UTF-8 text"};
   call.command = std::move(*command);
-  if (auto fault = read_id_header(request.headers, kCallbackHeader, call.callback)) return fault;
-  if (auto fault = read_id_header(request.headers, kErrorHeader, call.error)) return fault;
+  const auto callback = read_id_header(request.headers, kCallbackHeader);
+  if (!callback) return callback.fault();
+  call.callback = *callback;
+  const auto error = read_id_header(request.headers, kErrorHeader);
+  if (!error) return error.fault();
+  call.error = *error;
   const std::string* key = find_header(request.headers, kKeyHeader);
-  if (key == nullptr) return "missing header " + std::string(kKeyHeader);
+  if (key == nullptr) return Fault{"missing header " + std::string(kKeyHeader)};
   call.key = *key;
-  std::string type;
-  if (auto fault = read_content_type(request.headers, type)) return fault;
+  if (const auto type = read_content_type(request.headers); !type) return type.fault();
   for (const auto& header : request.headers)
     if (!is_bridge_header(header.first)) call.headers.push_back(header);
-  return std::nullopt;
-}
-
-std::optional<std::string> read_payload(Bytes body, BridgeCall& call) {
-  if (body.size() > kMaxBridgeBody) return too_large("body");
-  std::string type;
-  if (auto fault = read_content_type(call.headers, type)) return fault;
-  if (type == "application/octet-stream") {
-    call.payload = std::move(body);
-    return std::nullopt;
-  }
-  json value = json::parse(body.begin(), body.end(), nullptr, false);
-  if (value.is_discarded()) return std::string("unreadable body: not JSON text");
-  call.payload = std::move(value);
-  return std::nullopt;
+  return call;
 }
 
 }  // namespace
@@ -124,20 +108,29 @@ HttpResponse unreadable_call(std::string_view fault) { return text_answer(500, f
 SchemeReading read_scheme_head(const HttpRequest& request) {
   if (request.method == "OPTIONS") return HttpResponse{200, {{"access-control-allow-headers", "*"}, {"access-control-allow-origin", "*"}}, {}};
   if (request.method != "POST") return text_answer(405, "only POST and OPTIONS are allowed");
-  BridgeCall call;
-  if (auto fault = read_head(request, call)) return unreadable_call(*fault);
-  return call;
+  auto call = read_head(request);
+  if (!call) return unreadable_call(call.fault().message);
+  return std::move(call).value();
 }
 
-std::optional<HttpResponse> read_scheme_body(Bytes body, BridgeCall& call) {
-  if (auto fault = read_payload(std::move(body), call)) return unreadable_call(*fault);
-  return std::nullopt;
+Status read_scheme_body(Bytes body, BridgeCall& call) {
+  if (body.size() > kMaxBridgeBody) return too_large("body");
+  const auto type = read_content_type(call.headers);
+  if (!type) return type.fault();
+  if (*type == "application/octet-stream") {
+    call.payload = std::move(body);
+    return {};
+  }
+  json value = json::parse(body.begin(), body.end(), nullptr, false);
+  if (value.is_discarded()) return Fault{"unreadable body: not JSON text"};
+  call.payload = std::move(value);
+  return {};
 }
 
 SchemeReading read_scheme_call(const HttpRequest& request) {
   SchemeReading reading = read_scheme_head(request);
   if (auto* call = std::get_if<BridgeCall>(&reading))
-    if (auto answer = read_scheme_body(request.body, *call)) return std::move(*answer);
+    if (const auto read = read_scheme_body(request.body, *call); !read) return unreadable_call(read.fault().message);
   return reading;
 }
 
@@ -173,31 +166,31 @@ HeaderList header_field(const json& message) {
 
 }  // namespace
 
-MessageReading read_message_call(std::string_view message) {
+Result<BridgeCall> read_message_call(std::string_view message) {
   if (message.size() > kMaxBridgeBody) return too_large("message");
   const json parsed = json::parse(message, nullptr, false);
-  if (!parsed.is_object()) return std::string("the message is not a JSON object");
+  if (!parsed.is_object()) return Fault{"the message is not a JSON object"};
   BridgeCall call;
   const auto command = parsed.find("cmd");
-  if (command == parsed.end() || !command->is_string()) return std::string("the message names no command");
+  if (command == parsed.end() || !command->is_string()) return Fault{"the message names no command"};
   call.command = command->get<std::string>();
   const auto callback = id_field(parsed, "callback");
   const auto error = id_field(parsed, "error");
-  if (!callback || !error) return std::string("the message carries no callback identifiers");
+  if (!callback || !error) return Fault{"the message carries no callback identifiers"};
   call.callback = *callback;
   call.error = *error;
   const auto key = parsed.find("key");
-  if (key == parsed.end() || !key->is_string()) return std::string("the message carries no key");
+  if (key == parsed.end() || !key->is_string()) return Fault{"the message carries no key"};
   call.key = key->get<std::string>();
   const json payload = parsed.value("payload", json());
   // Read with find, not value(): value() throws when the member has another
   // type, and a throw here would end the program.
   const auto bytes_flag = parsed.find("bytes");
   const bool flagged = bytes_flag != parsed.end();
-  if (flagged && !bytes_flag->is_boolean()) return std::string("the message's bytes flag is not true or false");
+  if (flagged && !bytes_flag->is_boolean()) return Fault{"the message's bytes flag is not true or false"};
   if (flagged && bytes_flag->get<bool>()) {
     auto bytes = bytes_field(payload);
-    if (!bytes) return std::string("the message's bytes payload is not a list of bytes");
+    if (!bytes) return Fault{"the message's bytes payload is not a list of bytes"};
     call.payload = std::move(*bytes);
   } else {
     call.payload = payload;

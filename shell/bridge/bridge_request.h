@@ -9,6 +9,7 @@
 #include <string_view>
 #include <variant>
 
+#include "base/result.h"
 #include "bridge/bridge_call.h"
 #include "http/http_types.h"
 
@@ -30,16 +31,15 @@ SchemeReading read_scheme_call(const HttpRequest& request);
 // head has been judged (the channel drops a call with a wrong key unread):
 // read_scheme_head reads URL, method and headers, the content type included,
 // and leaves the payload empty; read_scheme_body reads the body into the
-// call's payload, or gives the 500 answer (too large, not JSON text).
+// call's payload, or names the fault (too large, not JSON text) that the
+// channel answers with unreadable_call.
 SchemeReading read_scheme_head(const HttpRequest& request);
-std::optional<HttpResponse> read_scheme_body(Bytes body, BridgeCall& call);
+Status read_scheme_body(Bytes body, BridgeCall& call);
 
 // The 500 answer for a call that cannot be read.
 HttpResponse unreadable_call(std::string_view fault);
 
 // A message of the fallback channel: the JSON text that the transport posts.
-// Returns the call, or the fault as text.
-using MessageReading = std::variant<BridgeCall, std::string>;
-MessageReading read_message_call(std::string_view message);
+Result<BridgeCall> read_message_call(std::string_view message);
 
 }  // namespace velmora

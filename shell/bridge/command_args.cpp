@@ -58,8 +58,6 @@ std::uint32_t CommandArgs::required_id(std::string_view key) const {
   return static_cast<std::uint32_t>(value.get<std::uint64_t>());
 }
 
-json CommandArgs::required_value(std::string_view key) const { return require(key); }
-
 json CommandArgs::optional_value(std::string_view key) const {
   const json* value = find(key);
   return value == nullptr ? json() : *value;

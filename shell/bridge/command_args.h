@@ -21,7 +21,6 @@ class CommandArgs {
   std::optional<std::string> optional_string(std::string_view key) const;
   std::vector<std::string> required_strings(std::string_view key) const;
   std::uint32_t required_id(std::string_view key) const;  // an unsigned 32-bit number
-  nlohmann::json required_value(std::string_view key) const;
   nlohmann::json optional_value(std::string_view key) const;  // null when absent
 
  private:

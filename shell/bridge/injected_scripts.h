@@ -1,5 +1,5 @@
 #pragma once
-// The bridge's scripts, embedded into the executable from shell/scripts/.
+// The bridge's scripts, embedded into the executable from shell/bridge/scripts/.
 
 #include "bridge/page_scripts.h"
 

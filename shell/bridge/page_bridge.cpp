@@ -24,6 +24,15 @@ struct PageBridge::View {
   std::string webview_label;
 };
 
+// Who makes a call: the page's address and the labels of its window and web
+// view, taken from the shell's own records, never from the call.
+void PageBridge::fill_in_caller(BridgeCall& call, const View& view) {
+  const char* page_url = webkit_web_view_get_uri(view.view);
+  call.page_url = page_url != nullptr ? page_url : "";
+  call.window_label = view.window_label;
+  call.webview_label = view.webview_label;
+}
+
 PageBridge::PageBridge(std::string bridge_key)
     : transport_(render_transport(embedded_script_sources().transport, bridge_key, kOsName)),
       dispatcher_(std::move(bridge_key)) {
@@ -91,15 +100,12 @@ void PageBridge::serve(WebKitURISchemeRequest* request) {
     finish_with_response(request, unreadable_call("the call comes from no web view of the bridge"));
     return;
   }
-  const char* page_url = webkit_web_view_get_uri(caller);
-  call.page_url = page_url != nullptr ? page_url : "";
-  call.window_label = view->window_label;
-  call.webview_label = view->webview_label;
+  fill_in_caller(call, *view);
   // A call with a wrong key is dropped before its body is read (see
   // read_scheme_channel_body); the dispatcher drops it and logs the line.
   if (dispatcher_.key_matches(call.key)) {
-    if (auto answer = read_scheme_channel_body(request, call)) {
-      finish_with_response(request, std::move(*answer));
+    if (const auto read = read_scheme_channel_body(request, call); !read) {
+      finish_with_response(request, unreadable_call(read.fault().message));
       return;
     }
   }
@@ -108,16 +114,13 @@ void PageBridge::serve(WebKitURISchemeRequest* request) {
 
 void PageBridge::receive(View& view, WebKitJavascriptResult* message) {
   const auto text = message_text(message);
-  MessageReading reading = text ? read_message_call(*text) : MessageReading(std::string("the message is not text"));
-  if (const auto* fault = std::get_if<std::string>(&reading)) {
-    std::fprintf(stderr, "velmora: ignored a bridge message: %s\n", fault->c_str());
+  auto reading = text ? read_message_call(*text) : Result<BridgeCall>(Fault{"the message is not text"});
+  if (!reading) {
+    std::fprintf(stderr, "velmora: ignored a bridge message: %s\n", reading.fault().message.c_str());
     return;
   }
-  auto& call = std::get<BridgeCall>(reading);
-  const char* page_url = webkit_web_view_get_uri(view.view);
-  call.page_url = page_url != nullptr ? page_url : "";
-  call.window_label = view.window_label;
-  call.webview_label = view.webview_label;
+  BridgeCall& call = *reading;
+  fill_in_caller(call, view);
   Responder respond = script_responder(view.view, call.callback, call.error);
   dispatcher_.dispatch(std::move(call), std::move(respond));
 }

@@ -9,13 +9,15 @@
 
 namespace velmora {
 
-// The sources as they stand in shell/scripts/.
+// The sources as they stand in shell/bridge/scripts/.
 struct ScriptSources {
   std::string_view flag;
   std::string_view transport;
   std::string_view metadata;
   std::string_view init;
   std::string_view link_click;
+  std::string_view page_api;         // the global page API
+  std::string_view page_api_opener;  // the link opener's section of it
 };
 
 inline constexpr std::string_view kOsName = "linux";

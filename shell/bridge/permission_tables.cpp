@@ -4,6 +4,7 @@
 #include <set>
 #include <stdexcept>
 
+#include "bridge/command_name.h"
 #include "http/page_origin.h"
 
 namespace velmora {
@@ -13,7 +14,6 @@ namespace {
 using nlohmann::json;
 
 constexpr std::string_view kCorePrefix = "core:";
-constexpr std::string_view kPluginPrefix = "plugin:";
 
 // The commands of one group: those its "default" set allows, in the set's
 // order, and those that only get their allow-/deny- permissions.
@@ -208,10 +208,8 @@ class Resolver {
 
 // "plugin:opener|open_url" -> "opener"; anything else has no group.
 std::string_view group_of(std::string_view command) {
-  if (!command.starts_with(kPluginPrefix)) return {};
-  command.remove_prefix(kPluginPrefix.size());
-  const auto bar = command.find('|');
-  return bar == std::string_view::npos ? std::string_view{} : command.substr(0, bar);
+  const auto split = split_group_command(command);
+  return split ? split->group : std::string_view{};
 }
 
 }  // namespace
@@ -238,11 +236,7 @@ bool glob_match(std::string_view pattern, std::string_view text) {
 }
 
 std::string bridge_command_name(std::string_view group, std::string_view command) {
-  std::string name(kPluginPrefix);
-  name += bridge_group(group);
-  name += '|';
-  name += command;
-  return name;
+  return group_command_name(bridge_group(group), command);
 }
 
 PermissionTables PermissionTables::resolve(std::vector<PermissionGroup> catalogue, const Capability& capability) {

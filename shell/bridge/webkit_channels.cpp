@@ -31,20 +31,17 @@ std::optional<Bytes> read_limited(GInputStream* stream, std::size_t limit) {
 }  // namespace
 
 SchemeReading read_scheme_channel(WebKitURISchemeRequest* request) {
-  ReadRequest read = read_scheme_request(request, false);
-  switch (read.fault) {
-    case RequestFault::no_uri: return unreadable_call("the call has no URL");
-    case RequestFault::malformed: return unreadable_call("the call has a malformed URL, method or header");
-    case RequestFault::none: break;
-  }
-  return read_scheme_head(read.request);
+  const auto read = read_scheme_request(request, false);
+  if (read) return read_scheme_head(*read);
+  return unreadable_call(read.fault() == RequestFault::no_uri ? "the call has no URL"
+                                                               : "the call has a malformed URL, method or header");
 }
 
-std::optional<HttpResponse> read_scheme_channel_body(WebKitURISchemeRequest* request, BridgeCall& call) {
+Status read_scheme_channel_body(WebKitURISchemeRequest* request, BridgeCall& call) {
   g_autoptr(GInputStream) stream = webkit_uri_scheme_request_get_http_body(request);
   // One byte past the limit is enough for the reader to refuse the call.
   auto body = read_limited(stream, kMaxBridgeBody + 1);
-  if (!body) return unreadable_call("unreadable body: the engine's body stream failed");
+  if (!body) return Fault{"unreadable body: the engine's body stream failed"};
   return read_scheme_body(std::move(*body), call);
 }
 

@@ -21,14 +21,14 @@ inline constexpr const char* kMessageHandlerName = "ipc";
 SchemeReading read_scheme_channel(WebKitURISchemeRequest* request);
 
 // Reads the request's body into the call's payload: at most one byte more than
-// kMaxBridgeBody is taken from the engine, a longer body is refused (500). The
-// answer that ends the request, if the body cannot be read.
+// kMaxBridgeBody is taken from the engine, a longer body is refused. The fault,
+// which the caller answers with unreadable_call, if the body cannot be read.
 //
 // Only for a call whose key has been checked: the engine (WebKitGTK 2.50,
 // measured) crashes the whole program in webkit_uri_scheme_request_get_http_body
 // when the request's body is a Blob, which any page can send. The transport,
 // the only holder of the key, sends strings and byte arrays only.
-std::optional<HttpResponse> read_scheme_channel_body(WebKitURISchemeRequest* request, BridgeCall& call);
+Status read_scheme_channel_body(WebKitURISchemeRequest* request, BridgeCall& call);
 
 // Finishes the request on the main context when the reply comes.
 //

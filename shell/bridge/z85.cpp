@@ -9,8 +9,8 @@ constexpr char kAlphabet[] =
 
 }  // namespace
 
-std::optional<std::string> z85_encode(std::span<const std::uint8_t> data) {
-  if (data.size() % 4 != 0) return std::nullopt;
+Result<std::string> z85_encode(std::span<const std::uint8_t> data) {
+  if (data.size() % 4 != 0) return Fault{"Z85 encodes whole groups of four bytes"};
   std::string out;
   out.reserve(data.size() / 4 * 5);
   for (std::size_t i = 0; i < data.size(); i += 4) {

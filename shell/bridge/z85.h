@@ -2,13 +2,14 @@
 // Z85 (ZeroMQ RFC 32): four bytes become five printable characters.
 
 #include <cstdint>
-#include <optional>
 #include <span>
 #include <string>
 
+#include "base/result.h"
+
 namespace velmora {
 
-// Nothing when the input's length is not a multiple of four.
-std::optional<std::string> z85_encode(std::span<const std::uint8_t> data);
+// Fails when the input's length is not a multiple of four.
+Result<std::string> z85_encode(std::span<const std::uint8_t> data);
 
 }  // namespace velmora

@@ -31,9 +31,7 @@ std::vector<EventDelivery> EventRegistry::emit(std::string_view event, const nlo
     if (listener.event != event) continue;
     if (target && listener.window_label != *target && listener.webview_label != *target) continue;
     const nlohmann::json message = {{"event", listener.event}, {"id", listener.id}, {"payload", payload}};
-    deliveries.push_back({listener.webview_label, "window." + std::string(kBridgeGlobal) + ".callbacks.run(" +
-                                                      std::to_string(listener.handler) + ", " +
-                                                      script_json(message) + ");"});
+    deliveries.push_back({listener.webview_label, callback_script(listener.handler, script_json(message))});
   }
   return deliveries;
 }

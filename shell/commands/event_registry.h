@@ -41,8 +41,6 @@ class EventRegistry {
   // Drops the listeners of a web view whose page went away.
   void forget_webview(std::string_view webview_label);
 
-  const std::vector<EventListener>& listeners() const { return listeners_; }
-
  private:
   std::vector<EventListener> listeners_;
   std::uint32_t next_id_ = 1;

@@ -25,16 +25,16 @@ bool running_under_wsl() {
 BridgeReply open_with_program(const std::string& target, const std::string& program) {
   const auto plan = named_program_plan(program, target);
   if (!plan) return BridgeReply::failure("unknown program " + program);
-  if (const auto error = spawn_detached(*plan)) return BridgeReply::failure(*error);
+  if (const auto spawned = spawn_detached(*plan); !spawned) return BridgeReply::failure(spawned.fault().message);
   return BridgeReply::success(json());
 }
 
 BridgeReply open_with_default_handler(const std::string& target) {
   std::string last_error = "no launcher for the default handler";
   for (const auto& plan : default_handler_plans(target, running_under_wsl())) {
-    const auto error = spawn_detached(plan);
-    if (!error) return BridgeReply::success(json());
-    last_error = *error;
+    const auto spawned = spawn_detached(plan);
+    if (spawned) return BridgeReply::success(json());
+    last_error = spawned.fault().message;
   }
   return BridgeReply::failure(last_error);
 }
@@ -55,7 +55,9 @@ BridgeReply open_target(const OpenRequest& request) {
 
 BridgeReply reveal(const std::vector<std::string>& paths) {
   if (paths.empty()) return BridgeReply::success(json());
-  if (const auto error = reveal_on_desktop(reveal_target(paths))) return BridgeReply::failure(*error);
+  const auto target = reveal_target(paths);
+  if (!target) return BridgeReply::failure(target.fault().message);
+  if (const auto shown = reveal_on_desktop(*target); !shown) return BridgeReply::failure(shown.fault().message);
   return BridgeReply::success(json());
 }
 
@@ -84,15 +86,15 @@ bool handle(Invocation& invocation, Responder& respond) {
 
 }  // namespace
 
-std::optional<std::string> spawn_detached(const ArgumentVector& argv) {
+Status spawn_detached(const ArgumentVector& argv) {
   std::vector<char*> pointers;
   for (const auto& argument : argv) pointers.push_back(const_cast<char*>(argument.c_str()));
   pointers.push_back(nullptr);
   g_autoptr(GError) error = nullptr;
   const auto flags = static_cast<GSpawnFlags>(G_SPAWN_SEARCH_PATH | G_SPAWN_STDIN_FROM_DEV_NULL);
   if (!g_spawn_async(nullptr, pointers.data(), nullptr, flags, nullptr, nullptr, nullptr, &error))
-    return std::string(error->message);
-  return std::nullopt;
+    return Fault{error->message};
+  return {};
 }
 
 CommandHandler opener_commands() { return handle; }

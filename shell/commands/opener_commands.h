@@ -3,9 +3,7 @@
 // Arguments are read on the main thread; the work runs on a worker thread and
 // the reply comes back through the main loop.
 
-#include <optional>
-#include <string>
-
+#include "base/result.h"
 #include "bridge/bridge_dispatcher.h"
 #include "commands/opener_launch.h"
 
@@ -14,7 +12,7 @@ namespace velmora {
 CommandHandler opener_commands();
 
 // Starts a program detached from this process (GLib's intermediate child,
-// never a shell), searching PATH. Returns the error text if it did not start.
-std::optional<std::string> spawn_detached(const ArgumentVector& argv);
+// never a shell), searching PATH. The fault says why it did not start.
+Status spawn_detached(const ArgumentVector& argv);
 
 }  // namespace velmora

@@ -1,7 +1,8 @@
 #include "commands/opener_launch.h"
 
 #include <algorithm>
-#include <cctype>
+
+#include "base/ascii_case.h"
 
 namespace velmora {
 
@@ -35,8 +36,7 @@ std::optional<ArgumentVector> named_program_plan(std::string_view program, std::
 }
 
 bool release_mentions_wsl(std::string_view osrelease) {
-  std::string lower(osrelease);
-  std::ranges::transform(lower, lower.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  const std::string lower = ascii_lower(osrelease);
   return lower.find("microsoft") != std::string::npos || lower.find("wsl") != std::string::npos;
 }
 

@@ -2,9 +2,10 @@
 // Shows files in the desktop's file manager over the session bus. Blocking:
 // it runs on a worker thread.
 
-#include <optional>
 #include <string>
 #include <vector>
+
+#include "base/result.h"
 
 namespace velmora {
 
@@ -14,13 +15,13 @@ struct RevealTarget {
 };
 
 // Makes each path absolute and resolves its links, then turns it into a file
-// URL. Throws CommandError with the file-system error, "Path doesn't have a
-// parent: <path>" or "Failed to convert path to file:// url".
-RevealTarget reveal_target(const std::vector<std::string>& paths);
+// URL. The fault names the file-system error, "Path doesn't have a parent:
+// <path>" or "Failed to convert path to file:// url".
+Result<RevealTarget> reveal_target(const std::vector<std::string>& paths);
 
 // org.freedesktop.FileManager1.ShowItems, and when the bus or that call
 // fails, org.freedesktop.portal.OpenURI.OpenDirectory on the first item.
-// Returns the error text when both fail.
-std::optional<std::string> reveal_on_desktop(const RevealTarget& target);
+// The fault of the second when both fail.
+Status reveal_on_desktop(const RevealTarget& target);
 
 }  // namespace velmora

@@ -1,6 +1,6 @@
 #include "http/page_origin.h"
 
-#include <cctype>
+#include "base/ascii_case.h"
 
 namespace velmora {
 
@@ -13,8 +13,7 @@ std::string origin_of(std::string_view url) {
   auto authority = url.substr(authority_begin, authority_end - authority_begin);
   if (const auto at = authority.rfind('@'); at != std::string_view::npos) authority.remove_prefix(at + 1);
   if (authority.empty()) return "null";
-  std::string origin(url.substr(0, scheme_end));
-  for (auto& c : origin) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  std::string origin = ascii_lower(url.substr(0, scheme_end));
   origin += "://";
   origin += authority;
   return origin;

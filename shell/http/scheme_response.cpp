@@ -42,20 +42,14 @@ GBytes* bytes_taking(Bytes&& body) {
 
 }  // namespace
 
-ReadRequest read_scheme_request(WebKitURISchemeRequest* request, bool with_body) {
-  ReadRequest out;
+Result<HttpRequest, RequestFault> read_scheme_request(WebKitURISchemeRequest* request, bool with_body) {
   const char* uri = webkit_uri_scheme_request_get_uri(request);
-  if (uri == nullptr) {
-    out.fault = RequestFault::no_uri;
-    return out;
-  }
-  if (!g_uri_is_valid(uri, G_URI_FLAGS_ENCODED, nullptr)) {
-    out.fault = RequestFault::malformed;
-    return out;
-  }
-  out.request.url = uri;
-  if (const char* method = webkit_uri_scheme_request_get_http_method(request)) out.request.method = method;
-  if (!is_token(out.request.method)) out.fault = RequestFault::malformed;
+  if (uri == nullptr) return RequestFault::no_uri;
+  if (!g_uri_is_valid(uri, G_URI_FLAGS_ENCODED, nullptr)) return RequestFault::malformed;
+  HttpRequest out;
+  out.url = uri;
+  if (const char* method = webkit_uri_scheme_request_get_http_method(request)) out.method = method;
+  if (!is_token(out.method)) return RequestFault::malformed;
 
   if (SoupMessageHeaders* headers = webkit_uri_scheme_request_get_http_headers(request)) {
     SoupMessageHeadersIter iter;
@@ -63,13 +57,13 @@ ReadRequest read_scheme_request(WebKitURISchemeRequest* request, bool with_body)
     const char* name = nullptr;
     const char* value = nullptr;
     while (soup_message_headers_iter_next(&iter, &name, &value)) {
-      if (!is_token(name) || !is_header_value(value)) out.fault = RequestFault::malformed;
-      out.request.headers.emplace_back(name, value);
+      if (!is_token(name) || !is_header_value(value)) return RequestFault::malformed;
+      out.headers.emplace_back(name, value);
     }
   }
-  if (with_body && out.fault == RequestFault::none) {
+  if (with_body) {
     g_autoptr(GInputStream) body = webkit_uri_scheme_request_get_http_body(request);
-    out.request.body = read_all(body);
+    out.body = read_all(body);
   }
   return out;
 }

@@ -2,23 +2,20 @@
 // Hands a finished HttpResponse to WebKit and reads a WebKit scheme request
 // into an HttpRequest: the only places where the two record kinds meet.
 
-#include <optional>
-
 #include <webkit2/webkit2.h>
 
+#include "base/result.h"
 #include "http/http_types.h"
 
 namespace velmora {
 
-// Reads URL, method and headers; the body only when `with_body` is set.
-// Nothing when the request carries no URL or a URL, method or header that
-// cannot form a request (the caller answers with finish_unreadable).
-enum class RequestFault { none, no_uri, malformed };
-struct ReadRequest {
-  RequestFault fault = RequestFault::none;
-  HttpRequest request;
-};
-ReadRequest read_scheme_request(WebKitURISchemeRequest* request, bool with_body);
+// Why a scheme request cannot be read: it carries no URL, or a URL, method or
+// header that cannot form a request.
+enum class RequestFault { no_uri, malformed };
+
+// Reads URL, method and headers; the body only when `with_body` is set. A
+// request that cannot be read is answered with finish_unreadable.
+Result<HttpRequest, RequestFault> read_scheme_request(WebKitURISchemeRequest* request, bool with_body);
 
 // Finishes `request` with the GLib error that matches `fault`.
 void finish_unreadable(WebKitURISchemeRequest* request, RequestFault fault);

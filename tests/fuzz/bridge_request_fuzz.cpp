@@ -209,12 +209,12 @@ void check_scheme_channel(const velmora::HttpRequest& request) {
 }
 
 void check_message_channel(std::string_view message) {
-  velmora::MessageReading reading = velmora::read_message_call(message);
-  if (const auto* fault = std::get_if<std::string>(&reading)) {
-    FUZZ_CHECK(!fault->empty());
+  auto reading = velmora::read_message_call(message);
+  if (!reading) {
+    FUZZ_CHECK(!reading.fault().message.empty());
     return;
   }
-  velmora::BridgeCall& call = std::get<velmora::BridgeCall>(reading);
+  velmora::BridgeCall& call = *reading;
   const json parsed = json::parse(message);  // the reader took it: it is a JSON object
   FUZZ_CHECK(parsed.is_object());
   FUZZ_CHECK(call.command == parsed.at("cmd").get<std::string>());

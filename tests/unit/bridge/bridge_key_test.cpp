@@ -11,8 +11,8 @@ namespace {
 
 TEST(Z85, EncodesThePublishedTestVector) {
   const std::array<std::uint8_t, 8> hello{0x86, 0x4F, 0xD2, 0x6F, 0xB5, 0x59, 0xF7, 0x5B};
-  EXPECT_EQ(z85_encode(hello), "HelloWorld");
-  EXPECT_EQ(z85_encode(std::span<const std::uint8_t>{}), "");
+  EXPECT_EQ(*z85_encode(hello), "HelloWorld");
+  EXPECT_EQ(*z85_encode(std::span<const std::uint8_t>{}), "");
   EXPECT_FALSE(z85_encode(std::span(hello).first(3)));
 }
 

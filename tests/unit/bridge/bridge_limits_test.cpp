@@ -69,12 +69,11 @@ TEST(BridgeLimits, TheHeadIsJudgedWithoutTheBody) {
   BridgeCall& call = std::get<BridgeCall>(head);
   EXPECT_EQ(call.key, "k");
   const std::string text = R"({"name":"n"})";
-  EXPECT_FALSE(read_scheme_body(Bytes(text.begin(), text.end()), call));
+  EXPECT_TRUE(read_scheme_body(Bytes(text.begin(), text.end()), call).ok());
   EXPECT_EQ(std::get<json>(call.payload), json({{"name", "n"}}));
   const auto too_large = read_scheme_body(Bytes(kMaxBridgeBody + 1, ' '), call);
-  ASSERT_TRUE(too_large);
-  EXPECT_EQ(too_large->status, 500);
-  EXPECT_EQ(std::string(too_large->body.begin(), too_large->body.end()), kTooLargeBody);
+  ASSERT_FALSE(too_large.ok());
+  EXPECT_EQ(too_large.fault().message, kTooLargeBody);
 }
 
 TEST(BridgeLimits, MessagesUpToTheLimitAreCalls) {
@@ -84,14 +83,13 @@ TEST(BridgeLimits, MessagesUpToTheLimitAreCalls) {
     SCOPED_TRACE(size);
     const std::string message = head + std::string(size - head.size() - tail.size(), 'x') + tail;
     ASSERT_EQ(message.size(), size);
-    const MessageReading reading = read_message_call(message);
+    const auto reading = read_message_call(message);
     if (size <= kMaxBridgeBody) {
-      ASSERT_TRUE(std::holds_alternative<BridgeCall>(reading));
-      EXPECT_EQ(std::get<json>(std::get<BridgeCall>(reading).payload).get<std::string>().size(),
-                size - head.size() - tail.size());
+      ASSERT_TRUE(reading.ok());
+      EXPECT_EQ(std::get<json>(reading->payload).get<std::string>().size(), size - head.size() - tail.size());
     } else {
-      ASSERT_TRUE(std::holds_alternative<std::string>(reading));
-      EXPECT_EQ(std::get<std::string>(reading), kTooLargeMessage);
+      ASSERT_FALSE(reading.ok());
+      EXPECT_EQ(reading.fault().message, kTooLargeMessage);
     }
   }
 }

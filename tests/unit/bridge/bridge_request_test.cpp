@@ -179,23 +179,23 @@ TEST(BridgeMessageReading, ReadsOrNamesTheFault) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const MessageReading reading = read_message_call(c.text);
+    const auto reading = read_message_call(c.text);
     if (!c.fault_part) {
-      ASSERT_TRUE(std::holds_alternative<BridgeCall>(reading)) << std::get<std::string>(reading);
+      ASSERT_TRUE(reading.ok()) << reading.fault().message;
       continue;
     }
-    ASSERT_TRUE(std::holds_alternative<std::string>(reading));
-    EXPECT_NE(std::get<std::string>(reading).find(*c.fault_part), std::string::npos) << std::get<std::string>(reading);
+    ASSERT_FALSE(reading.ok());
+    EXPECT_NE(reading.fault().message.find(*c.fault_part), std::string::npos) << reading.fault().message;
   }
 }
 
 TEST(BridgeMessageReading, BytesArriveAsBytesAndJsonAsJson) {
-  const auto bytes = std::get<BridgeCall>(read_message_call(
-      R"({"cmd":"greet","callback":1,"error":2,"payload":[0,7,255],"bytes":true,"key":"k","headers":{"X-A":"1","velmora-key":"x"}})"));
+  const auto bytes = read_message_call(
+      R"({"cmd":"greet","callback":1,"error":2,"payload":[0,7,255],"bytes":true,"key":"k","headers":{"X-A":"1","velmora-key":"x"}})").value();
   EXPECT_EQ(bytes.payload, Payload(Bytes{0, 7, 255}));
   EXPECT_EQ(bytes.headers, (HeaderList{{"X-A", "1"}}));
-  const auto value = std::get<BridgeCall>(
-      read_message_call(R"({"cmd":"greet","callback":3,"error":4,"payload":[0,7,255],"key":"k"})"));
+  const auto value =
+      read_message_call(R"({"cmd":"greet","callback":3,"error":4,"payload":[0,7,255],"key":"k"})").value();
   EXPECT_EQ(value.payload, Payload(json::array({0, 7, 255})));
   EXPECT_EQ(value.callback, 3u);
   EXPECT_EQ(value.error, 4u);

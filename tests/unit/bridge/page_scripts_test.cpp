@@ -26,8 +26,9 @@ std::string script_file(const std::string& name) {
 ScriptSources sources() {
   static const std::string flag = script_file("flag.js"), transport = script_file("transport.js"),
                            metadata = script_file("metadata.js"), init = script_file("init.js"),
-                           link_click = script_file("link_click.js");
-  return {flag, transport, metadata, init, link_click};
+                           link_click = script_file("link_click.js"), page_api = script_file("page_api.js"),
+                           page_api_opener = script_file("page_api_opener.js");
+  return {flag, transport, metadata, init, link_click, page_api, page_api_opener};
 }
 
 std::size_t count(const std::string& text, std::string_view part) {

@@ -7,6 +7,7 @@
 #include <set>
 #include <stdexcept>
 
+#include "bridge/command_name.h"
 #include "http/page_origin.h"
 
 namespace velmora {
@@ -35,10 +36,11 @@ const Permission* permission_named(const PermissionGroup& g, std::string_view id
 
 // "plugin:window|set_title" -> {"core:window", "set_title"}
 std::pair<std::string, std::string> split_bridge_name(const std::string& name) {
-  const auto bar = name.find('|');
-  std::string group = name.substr(7, bar - 7);
+  const auto split = split_group_command(name);
+  if (!split) return {};
+  std::string group(split->group);
   if (group != "opener") group = "core:" + group;
-  return {group, name.substr(bar + 1)};
+  return {group, std::string(split->name)};
 }
 
 // --- The access check ---------------------------------------------------------
