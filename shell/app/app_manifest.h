@@ -8,8 +8,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "bridge/permission_tables.h"
-
 namespace velmora {
 
 // One window record. Every member starts at the value a record gets when the

@@ -27,6 +27,10 @@ namespace {
   std::exit(kExitFatal);
 }
 
+// Built on a thread of its own with a fixed 8 MiB stack, so that building the
+// context never depends on the stack the main thread was given (ulimit -s, a
+// launcher's limits), and so that a fault is reported with the thread's name
+// and the place where it was raised.
 AppContext build_context_or_die() {
   std::optional<AppContext> context;
   try {

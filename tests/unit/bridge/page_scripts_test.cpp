@@ -7,9 +7,13 @@
 
 #include <filesystem>
 #include <fstream>
+#include <regex>
+#include <set>
 #include <sstream>
 
 #include "bridge/bridge_call.h"
+#include "bridge/command_name.h"
+#include "bridge/permission_tables.h"
 #include "bridge/script_template.h"
 
 namespace velmora {
@@ -99,6 +103,49 @@ TEST(InjectedScripts, SwitchesOfTheManifest) {
   EXPECT_NE(scripts[2].find("const windowLabel = \"w\\\"1\";"), std::string::npos);
   EXPECT_TRUE(scripts[3].starts_with("Object.freeze(Object.prototype);\n"));
   EXPECT_NE(scripts[3].find("pattern: \"isolation\""), std::string::npos);
+}
+
+// The page API names its commands in its own scripts; the permission
+// catalogue names them again. Each command the scripts call must be one the
+// catalogue knows, and each command of the event and opener groups (which
+// the page API exposes whole) must be reachable from it.
+std::set<std::string> commands_in_page_scripts() {
+  std::set<std::string> names;
+  for (const char* file : {"page_api.js", "page_api_opener.js", "init.js", "link_click.js"}) {
+    const std::string text = script_file(file);
+    const std::regex literal(R"('(plugin:[a-z_]+\|[a-z_]+)')");
+    for (std::sregex_iterator it(text.begin(), text.end(), literal), end; it != end; ++it) names.insert((*it)[1]);
+    // groupSection('window', { labels: 'labels', isFullscreen: 'is_fullscreen', ... })
+    const std::regex section(R"(groupSection\('([a-z_]+)', \{([^}]*)\})");
+    const std::regex command(R"([A-Za-z]+: '([a-z_]+)')");
+    for (std::sregex_iterator it(text.begin(), text.end(), section), end; it != end; ++it) {
+      const std::string group = (*it)[1], body = (*it)[2];
+      for (std::sregex_iterator c(body.begin(), body.end(), command); c != end; ++c)
+        names.insert(group_command_name(group, (*c)[1].str()));
+    }
+  }
+  return names;
+}
+
+std::set<std::string> commands_in_catalogue(const PermissionTables& tables) {
+  std::set<std::string> names;
+  for (const auto& group : tables.catalogue())
+    for (const auto& permission : group.permissions)
+      for (const auto& command : permission.commands_allowed) names.insert(bridge_command_name(group.name, command));
+  return names;
+}
+
+TEST(PageApi, CallsOnlyCommandsThatTheCatalogueKnows) {
+  const auto page = commands_in_page_scripts();
+  const auto catalogue = commands_in_catalogue(PermissionTables::compiled_in());
+  ASSERT_GT(page.size(), 60u);  // every section was read
+  for (const auto& name : page) EXPECT_TRUE(catalogue.contains(name)) << name;
+  for (const auto& name : catalogue) {
+    const auto split = split_group_command(name);
+    ASSERT_TRUE(split);
+    if (split->group != "event" && split->group != "opener") continue;
+    EXPECT_TRUE(page.contains(name)) << name << " has no way in from the page API";
+  }
 }
 
 }  // namespace
