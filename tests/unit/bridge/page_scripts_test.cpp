@@ -7,7 +7,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <set>
 #include <sstream>
 
@@ -109,19 +108,33 @@ TEST(InjectedScripts, SwitchesOfTheManifest) {
 // catalogue names them again. Each command the scripts call must be one the
 // catalogue knows, and each command of the event and opener groups (which
 // the page API exposes whole) must be reachable from it.
+// The quoted texts of `text` between `from` and `to`: 'a', "b" -> {a, b}.
+std::vector<std::string> quoted(std::string_view text, std::size_t from, std::size_t to) {
+  std::vector<std::string> texts;
+  for (auto open = text.find_first_of("'\"", from); open < to; open = text.find_first_of("'\"", open + 1)) {
+    const auto close = text.find(text[open], open + 1);
+    if (close == std::string_view::npos) break;
+    texts.emplace_back(text.substr(open + 1, close - open - 1));
+    open = close;
+  }
+  return texts;
+}
+
 std::set<std::string> commands_in_page_scripts() {
   std::set<std::string> names;
   for (const char* file : {"page_api.js", "page_api_opener.js", "init.js", "link_click.js"}) {
     const std::string text = script_file(file);
-    const std::regex literal(R"('(plugin:[a-z_]+\|[a-z_]+)')");
-    for (std::sregex_iterator it(text.begin(), text.end(), literal), end; it != end; ++it) names.insert((*it)[1]);
-    // groupSection('window', { labels: 'labels', isFullscreen: 'is_fullscreen', ... })
-    const std::regex section(R"(groupSection\('([a-z_]+)', \{([^}]*)\})");
-    const std::regex command(R"([A-Za-z]+: '([a-z_]+)')");
-    for (std::sregex_iterator it(text.begin(), text.end(), section), end; it != end; ++it) {
-      const std::string group = (*it)[1], body = (*it)[2];
-      for (std::sregex_iterator c(body.begin(), body.end(), command); c != end; ++c)
-        names.insert(group_command_name(group, (*c)[1].str()));
+    // Names written whole: 'plugin:event|emit'.
+    for (auto at = text.find("plugin:"); at != std::string::npos; at = text.find("plugin:", at + 1)) {
+      const auto literal = quoted(text, at - 1, at);
+      if (!literal.empty() && split_group_command(literal[0])) names.insert(literal[0]);
+    }
+    // groupSection("window", { labels: "labels", isFullscreen: "is_fullscreen", ... })
+    constexpr std::string_view kSection = "groupSection(";
+    for (auto at = text.find(kSection); at != std::string::npos; at = text.find(kSection, at + 1)) {
+      const auto body_end = text.find('}', at);
+      const auto parts = quoted(text, at, body_end);
+      for (std::size_t i = 1; i < parts.size(); ++i) names.insert(group_command_name(parts[0], parts[i]));
     }
   }
   return names;
