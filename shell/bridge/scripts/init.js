@@ -60,13 +60,8 @@
   }
   define('invoke', invoke);
 
-  // A file path as a URL of a private scheme, in this system's plain form.
-  define('convertFileSrc', (path, protocol = 'asset') => {
-    const encoded = encodeURIComponent(path);
-    return bridge.osName === 'windows' || bridge.osName === 'android'
-      ? 'http://' + protocol + '.localhost/' + encoded
-      : protocol + '://localhost/' + encoded;
-  });
+  // A file path as a URL of a private scheme.
+  define('convertFileSrc', (path, protocol = 'asset') => protocol + '://localhost/' + encodeURIComponent(path));
 
   // Event listeners of this page: event name -> listener id -> callback id.
   const listeners = new Map();
