@@ -37,7 +37,7 @@ class PageBridge {
 
   void serve(WebKitURISchemeRequest* request);
   void receive(View& view, WebKitJavascriptResult* message);
-  void deliver(std::vector<EventDelivery> deliveries);
+  void deliver(const std::vector<EventDelivery>& deliveries);
   void add_scripts(WebKitUserContentManager* content, const View& view) const;
   void detach(View& view);
   View* find(WebKitWebView* view);
