@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -105,8 +106,7 @@ std::string upper_case(const std::string& word) {
   std::string out;
   for (std::size_t at = 0; at < word.size();) {
     char32_t c = next_code_point(word, at);
-    if (c >= U'a' && c <= U'z') c -= 0x20;
-    else if (c >= 0x430 && c <= 0x44F) c -= 0x20;
+    if ((c >= U'a' && c <= U'z') || (c >= 0x430 && c <= 0x44F)) c -= 0x20;
     else if (c >= 0x450 && c <= 0x45F) c -= 0x50;
     append_utf8(out, c);
   }
@@ -547,7 +547,7 @@ std::string fit(const std::string& text, std::size_t width) {
 }
 
 std::string thousands(double value) {
-  const std::string digits = std::to_string(static_cast<long>(value + 0.5));
+  const std::string digits = std::to_string(std::lround(value));
   std::string out;
   for (std::size_t i = 0; i < digits.size(); ++i) {
     if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';

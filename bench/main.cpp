@@ -12,6 +12,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <fstream>
 #include <string>
 #include <string_view>
@@ -19,7 +20,9 @@
 #include "driver.h"
 #include "session.h"
 
-int main(int argc, char** argv) {
+// A fault (an unreadable plan, a failed session) ends the run with its message
+// and status 1 rather than an abort.
+int main(int argc, char** argv) try {
   using namespace velmora::bench;
   if (argc == 6 && std::string_view(argv[1]) == "--session") {
     SessionOptions options;
@@ -45,4 +48,7 @@ int main(int argc, char** argv) {
   }
   if (options.runs < 1) options.runs = 1;
   return run_driver(options);
+} catch (const std::exception& error) {
+  std::fprintf(stderr, "velmora_bench: %s\n", error.what());
+  return 1;
 }

@@ -109,7 +109,7 @@ class Session {
   void serve_blank_entry_page() {
     static const AssetTable store = AssetTable::embedded();
     static AssetScheme scheme(store, std::string(kPageOrigin));
-    scheme.set_override([](const HttpRequest& request, AssetScheme::Reply reply) {
+    scheme.set_override([](const HttpRequest& request, const AssetScheme::Reply& reply) {
       if (asset_request_path(request.url, kPageOrigin) != "index.html") return false;
       reply(HttpResponse{200,
                          {{"access-control-allow-origin", std::string(kPageOrigin)}, {"content-type", "text/html"}},

@@ -79,7 +79,7 @@ void add_recovering_view(GtkWindow* window, WebKitWebView* view) {
   gtk_box_pack_start(GTK_BOX(box), GTK_WIDGET(view), TRUE, TRUE, 0);
   gtk_container_add(GTK_CONTAINER(window), box);
 
-  auto* recovery = new Recovery{view, bar, text, {}};
+  auto* recovery = new Recovery{view, bar, text, {}, {}};
   g_object_set_data_full(G_OBJECT(view), "velmora-recovery", recovery,
                          [](gpointer data) { delete static_cast<Recovery*>(data); });
   g_signal_connect(view, "web-process-terminated", G_CALLBACK(on_terminated), recovery);

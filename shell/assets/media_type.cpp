@@ -138,6 +138,9 @@ struct Signature {
   bool (*matches)(View body);
 };
 
+// One signature a line: clang-format 14 would spread a lambda holding a braced
+// list, or split "\x7F" "ELF", over several lines.
+// clang-format off
 constexpr Signature kSignatures[] = {
     // Executables and byte code
     {"application/x-executable", [](View b) { return starts(b, "\x7F" "ELF"); }},
@@ -250,6 +253,7 @@ constexpr Signature kSignatures[] = {
     {"text/plain",  // byte-order marks: text, but of no telling kind
      [](View b) { return starts(b, "\xEF\xBB\xBF") || starts(b, "\xFE\xFF") || starts(b, "\xFF\xFE"); }},
 };
+// clang-format on
 
 // --- The extension table ----------------------------------------------------
 

@@ -38,7 +38,7 @@ PageBridge::PageBridge(std::string bridge_key)
       dispatcher_(std::move(bridge_key)) {
   dispatcher_.set_application_handler(application_commands());
   dispatcher_.add_group("opener", opener_commands());
-  dispatcher_.add_group("event", event_commands(events_, [this](auto deliveries) { deliver(std::move(deliveries)); }));
+  dispatcher_.add_group("event", event_commands(events_, [this](const auto& deliveries) { deliver(deliveries); }));
 }
 
 PageBridge::~PageBridge() {
@@ -125,7 +125,7 @@ void PageBridge::receive(View& view, WebKitJavascriptResult* message) {
   dispatcher_.dispatch(std::move(call), std::move(respond));
 }
 
-void PageBridge::deliver(std::vector<EventDelivery> deliveries) {
+void PageBridge::deliver(const std::vector<EventDelivery>& deliveries) {
   for (const auto& delivery : deliveries)
     for (const auto& view : views_)
       if (view->webview_label == delivery.webview_label) evaluate_in_page(view->view, delivery.script);

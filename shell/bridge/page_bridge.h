@@ -38,7 +38,7 @@ class PageBridge {
   void serve(WebKitURISchemeRequest* request);
   void receive(View& view, WebKitJavascriptResult* message);
   static void fill_in_caller(BridgeCall& call, const View& view);
-  void deliver(std::vector<EventDelivery> deliveries);
+  void deliver(const std::vector<EventDelivery>& deliveries);
   void add_scripts(WebKitUserContentManager* content, const View& view) const;
   void detach(View& view);
   View* find(WebKitWebView* view);

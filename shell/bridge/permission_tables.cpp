@@ -94,7 +94,7 @@ PermissionGroup build_group(const GroupCommands& listed) {
   PermissionGroup group{listed.group, {}};
   Permission set{.identifier = "default", .commands_allowed = {}, .commands_denied = {}, .permissions = {}, .scope = {}};
   for (const char* command : listed.in_default) set.permissions.push_back("allow-" + permission_suffix(command));
-  if (std::string_view(listed.group) == "opener") set.permissions.push_back("allow-default-urls");
+  if (std::string_view(listed.group) == "opener") set.permissions.emplace_back("allow-default-urls");
   group.permissions.push_back(std::move(set));
 
   auto add_pair = [&](const char* command) {

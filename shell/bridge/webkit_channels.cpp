@@ -46,7 +46,7 @@ Status read_scheme_channel_body(WebKitURISchemeRequest* request, BridgeCall& cal
 }
 
 Responder scheme_responder(WebKitURISchemeRequest* request) {
-  return [held = share_object(request)](BridgeReply reply) { finish_with_response(held.get(), reply_response(reply)); };
+  return [held = share_object(request)](const BridgeReply& reply) { finish_with_response(held.get(), reply_response(reply)); };
 }
 
 std::optional<std::string> message_text(WebKitJavascriptResult* message) {
@@ -57,7 +57,7 @@ std::optional<std::string> message_text(WebKitJavascriptResult* message) {
 }
 
 Responder script_responder(WebKitWebView* view, std::uint32_t callback, std::uint32_t error) {
-  return [weak = std::make_shared<WeakObject<WebKitWebView>>(view), callback, error](BridgeReply reply) {
+  return [weak = std::make_shared<WeakObject<WebKitWebView>>(view), callback, error](const BridgeReply& reply) {
     if (const auto alive = weak->lock()) evaluate_in_page(alive.get(), reply_script(reply, callback, error));
   };
 }

@@ -17,7 +17,7 @@ std::string event_name(const CommandArgs& args) {
 
 }  // namespace
 
-CommandHandler event_commands(EventRegistry& registry, DeliverEvents deliver) {
+CommandHandler event_commands(EventRegistry& registry, const DeliverEvents& deliver) {
   auto listen = [&registry](const Invocation& invocation) -> Payload {
     const CommandArgs args(invocation);
     std::string event = event_name(args);

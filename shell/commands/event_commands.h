@@ -14,6 +14,6 @@ using DeliverEvents = std::function<void(std::vector<EventDelivery>)>;
 
 // listen {event, handler} -> listener id; unlisten {event, eventId};
 // emit {event, payload?}; emit_to {target, event, payload?}.
-CommandHandler event_commands(EventRegistry& registry, DeliverEvents deliver);
+CommandHandler event_commands(EventRegistry& registry, const DeliverEvents& deliver);
 
 }  // namespace velmora

@@ -52,7 +52,8 @@ Container repair(std::span<const std::uint8_t> bytes) {
   while (pos < bytes.size()) {
     const Sequence seq = next_sequence(bytes.subspan(pos));
     if (seq.valid) {
-      out.insert(out.end(), bytes.begin() + pos, bytes.begin() + pos + seq.length);
+      const auto valid = bytes.subspan(pos, seq.length);
+      out.insert(out.end(), valid.begin(), valid.end());
     } else {
       out.insert(out.end(), std::begin(kReplacement), std::end(kReplacement));
     }

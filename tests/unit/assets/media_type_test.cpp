@@ -141,7 +141,7 @@ TEST(SniffMediaType, SignaturesByKind) {
       {"compound file", "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1\0"s, "application/x-ole-storage"},
       // archives
       {"zip", zip_entry("a.txt", "hello"), "application/zip"},
-      {"tar", std::string(257, '\0') + "ustar\0" "00", "application/x-tar"},
+      {"tar", std::string(257, '\0') + "ustar\0" "00"s, "application/x-tar"},
       {"rar", "Rar!\x1A\x07\x01\0"s, "application/vnd.rar"},
       {"7z", "7z\xBC\xAF\x27\x1C\0\x04"s, "application/x-7z-compressed"},
       {"debian package", "!<arch>\ndebian-binary   ", "application/vnd.debian.binary-package"},

@@ -107,7 +107,7 @@ TEST(BridgeKey, AWrongKeyGetsNoReplyAndOneLineWithoutTheKey) {
     BridgeCall c = call("greet", json{{"name", "abc"}});
     c.key = key;
     bool responded = false;
-    EXPECT_FALSE(bridge.dispatcher.dispatch(std::move(c), [&](BridgeReply) { responded = true; }));
+    EXPECT_FALSE(bridge.dispatcher.dispatch(std::move(c), [&](const BridgeReply&) { responded = true; }));
     EXPECT_FALSE(responded);
     ASSERT_EQ(bridge.log.size(), 1u);
     EXPECT_EQ(bridge.log[0].find('\n'), std::string::npos);

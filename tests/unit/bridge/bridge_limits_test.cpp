@@ -66,7 +66,7 @@ TEST(BridgeLimits, TheHeadIsJudgedWithoutTheBody) {
   // A readable head leaves the payload to the second step.
   SchemeReading head = read_scheme_head(call_with_body("application/json", {}));
   ASSERT_TRUE(std::holds_alternative<BridgeCall>(head));
-  BridgeCall& call = std::get<BridgeCall>(head);
+  auto& call = std::get<BridgeCall>(head);
   EXPECT_EQ(call.key, "k");
   const std::string text = R"({"name":"n"})";
   EXPECT_TRUE(read_scheme_body(Bytes(text.begin(), text.end()), call).ok());
