@@ -49,7 +49,8 @@ AppManifest AppManifest::compiled_in() {
 }
 
 const WindowSettings* AppManifest::window(std::string_view label) const {
-  const auto it = std::find_if(windows.begin(), windows.end(), [&](const WindowSettings& w) { return w.label == label; });
+  const auto it =
+      std::find_if(windows.begin(), windows.end(), [&](const WindowSettings& w) { return w.label == label; });
   return it == windows.end() ? nullptr : &*it;
 }
 

@@ -10,10 +10,10 @@
 #include <gtk/gtk.h>
 
 #include "app/app_context.h"
-#include "assets/asset_scheme.h"
-#include "bridge/bridge_key.h"
 #include "app/context_thread.h"
 #include "app/main_window.h"
+#include "assets/asset_scheme.h"
+#include "bridge/bridge_key.h"
 #include "bridge/page_bridge.h"
 #include "http/page_origin.h"
 
@@ -63,9 +63,8 @@ class Runtime {
     GMainContext* main_context = g_main_context_default();
     if (!g_main_context_acquire(main_context)) return kExitNoMainContext;
     app_ = app;
-    g_signal_connect(app, "activate", G_CALLBACK(+[](GApplication*, gpointer self) {
-                       static_cast<Runtime*>(self)->create_windows();
-                     }),
+    g_signal_connect(app, "activate",
+                     G_CALLBACK(+[](GApplication*, gpointer self) { static_cast<Runtime*>(self)->create_windows(); }),
                      this);
     // The first thing the loop does is the ready event: activation.
     g_idle_add_once([](gpointer app) { g_application_activate(G_APPLICATION(app)); }, app);

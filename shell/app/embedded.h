@@ -5,8 +5,8 @@
 #include <span>
 #include <string_view>
 
-#define VELMORA_DECLARE_EMBEDDED(symbol)                 \
-  extern "C" const unsigned char symbol##_begin[];       \
+#define VELMORA_DECLARE_EMBEDDED(symbol)           \
+  extern "C" const unsigned char symbol##_begin[]; \
   extern "C" const unsigned char symbol##_end[];
 
 namespace velmora {

@@ -14,7 +14,7 @@
 namespace velmora {
 
 struct AssetEntry {
-  std::string_view key;                 // "/index.html"
+  std::string_view key;                  // "/index.html"
   std::span<const std::uint8_t> stream;  // complete Brotli stream of the file
   std::size_t file_size = 0;             // decoded size, a hint for the output buffer
 };

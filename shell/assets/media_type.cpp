@@ -80,8 +80,8 @@ bool ooxml(View b, std::string_view folder) {
 // MPEG audio layer III frame header: 11 sync bits, a defined version, layer
 // III, and a bit rate and sample rate that are not the reserved values.
 bool mp3_frame(View b) {
-  return b.size() >= 3 && b[0] == 0xFF && (b[1] & 0xE0) == 0xE0 && (b[1] & 0x18) != 0x08 &&
-         (b[1] & 0x06) == 0x02 && (b[2] & 0xF0) != 0xF0 && (b[2] & 0x0C) != 0x0C;
+  return b.size() >= 3 && b[0] == 0xFF && (b[1] & 0xE0) == 0xE0 && (b[1] & 0x18) != 0x08 && (b[1] & 0x06) == 0x02 &&
+         (b[2] & 0xF0) != 0xF0 && (b[2] & 0x0C) != 0x0C;
 }
 
 // AAC in ADTS frames: sync bits and layer 00.
@@ -117,8 +117,9 @@ bool equal_ignoring_case(View b, std::string_view upper) {
 // case, followed by a space or ">".
 bool html(View b) {
   static constexpr std::array kOpenings = {
-      "<!DOCTYPE HTML"sv, "<HTML"sv, "<HEAD"sv, "<SCRIPT"sv, "<IFRAME"sv, "<H1"sv,    "<DIV"sv, "<FONT"sv, "<TABLE"sv,
-      "<A"sv,             "<STYLE"sv, "<TITLE"sv, "<B"sv,     "<BODY"sv,   "<BR"sv,  "<P"sv,   "<!--"sv,
+      "<!DOCTYPE HTML"sv, "<HTML"sv, "<HEAD"sv,  "<SCRIPT"sv, "<IFRAME"sv, "<H1"sv,   "<DIV"sv, "<FONT"sv,
+      "<TABLE"sv,         "<A"sv,    "<STYLE"sv, "<TITLE"sv,  "<B"sv,      "<BODY"sv, "<BR"sv,  "<P"sv,
+      "<!--"sv,
   };
   const View text = skip_blanks(b);
   return std::ranges::any_of(kOpenings, [&](std::string_view opening) {

@@ -24,7 +24,7 @@ inline constexpr std::string_view kStatusHeader = "velmora-status";
 using Payload = std::variant<nlohmann::json, Bytes>;
 
 struct BridgeCall {
-  std::string command;        // "greet", "plugin:opener|open_url"
+  std::string command;         // "greet", "plugin:opener|open_url"
   std::uint32_t callback = 0;  // run on success
   std::uint32_t error = 0;     // run on failure
   Payload payload;

@@ -19,7 +19,8 @@ using nlohmann::json;
 // and without the header the engine hides them behind a failed load, which
 // the transport would take for a blocked scheme.
 HttpResponse text_answer(int status, std::string_view text) {
-  return {status, {{"content-type", "text/plain"}, {"access-control-allow-origin", "*"}}, Bytes(text.begin(), text.end())};
+  return {
+      status, {{"content-type", "text/plain"}, {"access-control-allow-origin", "*"}}, Bytes(text.begin(), text.end())};
 }
 
 std::optional<std::uint32_t> parse_id(std::string_view text) {
@@ -106,7 +107,8 @@ Result<BridgeCall> read_head(const HttpRequest& request) {
 HttpResponse unreadable_call(std::string_view fault) { return text_answer(500, fault); }
 
 SchemeReading read_scheme_head(const HttpRequest& request) {
-  if (request.method == "OPTIONS") return HttpResponse{200, {{"access-control-allow-headers", "*"}, {"access-control-allow-origin", "*"}}, {}};
+  if (request.method == "OPTIONS")
+    return HttpResponse{200, {{"access-control-allow-headers", "*"}, {"access-control-allow-origin", "*"}}, {}};
   if (request.method != "POST") return text_answer(405, "only POST and OPTIONS are allowed");
   auto call = read_head(request);
   if (!call) return unreadable_call(call.fault().message);

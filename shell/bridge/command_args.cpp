@@ -37,9 +37,7 @@ T CommandArgs::decode(std::string_view key, const json& value) const {
   }
 }
 
-std::string CommandArgs::required_string(std::string_view key) const {
-  return decode<std::string>(key, require(key));
-}
+std::string CommandArgs::required_string(std::string_view key) const { return decode<std::string>(key, require(key)); }
 
 std::optional<std::string> CommandArgs::optional_string(std::string_view key) const {
   const json* value = find(key);

@@ -20,7 +20,7 @@ class CommandArgs {
   std::string required_string(std::string_view key) const;
   std::optional<std::string> optional_string(std::string_view key) const;
   std::vector<std::string> required_strings(std::string_view key) const;
-  std::uint32_t required_id(std::string_view key) const;  // an unsigned 32-bit number
+  std::uint32_t required_id(std::string_view key) const;      // an unsigned 32-bit number
   nlohmann::json optional_value(std::string_view key) const;  // null when absent
 
  private:

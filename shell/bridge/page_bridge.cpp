@@ -3,14 +3,14 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "commands/app_commands.h"
+#include "bridge/injected_scripts.h"
+#include "bridge/page_scripts.h"
 #include "bridge/webkit_channels.h"
+#include "commands/app_commands.h"
 #include "commands/event_commands.h"
 #include "commands/greet_command.h"
-#include "bridge/injected_scripts.h"
 #include "commands/opener_commands.h"
 #include "http/page_origin.h"
-#include "bridge/page_scripts.h"
 #include "http/scheme_registry.h"
 #include "http/scheme_response.h"
 
@@ -18,7 +18,7 @@ namespace velmora {
 
 struct PageBridge::View {
   PageBridge* bridge;
-  WebKitWebView* view;               // alive while this record exists
+  WebKitWebView* view;  // alive while this record exists
   WebKitUserContentManager* content;
   std::string window_label;
   std::string webview_label;

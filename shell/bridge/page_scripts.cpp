@@ -19,8 +19,8 @@ std::vector<std::string> page_scripts(const ScriptSources& sources, const std::s
   std::vector<std::string> scripts;
   scripts.emplace_back(sources.flag);
   scripts.push_back(rendered_transport);
-  scripts.push_back(render_script(sources.metadata,
-                                  {{"WINDOW_LABEL", settings.window_label}, {"WEBVIEW_LABEL", settings.webview_label}}));
+  scripts.push_back(render_script(
+      sources.metadata, {{"WINDOW_LABEL", settings.window_label}, {"WEBVIEW_LABEL", settings.webview_label}}));
   std::string init = render_script(sources.init, {{"PATTERN", settings.pattern}});
   if (settings.freeze_prototype) init.insert(0, kFreezePrototype);
   scripts.push_back(std::move(init));

@@ -28,10 +28,10 @@ std::string render_transport(std::string_view transport, std::string_view bridge
 struct PageScriptSettings {
   std::string_view window_label;
   std::string_view webview_label;
-  std::string_view pattern;         // the application pattern's name
-  bool freeze_prototype = false;    // prepend Object.prototype freezing to init
-  std::string_view page_api;        // empty: not injected
-  std::string_view opener_page_api; // empty: not injected
+  std::string_view pattern;          // the application pattern's name
+  bool freeze_prototype = false;     // prepend Object.prototype freezing to init
+  std::string_view page_api;         // empty: not injected
+  std::string_view opener_page_api;  // empty: not injected
 };
 
 std::vector<std::string> page_scripts(const ScriptSources& sources, const std::string& rendered_transport,

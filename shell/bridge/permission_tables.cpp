@@ -25,15 +25,14 @@ struct GroupCommands {
 
 std::vector<GroupCommands> command_groups() {
   return {
-      {"core:app",
-       {"name", "version", "identifier", "package_kind", "shell_version"},
-       {"show", "hide", "set_theme"}},
+      {"core:app", {"name", "version", "identifier", "package_kind", "shell_version"}, {"show", "hide", "set_theme"}},
       {"core:event", {"emit", "emit_to", "listen", "unlisten"}, {}},
       {"core:image", {"new", "from_bytes", "rgba", "size", "to_png"}, {"from_path"}},
       {"core:menu",
-       {"new", "append", "prepend", "insert", "remove", "remove_at", "clear", "items", "item_count", "get",
-        "popup", "create_default", "set_as_app_menu", "set_as_window_menu", "text", "set_text", "is_enabled",
-        "set_enabled", "is_checked", "set_checked", "set_accelerator", "set_icon"},
+       {"new",     "append",     "prepend",    "insert",      "remove",         "remove_at",       "clear",
+        "items",   "item_count", "get",        "popup",       "create_default", "set_as_app_menu", "set_as_window_menu",
+        "text",    "set_text",   "is_enabled", "set_enabled", "is_checked",     "set_checked",     "set_accelerator",
+        "set_icon"},
        {}},
       {"core:path",
        {"known_directory", "resolve", "normalize", "join", "dirname", "basename", "extname", "is_absolute"},
@@ -50,8 +49,8 @@ std::vector<GroupCommands> command_groups() {
        {// the windows there are
         "labels",
         // state
-        "is_fullscreen", "is_minimized", "is_maximized", "is_focused", "is_decorated", "is_resizable",
-        "is_maximizable", "is_minimizable", "is_closable", "is_visible", "is_enabled", "is_always_on_top",
+        "is_fullscreen", "is_minimized", "is_maximized", "is_focused", "is_decorated", "is_resizable", "is_maximizable",
+        "is_minimizable", "is_closable", "is_visible", "is_enabled", "is_always_on_top",
         // geometry
         "inner_position", "outer_position", "inner_size", "outer_size", "scale_factor",
         // monitors and pointer
@@ -60,10 +59,31 @@ std::vector<GroupCommands> command_groups() {
         "theme", "title",
         // the title bar's double click
         "internal_toggle_maximize"},
-       {"create", "close", "destroy", "show", "hide", "set_focus", "minimize", "unminimize", "maximize",
-        "unmaximize", "toggle_maximize", "center", "set_title", "set_size", "set_min_size", "set_max_size",
-        "set_position", "set_resizable", "set_decorations", "set_always_on_top", "set_fullscreen",
-        "set_skip_taskbar", "set_icon", "set_theme", "start_dragging",
+       {"create",
+        "close",
+        "destroy",
+        "show",
+        "hide",
+        "set_focus",
+        "minimize",
+        "unminimize",
+        "maximize",
+        "unmaximize",
+        "toggle_maximize",
+        "center",
+        "set_title",
+        "set_size",
+        "set_min_size",
+        "set_max_size",
+        "set_position",
+        "set_resizable",
+        "set_decorations",
+        "set_always_on_top",
+        "set_fullscreen",
+        "set_skip_taskbar",
+        "set_icon",
+        "set_theme",
+        "start_dragging",
         "request_user_attention"}},
       {"opener", {"open_url", "reveal_item_in_dir"}, {"open_path"}},
   };
@@ -71,15 +91,15 @@ std::vector<GroupCommands> command_groups() {
 
 // The order in which the core set gathers the groups' default sets.
 constexpr const char* kCoreDefault[] = {
-    "core:path:default", "core:event:default",     "core:window:default",
-    "core:webview:default", "core:app:default",    "core:image:default",
-    "core:resources:default", "core:menu:default", "core:tray:default",
+    "core:path:default",  "core:event:default",     "core:window:default", "core:webview:default", "core:app:default",
+    "core:image:default", "core:resources:default", "core:menu:default",   "core:tray:default",
 };
 
 // Links the page may hand to the desktop's default handler.
 json default_url_scope() {
   return {
-      {"allow", json::array({{{"url", "mailto:*"}}, {{"url", "tel:*"}}, {{"url", "http://*"}}, {{"url", "https://*"}}})},
+      {"allow",
+       json::array({{{"url", "mailto:*"}}, {{"url", "tel:*"}}, {{"url", "http://*"}}, {{"url", "https://*"}}})},
       {"deny", json::array()},
   };
 }
@@ -92,7 +112,8 @@ std::string permission_suffix(std::string_view command) {
 
 PermissionGroup build_group(const GroupCommands& listed) {
   PermissionGroup group{listed.group, {}};
-  Permission set{.identifier = "default", .commands_allowed = {}, .commands_denied = {}, .permissions = {}, .scope = {}};
+  Permission set{
+      .identifier = "default", .commands_allowed = {}, .commands_denied = {}, .permissions = {}, .scope = {}};
   for (const char* command : listed.in_default) set.permissions.push_back("allow-" + permission_suffix(command));
   if (std::string_view(listed.group) == "opener") set.permissions.emplace_back("allow-default-urls");
   group.permissions.push_back(std::move(set));
@@ -125,7 +146,8 @@ PermissionGroup build_group(const GroupCommands& listed) {
 std::vector<PermissionGroup> compiled_in_catalogue() {
   std::vector<PermissionGroup> catalogue;
   for (const auto& listed : command_groups()) catalogue.push_back(build_group(listed));
-  Permission core_set{.identifier = "default", .commands_allowed = {}, .commands_denied = {}, .permissions = {}, .scope = {}};
+  Permission core_set{
+      .identifier = "default", .commands_allowed = {}, .commands_denied = {}, .permissions = {}, .scope = {}};
   core_set.permissions.assign(std::begin(kCoreDefault), std::end(kCoreDefault));
   catalogue.push_back(PermissionGroup{"core", {std::move(core_set)}});
   return catalogue;

@@ -14,7 +14,7 @@
 namespace velmora {
 
 struct Permission {
-  std::string identifier;            // "allow-open-url", "default"
+  std::string identifier;  // "allow-open-url", "default"
   std::vector<std::string> commands_allowed;
   std::vector<std::string> commands_denied;
   std::vector<std::string> permissions;  // for sets: the permissions gathered
@@ -47,8 +47,8 @@ struct AccessMatch {
 // What one capability grants: permissions (qualified, "core:default") to the
 // windows whose labels match one of the patterns.
 struct Capability {
-  std::vector<std::string> windows;      // glob patterns of window labels
-  std::vector<std::string> webviews;     // empty: any web view
+  std::vector<std::string> windows;   // glob patterns of window labels
+  std::vector<std::string> webviews;  // empty: any web view
   bool local_origin_only = true;
   std::vector<std::string> permissions;  // "group:permission"
 };

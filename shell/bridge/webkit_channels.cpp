@@ -34,7 +34,7 @@ SchemeReading read_scheme_channel(WebKitURISchemeRequest* request) {
   const auto read = read_scheme_request(request, false);
   if (read) return read_scheme_head(*read);
   return unreadable_call(read.fault() == RequestFault::no_uri ? "the call has no URL"
-                                                               : "the call has a malformed URL, method or header");
+                                                              : "the call has a malformed URL, method or header");
 }
 
 Status read_scheme_channel_body(WebKitURISchemeRequest* request, BridgeCall& call) {
@@ -46,7 +46,9 @@ Status read_scheme_channel_body(WebKitURISchemeRequest* request, BridgeCall& cal
 }
 
 Responder scheme_responder(WebKitURISchemeRequest* request) {
-  return [held = share_object(request)](const BridgeReply& reply) { finish_with_response(held.get(), reply_response(reply)); };
+  return [held = share_object(request)](const BridgeReply& reply) {
+    finish_with_response(held.get(), reply_response(reply));
+  };
 }
 
 std::optional<std::string> message_text(WebKitJavascriptResult* message) {

@@ -22,7 +22,8 @@ CommandHandler event_commands(EventRegistry& registry, const DeliverEvents& deli
     const CommandArgs args(invocation);
     std::string event = event_name(args);
     const auto handler = args.required_id("handler");
-    return json(registry.listen(std::move(event), invocation.call.window_label, invocation.call.webview_label, handler));
+    return json(
+        registry.listen(std::move(event), invocation.call.window_label, invocation.call.webview_label, handler));
   };
   auto unlisten = [&registry](const Invocation& invocation) -> Payload {
     const CommandArgs args(invocation);

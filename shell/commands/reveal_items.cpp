@@ -11,7 +11,6 @@
 #include <gio/gio.h>
 #include <gio/gunixfdlist.h>
 
-
 namespace velmora {
 
 namespace {
@@ -39,8 +38,8 @@ Status show_items(GDBusConnection* bus, const RevealTarget& target) {
   for (const auto& url : target.file_urls) g_variant_builder_add(&urls, "s", url.c_str());
   g_autoptr(GError) error = nullptr;
   g_autoptr(GVariant) reply = g_dbus_connection_call_sync(
-      bus, "org.freedesktop.FileManager1", "/org/freedesktop/FileManager1", "org.freedesktop.FileManager1",
-      "ShowItems", g_variant_new("(ass)", &urls, ""), nullptr, G_DBUS_CALL_FLAGS_NONE, -1, nullptr, &error);
+      bus, "org.freedesktop.FileManager1", "/org/freedesktop/FileManager1", "org.freedesktop.FileManager1", "ShowItems",
+      g_variant_new("(ass)", &urls, ""), nullptr, G_DBUS_CALL_FLAGS_NONE, -1, nullptr, &error);
   if (reply == nullptr) return Fault{error->message};
   return {};
 }

@@ -14,9 +14,7 @@ std::map<WebKitWebContext*, std::set<std::string, std::less<>>>& registered_word
   return words;
 }
 
-void dispatch(WebKitURISchemeRequest* request, gpointer data) {
-  (*static_cast<SchemeCallback*>(data))(request);
-}
+void dispatch(WebKitURISchemeRequest* request, gpointer data) { (*static_cast<SchemeCallback*>(data))(request); }
 
 void destroy_callback(gpointer data) { delete static_cast<SchemeCallback*>(data); }
 

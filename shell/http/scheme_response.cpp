@@ -36,8 +36,8 @@ Bytes read_all(GInputStream* stream) {
 
 GBytes* bytes_taking(Bytes&& body) {
   auto* owned = new Bytes(std::move(body));
-  return g_bytes_new_with_free_func(owned->data(), owned->size(),
-                                    [](gpointer data) { delete static_cast<Bytes*>(data); }, owned);
+  return g_bytes_new_with_free_func(
+      owned->data(), owned->size(), [](gpointer data) { delete static_cast<Bytes*>(data); }, owned);
 }
 
 }  // namespace

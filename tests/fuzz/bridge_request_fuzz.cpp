@@ -14,9 +14,9 @@
 #include "bridge/bridge_dispatcher.h"
 #include "bridge/bridge_reply.h"
 #include "bridge/bridge_request.h"
-#include "fuzz_check.h"
-#include "commands/greet_command.h"
 #include "bridge/permission_tables.h"
+#include "commands/greet_command.h"
+#include "fuzz_check.h"
 #include "http/utf8.h"
 
 namespace {

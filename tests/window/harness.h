@@ -10,8 +10,8 @@
 #include <string>
 
 #include <gtk/gtk.h>
-#include <nlohmann/json.hpp>
 #include <webkit2/webkit2.h>
+#include <nlohmann/json.hpp>
 
 #include "app/app_context.h"
 #include "http/http_types.h"

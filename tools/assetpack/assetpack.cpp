@@ -70,7 +70,8 @@ void write_index(const std::vector<PackedFile>& files, const fs::path& out_path)
          "namespace velmora {\n\n"
          "namespace {\n\n"
          "struct IndexRow {\n  std::string_view key;\n  std::size_t offset, stored, file_size;\n};\n\n"
-         "constexpr std::array<IndexRow, " << files.size() << "> kIndex{{\n";
+         "constexpr std::array<IndexRow, "
+      << files.size() << "> kIndex{{\n";
   std::size_t offset = 0;
   for (const auto& f : files) {
     out << "    {" << quoted(f.key) << ", " << offset << ", " << f.stream.size() << ", " << f.file_size << "},\n";
@@ -82,7 +83,8 @@ void write_index(const std::vector<PackedFile>& files, const fs::path& out_path)
          "  static const auto entries = [] {\n"
          "    std::array<AssetEntry, kIndex.size()> rows;\n"
          "    for (std::size_t i = 0; i < kIndex.size(); ++i)\n"
-         "      rows[i] = {kIndex[i].key, {velmora_assets_begin + kIndex[i].offset, kIndex[i].stored}, kIndex[i].file_size};\n"
+         "      rows[i] = {kIndex[i].key, {velmora_assets_begin + kIndex[i].offset, kIndex[i].stored}, "
+         "kIndex[i].file_size};\n"
          "    return rows;\n"
          "  }();\n"
          "  return AssetTable(entries);\n"

@@ -37,13 +37,20 @@ TEST(AppManifest, MainWindowOpensAsTheDesktopShowsIt) {
     bool expected;
   };
   const Flag flags[] = {
-      {"resizable", w.resizable, true},       {"decorations", w.decorations, true},
-      {"visible", w.visible, true},           {"focus", w.focus, true},
-      {"center", w.center, false},            {"maximized", w.maximized, false},
-      {"fullscreen", w.fullscreen, false},    {"skipTaskbar", w.skip_taskbar, false},
-      {"alwaysOnTop", w.always_on_top, false}, {"transparent", w.transparent, false},
-      {"incognito", w.incognito, false},      {"zoomHotkeysEnabled", w.zoom_hotkeys_enabled, false},
-      {"useHttpsScheme", w.use_https_scheme, false}, {"javascriptDisabled", w.javascript_disabled, false},
+      {"resizable", w.resizable, true},
+      {"decorations", w.decorations, true},
+      {"visible", w.visible, true},
+      {"focus", w.focus, true},
+      {"center", w.center, false},
+      {"maximized", w.maximized, false},
+      {"fullscreen", w.fullscreen, false},
+      {"skipTaskbar", w.skip_taskbar, false},
+      {"alwaysOnTop", w.always_on_top, false},
+      {"transparent", w.transparent, false},
+      {"incognito", w.incognito, false},
+      {"zoomHotkeysEnabled", w.zoom_hotkeys_enabled, false},
+      {"useHttpsScheme", w.use_https_scheme, false},
+      {"javascriptDisabled", w.javascript_disabled, false},
   };
   for (const auto& f : flags) EXPECT_EQ(f.value, f.expected) << f.name;
 }

@@ -156,12 +156,12 @@ TEST_F(AssetHandlerTest, EntryPageForTheOriginItself) {
 TEST_F(AssetHandlerTest, FallbackChainTakesTheFirstFileFound) {
   expect_served(handler_, {
                               {"/index", "entry", "text/html"},
-                              {"/about", "about", "text/html"},        // + ".html"
-                              {"/docs", "docs", "text/html"},          // + "/index.html"
+                              {"/about", "about", "text/html"},  // + ".html"
+                              {"/docs", "docs", "text/html"},    // + "/index.html"
                               {"/docs/", "docs", "text/html"},
-                              {"/guide", "guide page", "text/html"},   // ".html" before "/index.html"
-                              {"/notes", "notes", "text/html"},        // the path itself first
-                              {"/css/", "entry", "text/html"},         // css, css.html, css/index.html all missing
+                              {"/guide", "guide page", "text/html"},  // ".html" before "/index.html"
+                              {"/notes", "notes", "text/html"},       // the path itself first
+                              {"/css/", "entry", "text/html"},        // css, css.html, css/index.html all missing
                               {"/css", "entry", "text/html"},
                               {"/images/game/local_chat.png", "entry", "text/html"},
                               {"/Index.html", "entry", "text/html"},

@@ -43,7 +43,7 @@ TEST(AssetRequestPath, OneTrailingAndOneLeadingSlashGo) {
       {"/css/", "css"},
       {"/css//", "css/"},
       {"//css", "/css"},
-      {"//", ""},  // "/" once the trailing slash goes, then nothing
+      {"//", ""},            // "/" once the trailing slash goes, then nothing
       {"/css/?v=1", "css"},  // the slash before the query is trailing once the query is cut
       {"/json/translate.json", "json/translate.json"},
   });
@@ -85,26 +85,28 @@ TEST(AssetRequestPath, PercentWithoutTwoHexDigitsStays) {
 TEST(AssetRequestPath, InvalidUtf8BecomesReplacementCharacters) {
   expect_paths({
       {"/caf%E9", "caf\ufffd"},
-      {"/caf\xE9", "caf\ufffd"},              // raw byte in the URL text
-      {"/%E2%82", "\ufffd"},                  // cut-short sequence: one replacement
+      {"/caf\xE9", "caf\ufffd"},  // raw byte in the URL text
+      {"/%E2%82", "\ufffd"},      // cut-short sequence: one replacement
       {"/%E2%82x", "\ufffdx"},
-      {"/%C0%AF", "\ufffd\ufffd"},            // overlong form
-      {"/%ED%A0%80", "\ufffd\ufffd\ufffd"},   // surrogate
+      {"/%C0%AF", "\ufffd\ufffd"},                    // overlong form
+      {"/%ED%A0%80", "\ufffd\ufffd\ufffd"},           // surrogate
       {"/%F4%90%80%80", "\ufffd\ufffd\ufffd\ufffd"},  // above U+10FFFF
       {"/%F0%9F%9A%A2", "\U0001F6A2"},
   });
 }
 
 TEST(AssetRequestPath, OtherOriginsHaveTheEmptyPath) {
-  expect_paths({
-      {"velmora://example.com/json/history.json", "index.html"},
-      {"velmora://127.0.0.1/json/history.json", "index.html"},
-      {"https://localhost/json/history.json", "index.html"},
-      {"VELMORA://LOCALHOST/json/history.json", "index.html"},  // compared byte for byte
-      {"velmora:/localhost/json/history.json", "index.html"},
-      {"/json/history.json", "index.html"},
-      {"", "index.html"},
-  }, false);
+  expect_paths(
+      {
+          {"velmora://example.com/json/history.json", "index.html"},
+          {"velmora://127.0.0.1/json/history.json", "index.html"},
+          {"https://localhost/json/history.json", "index.html"},
+          {"VELMORA://LOCALHOST/json/history.json", "index.html"},  // compared byte for byte
+          {"velmora:/localhost/json/history.json", "index.html"},
+          {"/json/history.json", "index.html"},
+          {"", "index.html"},
+      },
+      false);
 }
 
 TEST(AssetRequestPath, UsesTheGivenOrigin) {

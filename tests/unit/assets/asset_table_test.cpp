@@ -48,8 +48,11 @@ class SmallTable : public ::testing::Test {
     truncated_.resize(truncated_.size() / 2);
     corrupt_[corrupt_.size() / 2] ^= 0xff;
     trailing_.push_back(0);
-    entries_ = {{"/index.html", index_}, {"/css/index.css", css_}, {"/cut.txt", truncated_},
-                {"/bad.txt", corrupt_}, {"/trailing.txt", trailing_}};
+    entries_ = {{"/index.html", index_},
+                {"/css/index.css", css_},
+                {"/cut.txt", truncated_},
+                {"/bad.txt", corrupt_},
+                {"/trailing.txt", trailing_}};
   }
 };
 

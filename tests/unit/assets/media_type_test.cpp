@@ -20,8 +20,8 @@ std::string le32(unsigned v) { return le16(v & 0xFFFF) + le16(v >> 16); }
 
 // One stored entry of a ZIP archive: local file header, name, data.
 std::string zip_entry(std::string_view name, std::string_view data) {
-  return "PK\x03\x04"s + le16(10) + le16(0) + le16(0) + le32(0) + le32(0) + le32(data.size()) +
-         le32(data.size()) + le16(name.size()) + le16(0) + std::string(name) + std::string(data);
+  return "PK\x03\x04"s + le16(10) + le16(0) + le16(0) + le32(0) + le32(0) + le32(data.size()) + le32(data.size()) +
+         le16(name.size()) + le16(0) + std::string(name) + std::string(data);
 }
 
 std::string iso_media(std::string_view brand) { return "\0\0\0\x18"s + "ftyp" + std::string(brand) + "\0\0\0\0"s; }
@@ -86,7 +86,10 @@ TEST(SniffMediaType, HtmlOpenings) {
 TEST(SniffMediaType, SignaturesByKind) {
   const SniffCase cases[] = {
       // executables
-      {"elf", "\x7F" "ELF\x02\x01\x01"s, "application/x-executable"},
+      {"elf",
+       "\x7F"
+       "ELF\x02\x01\x01"s,
+       "application/x-executable"},
       {"windows executable", "MZ\x90\0\x03\0"s, "application/vnd.microsoft.portable-executable"},
       {"mach-o", "\xCF\xFA\xED\xFE\x07\0\0\x01"s, "application/x-mach-binary"},
       {"webassembly", "\0asm\x01\0\0\0"s, "application/wasm"},
@@ -134,27 +137,35 @@ TEST(SniffMediaType, SignaturesByKind) {
        zip_entry("[Content_Types].xml", "<Types/>") + zip_entry("_rels/.rels", "<R/>") +
            zip_entry("word/document.xml", "<w/>"),
        "application/vnd.openxmlformats-officedocument.wordprocessingml.document"},
-      {"spreadsheet",
-       zip_entry("[Content_Types].xml", "<Types/>") + zip_entry("xl/workbook.xml", "<w/>"),
+      {"spreadsheet", zip_entry("[Content_Types].xml", "<Types/>") + zip_entry("xl/workbook.xml", "<w/>"),
        "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet"},
       {"folder word/ without a package", zip_entry("word/notes.txt", "hi"), "application/zip"},
       {"compound file", "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1\0"s, "application/x-ole-storage"},
       // archives
       {"zip", zip_entry("a.txt", "hello"), "application/zip"},
-      {"tar", std::string(257, '\0') + "ustar\0" "00"s, "application/x-tar"},
+      {"tar",
+       std::string(257, '\0') + "ustar\0"
+                                "00"s,
+       "application/x-tar"},
       {"rar", "Rar!\x1A\x07\x01\0"s, "application/vnd.rar"},
       {"7z", "7z\xBC\xAF\x27\x1C\0\x04"s, "application/x-7z-compressed"},
       {"debian package", "!<arch>\ndebian-binary   ", "application/vnd.debian.binary-package"},
       // compressed data
       {"gzip", "\x1F\x8B\x08\0\0\0"s, "application/gzip"},
       {"bzip2", "BZh91AY&SY", "application/x-bzip2"},
-      {"xz", "\xFD" "7zXZ\0\0\x04"s, "application/x-xz"},
+      {"xz",
+       "\xFD"
+       "7zXZ\0\0\x04"s,
+       "application/x-xz"},
       {"zstd", "\x28\xB5\x2F\xFD\x24"s, "application/zstd"},
       // text
       {"xml", "<?xml version=\"1.0\"?><svg/>", "text/xml"},
       {"xml after blanks", "\n <?xml version=\"1.0\"?>", "text/xml"},
       {"shell script", "#!/bin/sh\necho hi\n", "text/x-shellscript"},
-      {"utf-8 byte-order mark", "\xEF\xBB\xBF" "body{}", "text/plain"},
+      {"utf-8 byte-order mark",
+       "\xEF\xBB\xBF"
+       "body{}",
+       "text/plain"},
       {"utf-16 byte-order mark", "\xFF\xFE<\0h\0"s, "text/plain"},
   };
   for (const auto& [name, body, type] : cases) {
@@ -212,7 +223,7 @@ TEST(ExtensionMediaType, ByTheTextAfterTheLastDot) {
       {"archive.tar.gz", "text/html"},
       {"data.JSON", "text/html"},  // case-sensitive
       {"index.html.json", "application/json"},
-      {"css", "text/css"},        // no dot: the whole path is read as the extension
+      {"css", "text/css"},  // no dot: the whole path is read as the extension
       {"json", "application/json"},
       {"readme", "text/html"},
       {"v1.2/notes", "text/html"},
@@ -243,7 +254,10 @@ TEST(MediaType, SignatureFirstExceptForSvgThenExtension) {
       {"images/odd.svg", "\x89PNG\r\n\x1A\n"s, "image/svg+xml"},
       {"images/logo.SVG", "<?xml version=\"1.0\"?><svg/>", "text/xml"},
       {"images/logo.svgz", "\x1F\x8B\x08\0"s, "application/gzip"},
-      {"styles.css", "\xEF\xBB\xBF" "body{}", "text/css"},  // "text/plain" from a signature falls through
+      {"styles.css",
+       "\xEF\xBB\xBF"
+       "body{}",
+       "text/css"},  // "text/plain" from a signature falls through
       {"notes.txt", "plain words", "text/plain"},
       {"css/index.css", "body { color: red }", "text/css"},
       {"js/history.js", "function ShowHistory() {}", "text/javascript"},

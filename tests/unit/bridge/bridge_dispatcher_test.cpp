@@ -7,8 +7,8 @@
 
 #include <optional>
 
-#include "commands/app_commands.h"
 #include "app/app_manifest.h"
+#include "commands/app_commands.h"
 #include "commands/event_commands.h"
 #include "commands/greet_command.h"
 #include "http/page_origin.h"
@@ -210,8 +210,8 @@ std::string type_error_of(const json& value) {
 struct GreetCase {
   const char* name;
   Payload payload;
-  std::optional<std::string> reply;   // success text
-  std::optional<std::string> failure; // rejection text
+  std::optional<std::string> reply;    // success text
+  std::optional<std::string> failure;  // rejection text
 };
 
 TEST(Greet, RepliesOrRejectsWithTheArgumentText) {
@@ -244,10 +244,8 @@ TEST(Greet, RepliesOrRejectsWithTheArgumentText) {
 
 TEST(AppGroup, AnswersTheIdentityQueries) {
   const std::vector<std::pair<std::string, json>> cases = {
-      {"name", json("velmora_voyage_history_offline")},
-      {"version", json("0.1.0")},
-      {"identifier", json(manifest().identifier)},
-      {"package_kind", json()},
+      {"name", json("velmora_voyage_history_offline")}, {"version", json("0.1.0")},
+      {"identifier", json(manifest().identifier)},      {"package_kind", json()},
       {"shell_version", json(kShellVersion)},
   };
   for (const auto& [command, value] : cases) {
@@ -263,8 +261,8 @@ TEST(AppGroup, AnswersTheIdentityQueries) {
 TEST(EventGroup, DeliversToListeningPagesOnly) {
   Bridge bridge;
   const auto listen = [&](const std::string& window, const std::string& event, std::uint32_t handler) {
-    const auto reply =
-        bridge.send(call("plugin:event|listen", json{{"event", event}, {"handler", handler}}, "velmora://localhost/", window));
+    const auto reply = bridge.send(
+        call("plugin:event|listen", json{{"event", event}, {"handler", handler}}, "velmora://localhost/", window));
     EXPECT_TRUE(reply && reply->ok) << failure_text(reply);
     return std::get<json>(reply->body).get<std::uint32_t>();
   };

@@ -15,8 +15,12 @@ const std::string kTooLargeBody = "body too large: the bridge accepts at most 16
 const std::string kTooLargeMessage = "message too large: the bridge accepts at most 16777216 bytes";
 
 HttpRequest call_with_body(std::string content_type, Bytes body) {
-  return {"ipc://localhost/greet", "POST",
-          {{"Content-Type", std::move(content_type)}, {"velmora-callback", "1"}, {"velmora-error", "2"}, {"velmora-key", "k"}},
+  return {"ipc://localhost/greet",
+          "POST",
+          {{"Content-Type", std::move(content_type)},
+           {"velmora-callback", "1"},
+           {"velmora-error", "2"},
+           {"velmora-key", "k"}},
           std::move(body)};
 }
 

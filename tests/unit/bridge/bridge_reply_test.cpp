@@ -28,12 +28,12 @@ TEST(BridgeReplies, SchemeAnswerAndPageScript) {
        "window.__VELMORA_BRIDGE__.callbacks.run(7, null);"},
       {"failure", BridgeReply::failure("Command x not found"), "error", "application/json", "\"Command x not found\"",
        "window.__VELMORA_BRIDGE__.callbacks.run(9, \"Command x not found\");"},
-      {"bytes", BridgeReply::success(Bytes{1, 0, 255}), "ok", "application/octet-stream", std::string("\x01\x00\xff", 3),
-       "window.__VELMORA_BRIDGE__.callbacks.run(7, new Uint8Array([1,0,255]).buffer);"},
+      {"bytes", BridgeReply::success(Bytes{1, 0, 255}), "ok", "application/octet-stream",
+       std::string("\x01\x00\xff", 3), "window.__VELMORA_BRIDGE__.callbacks.run(7, new Uint8Array([1,0,255]).buffer);"},
       {"non-ASCII and line separator", BridgeReply::success(json("\u00e9\u2028")), "ok", "application/json",
        "\"\u00e9\u2028\"", "window.__VELMORA_BRIDGE__.callbacks.run(7, \"\\u00e9\\u2028\");"},
-      {"script-closing text", BridgeReply::success(json("</script>")), "ok", "application/json",
-       "\"</script>\"", "window.__VELMORA_BRIDGE__.callbacks.run(7, \"</script>\");"},
+      {"script-closing text", BridgeReply::success(json("</script>")), "ok", "application/json", "\"</script>\"",
+       "window.__VELMORA_BRIDGE__.callbacks.run(7, \"</script>\");"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -68,18 +68,16 @@ TEST(BridgeSchemeReading, AnswersWithoutRunningACommand) {
        "malformed header velmora-error"},
       {"empty callback", post(kUrl, with("Velmora-Callback", ""), "{}"), 500, "text/plain",
        "malformed header velmora-callback"},
-      {"no content type", post(kUrl, without("Content-Type"), "{}"), 500, "text/plain",
-       "missing header content-type"},
+      {"no content type", post(kUrl, without("Content-Type"), "{}"), 500, "text/plain", "missing header content-type"},
       {"text content type", post(kUrl, call_headers("text/plain;charset=UTF-8"), "{}"), 500, "text/plain",
        "unknown content type text/plain"},
-      {"form content type", post(kUrl, call_headers("application/x-www-form-urlencoded"), "a=1"), 500,
-       "text/plain", "unknown content type application/x-www-form-urlencoded"},
+      {"form content type", post(kUrl, call_headers("application/x-www-form-urlencoded"), "a=1"), 500, "text/plain",
+       "unknown content type application/x-www-form-urlencoded"},
       {"body not JSON", post(kUrl, call_headers(), "{name:"), 500, "text/plain", "unreadable body"},
       {"empty JSON body", post(kUrl, call_headers(), ""), 500, "text/plain", "unreadable body"},
       {"no command", post("ipc://localhost/", call_headers(), "{}"), 500, "text/plain", "no command name"},
       {"no path at all", post("ipc://localhost", call_headers(), "{}"), 500, "text/plain", "no command name"},
-      {"command not UTF-8", post("ipc://localhost/gr%FFet", call_headers(), "{}"), 500, "text/plain",
-       "not UTF-8"},
+      {"command not UTF-8", post("ipc://localhost/gr%FFet", call_headers(), "{}"), 500, "text/plain", "not UTF-8"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -121,8 +119,7 @@ TEST(BridgeSchemeReading, ReadsCommandIdentifiersKeyAndPayload) {
       {"empty bytes", post(kUrl, call_headers("application/octet-stream"), ""), "greet", Bytes{}},
       {"group command, encoded", post("ipc://localhost/plugin%3Aopener%7Copen_url", call_headers(), "{}"),
        "plugin:opener|open_url", json::object()},
-      {"query and fragment cut", post("ipc://localhost/greet?x=1#y", call_headers(), "{}"), "greet",
-       json::object()},
+      {"query and fragment cut", post("ipc://localhost/greet?x=1#y", call_headers(), "{}"), "greet", json::object()},
       {"non-ASCII name", post("ipc://localhost/gr%C3%BC%C3%9F", call_headers(), "{}"), "gr\u00fc\u00df",
        json::object()},
       {"stray percent signs", post("ipc://localhost/a%2%zz%", call_headers(), "{}"), "a%2%zz%", json::object()},
@@ -131,8 +128,7 @@ TEST(BridgeSchemeReading, ReadsCommandIdentifiersKeyAndPayload) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const SchemeReading reading = read_scheme_call(c.request);
-    ASSERT_TRUE(std::holds_alternative<BridgeCall>(reading))
-        << body_text(std::get<HttpResponse>(reading));
+    ASSERT_TRUE(std::holds_alternative<BridgeCall>(reading)) << body_text(std::get<HttpResponse>(reading));
     const auto& call = std::get<BridgeCall>(reading);
     EXPECT_EQ(call.command, c.command);
     EXPECT_EQ(call.callback, 17u);
@@ -190,8 +186,10 @@ TEST(BridgeMessageReading, ReadsOrNamesTheFault) {
 }
 
 TEST(BridgeMessageReading, BytesArriveAsBytesAndJsonAsJson) {
-  const auto bytes = read_message_call(
-      R"({"cmd":"greet","callback":1,"error":2,"payload":[0,7,255],"bytes":true,"key":"k","headers":{"X-A":"1","velmora-key":"x"}})").value();
+  const auto bytes =
+      read_message_call(
+          R"({"cmd":"greet","callback":1,"error":2,"payload":[0,7,255],"bytes":true,"key":"k","headers":{"X-A":"1","velmora-key":"x"}})")
+          .value();
   EXPECT_EQ(bytes.payload, Payload(Bytes{0, 7, 255}));
   EXPECT_EQ(bytes.headers, (HeaderList{{"X-A", "1"}}));
   const auto value =

@@ -86,8 +86,15 @@ TEST(PermissionCheck, CommandsOfTheMainPage) {
 
 TEST(PermissionCheck, PageOfAnotherOriginIsGrantedNothing) {
   const char* origins[] = {
-      "null", "https://example.com", "velmora://evil", "http://localhost", "velmora://localhost:8080",
-      "velmora://localhost.", "ipc://localhost", "", "velmora://localhost/",
+      "null",
+      "https://example.com",
+      "velmora://evil",
+      "http://localhost",
+      "velmora://localhost:8080",
+      "velmora://localhost.",
+      "ipc://localhost",
+      "",
+      "velmora://localhost/",
   };
   ASSERT_FALSE(tables().allowed().empty());
   for (const auto& entry : tables().allowed()) {
@@ -139,7 +146,7 @@ TEST(PermissionCheck, WebViewLabelIsNotRestricted) {
 
 TEST(ResolvedCapability, GroupCountsAndEntries) {
   const std::map<std::string, std::size_t> expected = {
-      {"app", 5},  {"event", 4}, {"image", 5},   {"menu", 22},   {"opener", 2},
+      {"app", 5},  {"event", 4},     {"image", 5}, {"menu", 22},   {"opener", 2},
       {"path", 8}, {"resources", 1}, {"tray", 11}, {"webview", 4}, {"window", 26},
   };
   std::map<std::string, std::size_t> counted;
@@ -162,7 +169,8 @@ TEST(ResolvedCapability, GroupCountsAndEntries) {
 TEST(ResolvedCapability, OpenerScopeAllowsWebAndMailLinksOnly) {
   const CommandScope* scope = tables().global_scope("opener");
   ASSERT_NE(scope, nullptr);
-  const std::vector<json> allow = {{{"url", "mailto:*"}}, {{"url", "tel:*"}}, {{"url", "http://*"}}, {{"url", "https://*"}}};
+  const std::vector<json> allow = {
+      {{"url", "mailto:*"}}, {{"url", "tel:*"}}, {{"url", "http://*"}}, {{"url", "https://*"}}};
   EXPECT_EQ(scope->allow, allow);
   EXPECT_TRUE(scope->deny.empty());
 
@@ -175,7 +183,7 @@ TEST(ResolvedCapability, OpenerScopeAllowsWebAndMailLinksOnly) {
 
 TEST(PermissionCatalogue, EveryGroupHasItsDefaultSetAndPairs) {
   const std::set<std::string> groups_expected = {
-      "core",      "core:app",       "core:event", "core:image",   "core:menu", "core:path",
+      "core",           "core:app",  "core:event",   "core:image",  "core:menu", "core:path",
       "core:resources", "core:tray", "core:webview", "core:window", "opener",
   };
   std::set<std::string> groups;
@@ -213,9 +221,8 @@ TEST(PermissionCatalogue, CoreSetGathersTheNineDefaultSetsInOrder) {
   ASSERT_EQ(core->permissions.size(), 1u);
   EXPECT_EQ(core->permissions[0].identifier, "default");
   const std::vector<std::string> expected = {
-      "core:path:default", "core:event:default",     "core:window:default",
-      "core:webview:default", "core:app:default",    "core:image:default",
-      "core:resources:default", "core:menu:default", "core:tray:default",
+      "core:path:default",  "core:event:default",     "core:window:default", "core:webview:default", "core:app:default",
+      "core:image:default", "core:resources:default", "core:menu:default",   "core:tray:default",
   };
   EXPECT_EQ(core->permissions[0].permissions, expected);
 }
@@ -256,9 +263,7 @@ TEST(PermissionCatalogue, EveryAllowedCommandCanBeAllowedAndDeniedByName) {
 
 // --- Resolution of a capability ---------------------------------------------------
 
-Permission allow(std::string command) {
-  return {"allow-" + command, {command}, {}, {}, std::nullopt};
-}
+Permission allow(std::string command) { return {"allow-" + command, {command}, {}, {}, std::nullopt}; }
 Permission deny(std::string command) { return {"deny-" + command, {}, {command}, {}, std::nullopt}; }
 Permission set(std::string id, std::vector<std::string> members) {
   return {std::move(id), {}, {}, std::move(members), std::nullopt};
@@ -270,9 +275,14 @@ std::vector<PermissionGroup> small_catalogue() {
        {set("default", {"allow-a", "allow-b"}), set("strict", {"default", "deny-b"}), allow("a"), allow("b"),
         allow("c"), deny("b"), set("loop", {"loop2"}), set("loop2", {"loop"}), set("broken", {"allow-zz"})}},
       {"links",
-       {set("default", {"allow-go", "web"}), allow("go"),
-        {"web", {}, {}, {}, json{{"allow", json::array({json{{"url", "https://*"}}})},
-                                {"deny", json::array({json{{"url", "https://bad/*"}}})}}},
+       {set("default", {"allow-go", "web"}),
+        allow("go"),
+        {"web",
+         {},
+         {},
+         {},
+         json{{"allow", json::array({json{{"url", "https://*"}}})},
+              {"deny", json::array({json{{"url", "https://bad/*"}}})}}},
         {"mixed", {"go"}, {}, {}, json{{"allow", json::array()}}}}},
       {"core", {set("default", {"core:window:default"})}},
   };
@@ -306,7 +316,7 @@ TEST(PermissionResolution, SetsResolveToTheirCommandsAndDenialsWin) {
 
 TEST(PermissionResolution, BadCapabilitiesAreRejected) {
   const std::vector<std::string> bad[] = {
-      {"core:window:nothing"}, {"nowhere:default"}, {"default"},           {"core:window:loop"},
+      {"core:window:nothing"}, {"nowhere:default"}, {"default"},          {"core:window:loop"},
       {"core:window:broken"},  {"links:mixed"},     {"core:default", ""},
   };
   for (const auto& granted : bad) {
@@ -332,9 +342,7 @@ TEST(PermissionResolution, ScopesAndCallerConditionsFollowTheCapability) {
   };
   const Case cases[] = {
       {{"main", "view", "https://example.com"}, 1},  // remote origins allowed here
-      {{"aux-1", "view", std::string(kPageOrigin)}, 1},
-      {{"aux-", "view", "null"}, 1},
-      {{"aux", "view", "null"}, 0},
+      {{"aux-1", "view", std::string(kPageOrigin)}, 1}, {{"aux-", "view", "null"}, 1}, {{"aux", "view", "null"}, 0},
       {{"main", "other", std::string(kPageOrigin)}, 0},
   };
   for (const auto& c : cases) {

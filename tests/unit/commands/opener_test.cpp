@@ -33,24 +33,15 @@ TEST(OpenerScope, TheGrantedScopeOpensWebMailAndPhoneLinksOnly) {
   const auto scopes = granted_scopes();
   ASSERT_FALSE(scopes.empty());
   const std::vector<UrlCase> cases = {
-      {"https://example.com/", std::nullopt, true},
-      {"https://example.com/a/b?c=d#e", std::nullopt, true},
-      {"http://example.com", std::nullopt, true},
-      {"mailto:someone@example.com", std::nullopt, true},
-      {"tel:+441234567", std::nullopt, true},
-      {"https://", std::nullopt, true},
-      {"file:///etc/passwd", std::nullopt, false},
-      {"ftp://example.com/", std::nullopt, false},
-      {"HTTPS://example.com/", std::nullopt, false},
-      {"javascript:alert(1)", std::nullopt, false},
-      {"velmora://localhost/", std::nullopt, false},
-      {" https://example.com/", std::nullopt, false},
-      {"https:example.com", std::nullopt, false},
-      {"", std::nullopt, false},
-      {"https://example.com/", "firefox", false},
-      {"mailto:someone@example.com", "thunderbird", false},
-      {"https://example.com/", "", false},
-      {"file:///etc/passwd", "xdg-open", false},
+      {"https://example.com/", std::nullopt, true},  {"https://example.com/a/b?c=d#e", std::nullopt, true},
+      {"http://example.com", std::nullopt, true},    {"mailto:someone@example.com", std::nullopt, true},
+      {"tel:+441234567", std::nullopt, true},        {"https://", std::nullopt, true},
+      {"file:///etc/passwd", std::nullopt, false},   {"ftp://example.com/", std::nullopt, false},
+      {"HTTPS://example.com/", std::nullopt, false}, {"javascript:alert(1)", std::nullopt, false},
+      {"velmora://localhost/", std::nullopt, false}, {" https://example.com/", std::nullopt, false},
+      {"https:example.com", std::nullopt, false},    {"", std::nullopt, false},
+      {"https://example.com/", "firefox", false},    {"mailto:someone@example.com", "thunderbird", false},
+      {"https://example.com/", "", false},           {"file:///etc/passwd", "xdg-open", false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.url + " with " + c.program.value_or("<none>"));
@@ -75,7 +66,11 @@ struct RuleCase {
 TEST(OpenerScope, DenyWinsAndProgramConditionsHold) {
   const json https = {{"url", "https://*"}};
   const std::vector<RuleCase> cases = {
-      {"deny before allow", {{https}, {{{"url", "https://bad.example/*"}}}}, "https://bad.example/x", std::nullopt, false},
+      {"deny before allow",
+       {{https}, {{{"url", "https://bad.example/*"}}}},
+       "https://bad.example/x",
+       std::nullopt,
+       false},
       {"deny elsewhere", {{https}, {{{"url", "https://bad.example/*"}}}}, "https://good.example/x", std::nullopt, true},
       {"no allow list", {{}, {}}, "https://a.b/", std::nullopt, false},
       {"any program", {{{{"url", "https://*"}, {"app", true}}}, {}}, "https://a.b/", "firefox", true},
@@ -84,9 +79,16 @@ TEST(OpenerScope, DenyWinsAndProgramConditionsHold) {
       {"no program, none given", {{{{"url", "https://*"}, {"app", false}}}, {}}, "https://a.b/", std::nullopt, true},
       {"named program", {{{{"url", "https://*"}, {"app", "firefox"}}}, {}}, "https://a.b/", "firefox", true},
       {"other program", {{{{"url", "https://*"}, {"app", "firefox"}}}, {}}, "https://a.b/", "chromium", false},
-      {"named program, none given", {{{{"url", "https://*"}, {"app", "firefox"}}}, {}}, "https://a.b/", std::nullopt,
+      {"named program, none given",
+       {{{{"url", "https://*"}, {"app", "firefox"}}}, {}},
+       "https://a.b/",
+       std::nullopt,
        false},
-      {"deny naming a program", {{https}, {{{"url", "https://*"}, {"app", true}}}}, "https://a.b/", std::nullopt, false},
+      {"deny naming a program",
+       {{https}, {{{"url", "https://*"}, {"app", true}}}},
+       "https://a.b/",
+       std::nullopt,
+       false},
       {"entry without url", {{{{"path", "*"}}}, {}}, "https://a.b/", std::nullopt, false},
       {"star crosses slashes", {{{{"url", "https://a.b/*/end"}}}, {}}, "https://a.b/x/y/z/end", std::nullopt, true},
       {"anchored at the end", {{{{"url", "https://a.b/*/end"}}}, {}}, "https://a.b/x/end/more", std::nullopt, false},
@@ -101,7 +103,8 @@ TEST(OpenerScope, DenyWinsAndProgramConditionsHold) {
 TEST(OpenerScope, RefusalTexts) {
   EXPECT_EQ(scope_refusal(ScopeField::url, "file:///etc/passwd", std::nullopt),
             "Not allowed to open url file:///etc/passwd");
-  EXPECT_EQ(scope_refusal(ScopeField::url, "https://a.b/", "firefox"), "Not allowed to open url https://a.b/ with firefox");
+  EXPECT_EQ(scope_refusal(ScopeField::url, "https://a.b/", "firefox"),
+            "Not allowed to open url https://a.b/ with firefox");
   EXPECT_EQ(scope_refusal(ScopeField::path, "/tmp/x", std::nullopt), "Not allowed to open path /tmp/x");
   EXPECT_EQ(scope_refusal(ScopeField::path, "/tmp/x", "gio"), "Not allowed to open path /tmp/x with gio");
 }

@@ -22,10 +22,18 @@ constexpr RepairCase kCases[] = {
     {"four-byte", "\xF0\x9F\x9A\xA2", "\xF0\x9F\x9A\xA2"},
     {"highest scalar", "\xF4\x8F\xBF\xBF", "\xF4\x8F\xBF\xBF"},
     {"lone latin-1 byte", "caf\xE9!", "caf\xEF\xBF\xBD!"},
-    {"stray continuation", "a\x80" "b", "a\xEF\xBF\xBD" "b"},
+    {"stray continuation",
+     "a\x80"
+     "b",
+     "a\xEF\xBF\xBD"
+     "b"},
     {"two stray continuations", "\x80\xBF", "\xEF\xBF\xBD\xEF\xBF\xBD"},
     {"cut short at the end", "ab\xE2\x82", "ab\xEF\xBF\xBD"},
-    {"cut short before ascii", "\xF0\x9F\x9A" "x", "\xEF\xBF\xBD" "x"},
+    {"cut short before ascii",
+     "\xF0\x9F\x9A"
+     "x",
+     "\xEF\xBF\xBD"
+     "x"},
     {"overlong two-byte", "\xC0\xAF", "\xEF\xBF\xBD\xEF\xBF\xBD"},
     {"overlong three-byte", "\xE0\x80\xAF", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
     {"surrogate", "\xED\xA0\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
