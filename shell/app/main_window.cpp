@@ -1,7 +1,7 @@
 #include "app/main_window.h"
 
-#include "http/page_origin.h"
 #include "app/page_recovery.h"
+#include "http/page_origin.h"
 
 namespace velmora {
 
