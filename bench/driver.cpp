@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -23,7 +24,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "asset_table.h"
+#include "assets/asset_table.h"
 #include "processes.h"
 #include "series.h"
 #include "session.h"
@@ -107,8 +108,7 @@ std::string upper_case(const std::string& word) {
   std::string out;
   for (std::size_t at = 0; at < word.size();) {
     char32_t c = next_code_point(word, at);
-    if (c >= U'a' && c <= U'z') c -= 0x20;
-    else if (c >= 0x430 && c <= 0x44F) c -= 0x20;
+    if ((c >= U'a' && c <= U'z') || (c >= 0x430 && c <= 0x44F)) c -= 0x20;
     else if (c >= 0x450 && c <= 0x45F) c -= 0x50;
     append_utf8(out, c);
   }
@@ -460,8 +460,7 @@ void read_viewer(Figures& figures, const json& run) {
       figures.add("strip." + view + ".redraw", sample["redraw"]);
       figures.add("strip." + view + ".make", sample["make"]);
     }
-    for (const char* mark : {"counted", "slices"})
-      figures.add("strip." + view + "." + mark, redraw[mark]);
+    for (const char* mark : {"counted", "slices"}) figures.add("strip." + view + "." + mark, redraw[mark]);
   }
   for (const auto& [way, switches] : run["reading_mode"].items()) {
     for (const auto& change : switches) {
@@ -500,7 +499,9 @@ std::string range(const Series& series, int decimals = 0) {
   return text;
 }
 
-void row(const std::string& label, const std::string& value) { std::printf("  %-44s %s\n", label.c_str(), value.c_str()); }
+void row(const std::string& label, const std::string& value) {
+  std::printf("  %-44s %s\n", label.c_str(), value.c_str());
+}
 
 void measure_row(const Figures& f, const std::string& label, const std::string& name) {
   std::printf("  %-30s %-19s %-19s %s\n", label.c_str(), range(f[name + ".frame"]).c_str(),
@@ -529,7 +530,7 @@ std::string fit(const std::string& text, std::size_t width) {
 }
 
 std::string thousands(double value) {
-  const std::string digits = std::to_string(static_cast<long>(value + 0.5));
+  const std::string digits = std::to_string(std::lround(value));
   std::string out;
   for (std::size_t i = 0; i < digits.size(); ++i) {
     if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
@@ -549,7 +550,7 @@ void view_row(const Figures& f, const std::string& label, const std::string& nam
 
 // What the search part of the table says, for the goals.
 struct SearchSummary {
-  double worst_small = 0;       // first painted, results of up to 2,000 blocks
+  double worst_small = 0;  // first painted, results of up to 2,000 blocks
   std::string worst_small_of;
   double worst_any = 0;
   std::string worst_any_of;
@@ -640,8 +641,8 @@ SearchSummary print_search(const Figures& f, const json& plan) {
   view_row(f, "Back to the results", "back_search");
   const auto count = [&](const std::string& name) {
     const Series& series = f[name];
-    return std::to_string(static_cast<int>(std::accumulate(series.values.begin(), series.values.end(), 0.0))) +
-           " of " + std::to_string(series.values.size());
+    return std::to_string(static_cast<int>(std::accumulate(series.values.begin(), series.values.end(), 0.0))) + " of " +
+           std::to_string(series.values.size());
   };
   std::printf("  (jumps: the target in view and marked when painted, in %s and %s runs; Back: the block that was\n"
               "   clicked in view again, in %s and %s runs)\n",
@@ -695,9 +696,9 @@ void print_table(const Figures& f, const json& plan, const json& files, const Dr
               "task after a painted frame, layout clean (forced before the clock starts)\n");
   std::printf("  %-44s %-22s %s\n", "view (messages counted, slices)", "MakeStrip + DrawStrip", "MakeStrip alone");
   const std::string strip_query = plan["search"]["queries"][0]["query"];
-  for (const auto& [label, view] : {std::pair{std::string("day 21"), "day_21"},
-                                    std::pair{std::string("All days"), "all_days"},
-                                    std::pair{"search: " + strip_query, "search"}}) {
+  for (const auto& [label, view] :
+       {std::pair{std::string("day 21"), "day_21"}, std::pair{std::string("All days"), "all_days"},
+        std::pair{"search: " + strip_query, "search"}}) {
     const std::string name = std::string("strip.") + view;
     row(label + " (" + thousands(f.median(name + ".counted")) + ", " + thousands(f.median(name + ".slices")) + ")",
         fit(range(f[name + ".redraw"], 2), 22) + " " + range(f[name + ".make"], 2));
@@ -751,12 +752,11 @@ void print_table(const Figures& f, const json& plan, const json& files, const Dr
   row("during the day switches and filter changes", range(f["stall.interaction"]));
 
   std::printf("\nMemory, PSS in MiB       UI process   web process   network process   other   total\n");
-  for (const auto& [label, name] : {std::pair{"blank page", "memory.blank"},
-                                    std::pair{"blank page, log parsed", "memory.blank_with_log"},
-                                    std::pair{"viewer at its load event", "memory.at_load"},
-                                    std::pair{"day 12 shown", "memory.first_day"},
-                                    std::pair{"every day visited", "memory.every_day"},
-                                    std::pair{"searches, All days, jumps", "memory.after_search"}}) {
+  for (const auto& [label, name] :
+       {std::pair{"blank page", "memory.blank"}, std::pair{"blank page, log parsed", "memory.blank_with_log"},
+        std::pair{"viewer at its load event", "memory.at_load"}, std::pair{"day 12 shown", "memory.first_day"},
+        std::pair{"every day visited", "memory.every_day"},
+        std::pair{"searches, All days, jumps", "memory.after_search"}}) {
     std::printf("  %-25s %7.1f %13.1f %17.1f %7.1f %7.1f\n", label, f.median(std::string(name) + ".ui"),
                 f.median(std::string(name) + ".web"), f.median(std::string(name) + ".network"),
                 f.median(std::string(name) + ".other"), f.median(std::string(name) + ".total"));
@@ -774,12 +774,13 @@ void print_table(const Figures& f, const json& plan, const json& files, const Dr
   std::printf("  %s day 21: >= 6x faster than the reference: %.1fx\n", goal(day_ratio >= 6).c_str(), day_ratio);
   std::printf("  %s filter change: >= 10x faster than the reference: location %.1fx, player %.1fx\n",
               goal(location_ratio >= 10 && player_ratio >= 10).c_str(), location_ratio, player_ratio);
-  const double strip_worst = std::max({f.median("strip.day_21.redraw"), f.median("strip.all_days.redraw"),
-                                       f.median("strip.search.redraw")});
+  const double strip_worst =
+      std::max({f.median("strip.day_21.redraw"), f.median("strip.all_days.redraw"), f.median("strip.search.redraw")});
   std::printf("  %s strip redraw <= 5 ms: day 21 %.2f, All days %.2f, search %.2f\n", goal(strip_worst <= 5).c_str(),
               f.median("strip.day_21.redraw"), f.median("strip.all_days.redraw"), f.median("strip.search.redraw"));
   std::printf("  %s launch to day 12 readable <= 1.15 x (F_start + F_xfer + F_parse): %.2fx\n",
-              goal(f.median("launch.first_painted") <= 1.15 * floors).c_str(), f.median("launch.first_painted") / floors);
+              goal(f.median("launch.first_painted") <= 1.15 * floors).c_str(),
+              f.median("launch.first_painted") / floors);
   std::printf("  %s GTK main thread never stalls > 50 ms: longest %.0f ms\n", goal(worst_stall <= 50).c_str(),
               worst_stall);
   std::printf("  %s memory with every day visited <= 1.8 x blank page: %.2fx\n", goal(memory_ratio <= 1.8).c_str(),
@@ -874,10 +875,10 @@ int run_driver(const DriverOptions& options) {
       json result = json::parse(std::ifstream(out), nullptr, false);
       if (status != 0 || result.is_discarded() || result.contains("error")) {
         ++failures;
-        std::fprintf(stderr, "  the session failed (%s); its log: %s\n",
-                     result.is_object() && result.contains("error") ? result["error"].get<std::string>().c_str()
-                                                                     : "no result",
-                     log.c_str());
+        std::fprintf(
+            stderr, "  the session failed (%s); its log: %s\n",
+            result.is_object() && result.contains("error") ? result["error"].get<std::string>().c_str() : "no result",
+            log.c_str());
         continue;
       }
       if (page == "blank") read_blank(figures, result);

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <fstream>
 #include <optional>
 #include <string>
@@ -23,7 +24,9 @@
 #include "driver.h"
 #include "session.h"
 
-int main(int argc, char** argv) {
+// A fault (an unreadable plan, a failed session) ends the run with its message
+// and status 1 rather than an abort.
+int main(int argc, char** argv) try {
   using namespace velmora::bench;
   if (argc == 6 && std::string_view(argv[1]) == "--session") {
     SessionOptions options;
@@ -53,4 +56,7 @@ int main(int argc, char** argv) {
   }
   options.runs = std::max(1, runs.value_or(options.soak ? 1 : options.runs));
   return run_driver(options);
+} catch (const std::exception& error) {
+  std::fprintf(stderr, "velmora_bench: %s\n", error.what());
+  return 1;
 }

@@ -13,11 +13,11 @@
 #include <utility>
 #include <vector>
 
-#include "application.h"
-#include "asset_request_path.h"
-#include "asset_scheme.h"
-#include "embedded.h"
-#include "page_origin.h"
+#include "app/application.h"
+#include "app/embedded.h"
+#include "assets/asset_request_path.h"
+#include "assets/asset_scheme.h"
+#include "http/page_origin.h"
 #include "processes.h"
 #include "soak.h"
 
@@ -49,7 +49,8 @@ class StallWatch {
   }
   json report(gint64 spawned_us) const {
     json long_gaps = json::array();
-    for (const auto& [end, gap] : long_gaps_) long_gaps.push_back({{"ended_ms", ms(end - spawned_us)}, {"gap_ms", ms(gap)}});
+    for (const auto& [end, gap] : long_gaps_)
+      long_gaps.push_back({{"ended_ms", ms(end - spawned_us)}, {"gap_ms", ms(gap)}});
     return {{"longest_ms", ms(longest_)}, {"ended_ms", ms(longest_end_real_ - spawned_us)}, {"long_gaps", long_gaps}};
   }
   double longest_ms() const { return ms(longest_); }
@@ -97,10 +98,13 @@ class Session {
     g_signal_add_emission_hook(g_signal_lookup("add", GTK_TYPE_CONTAINER), 0, on_container_add, this, nullptr);
     if (options_.page == PageKind::blank) serve_blank_entry_page();
     // A scenario that hangs must not hang the driver.
-    g_timeout_add_seconds(600, [](gpointer) -> gboolean {
-      std::fprintf(stderr, "benchmark session timed out\n");
-      _exit(3);
-    }, nullptr);
+    g_timeout_add_seconds(
+        600,
+        [](gpointer) -> gboolean {
+          std::fprintf(stderr, "benchmark session timed out\n");
+          _exit(3);
+        },
+        nullptr);
   }
 
  private:
@@ -110,7 +114,7 @@ class Session {
   void serve_blank_entry_page() {
     static const AssetTable store = AssetTable::embedded();
     static AssetScheme scheme(store, std::string(kPageOrigin));
-    scheme.set_override([](const HttpRequest& request, AssetScheme::Reply reply) {
+    scheme.set_override([](const HttpRequest& request, const AssetScheme::Reply& reply) {
       if (asset_request_path(request.url, kPageOrigin) != "index.html") return false;
       reply(HttpResponse{200,
                          {{"access-control-allow-origin", std::string(kPageOrigin)}, {"content-type", "text/html"}},
@@ -211,8 +215,7 @@ class Session {
   json measure_view(const std::string& action, const std::string& options, std::chrono::milliseconds pause = 400ms) {
     pump(pause);
     stalls_.reset();
-    json result =
-        eval("return await __velmora_bench.measureView(() => " + action + ", " + options + ");");
+    json result = eval("return await __velmora_bench.measureView(() => " + action + ", " + options + ");");
     result["stall_ms"] = stalls_.longest_ms();
     return result;
   }
@@ -318,8 +321,7 @@ class Session {
 
     for (int day = 12; day <= 21; ++day) {
       const int blocks = plan["days"][std::to_string(day)].get<int>();
-      out["days"][std::to_string(day)] =
-          measure("__velmora_bench.clickDay(" + std::to_string(day) + ")", blocks);
+      out["days"][std::to_string(day)] = measure("__velmora_bench.clickDay(" + std::to_string(day) + ")", blocks);
     }
     pump(1500ms);
     out["memory_every_day"] = memory();
@@ -466,7 +468,8 @@ void run_session(SessionOptions options) {
   // The first thing that the application's run loop dispatches, ahead of its
   // own activation: after the toolkit is up, before any window exists.
   g_idle_add_full(
-      G_PRIORITY_HIGH, [](gpointer data) -> gboolean {
+      G_PRIORITY_HIGH,
+      [](gpointer data) -> gboolean {
         static_cast<Session*>(data)->install();
         return G_SOURCE_REMOVE;
       },

@@ -19,6 +19,9 @@ enum class PageKind {
 // through OpenGL instead of painting on the CPU.
 inline constexpr const char* kCompositingVariable = "VELMORA_BENCH_COMPOSITING";
 
+// bugprone-exception-escape takes the noexcept moves of the nlohmann::json
+// member for ones that throw.
+// NOLINTNEXTLINE(bugprone-exception-escape)
 struct SessionOptions {
   PageKind page = PageKind::viewer;
   gint64 spawned_us = 0;  // g_get_real_time() of the driver just before it started this process

@@ -3,35 +3,20 @@
 #   cmake --install build                          # into CMAKE_INSTALL_PREFIX
 #   cmake --build build --target package           # build/<package>_<version>_<arch>.deb
 #
-# The package takes its name and version from the compiled-in manifest
-# (shell/app_manifest.cpp), so the package and the application's own name and
-# version queries cannot disagree.
-
-# --- Identity, read from the manifest ----------------------------------------
-set(VELMORA_MANIFEST_SOURCE "${PROJECT_SOURCE_DIR}/shell/app_manifest.cpp")
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${VELMORA_MANIFEST_SOURCE}")
-file(READ "${VELMORA_MANIFEST_SOURCE}" manifest_text)
-foreach(field IN ITEMS PackageName Version Identifier)
-  if(NOT manifest_text MATCHES "k${field} = \"([^\"]+)\"")
-    message(FATAL_ERROR "Install.cmake: no k${field} constant in ${VELMORA_MANIFEST_SOURCE}")
-  endif()
-  set(manifest_${field} "${CMAKE_MATCH_1}")
-endforeach()
-if(NOT manifest_Version STREQUAL PROJECT_VERSION)
-  message(FATAL_ERROR "Install.cmake: the manifest's version ${manifest_Version} "
-                      "differs from the project's version ${PROJECT_VERSION}")
-endif()
+# The package takes its name, version and identifier from the project's
+# identity (the top-level CMakeLists.txt), which is also compiled into the
+# application, so the package and the application's own queries cannot disagree.
 
 # Debian package names allow only [a-z0-9+.-]: the manifest's underscores
 # become hyphens (velmora_voyage_history_offline -> velmora-voyage-history-offline).
-string(TOLOWER "${manifest_PackageName}" VELMORA_DEB_NAME)
+string(TOLOWER "${VELMORA_PACKAGE_NAME}" VELMORA_DEB_NAME)
 string(REPLACE "_" "-" VELMORA_DEB_NAME "${VELMORA_DEB_NAME}")
 if(NOT VELMORA_DEB_NAME MATCHES "^[a-z0-9][a-z0-9+.-]+$")
   message(FATAL_ERROR "Install.cmake: '${VELMORA_DEB_NAME}' is not a valid Debian package name")
 endif()
 # The desktop entry, the metainfo file and the icons are all named by the
 # application identifier.
-set(VELMORA_APP_ID "${manifest_Identifier}")
+set(VELMORA_APP_ID "${VELMORA_IDENTIFIER}")
 
 include(GNUInstallDirs)
 set(VELMORA_DOC_DIR "${CMAKE_INSTALL_DATADIR}/doc/${VELMORA_DEB_NAME}")
@@ -176,16 +161,16 @@ while(TRUE)
   endforeach()
   string(APPEND changelog "\n -- ${VELMORA_DEB_MAINTAINER}  ${weekday}, ${day} ${month_name} ${year} 00:00:00 +0000\n")
 endwhile()
-if(NOT newest_version STREQUAL manifest_Version)
+if(NOT newest_version STREQUAL PROJECT_VERSION)
   message(FATAL_ERROR "Install.cmake: the metainfo's newest release is '${newest_version}', "
-                      "not the version ${manifest_Version} being built")
+                      "not the version ${PROJECT_VERSION} being built")
 endif()
 string(REPLACE "${semicolon_stand_in}" ";" changelog "${changelog}")
 # Rewritten only when it changes, so an unchanged changelog is not compressed again.
 file(WRITE "${generated_dir}/changelog.new" "${changelog}")
 configure_file("${generated_dir}/changelog.new" "${generated_dir}/changelog" COPYONLY)
 
-set(VELMORA_VERSION "${manifest_Version}")
+set(VELMORA_VERSION "${PROJECT_VERSION}")
 configure_file("${packaging_dir}/velmora-voyage-history.1.scd.in"
                "${generated_dir}/velmora-voyage-history.1.scd" @ONLY)
 
@@ -224,7 +209,7 @@ install(DIRECTORY "${packaging_dir}/fonts/" DESTINATION "${VELMORA_DOC_DIR}/font
 # --- The Debian package ------------------------------------------------------
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME "${VELMORA_DEB_NAME}")
-set(CPACK_PACKAGE_VERSION "${manifest_Version}")
+set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
 set(CPACK_PACKAGE_VENDOR "you")
 set(CPACK_PACKAGE_CONTACT "${VELMORA_DEB_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "History of the Velmora Voyage")

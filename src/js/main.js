@@ -1,6 +1,8 @@
 // Requests, the translation table and the message box, shared by the page
 // scripts that follow this one.
 "use strict";
+// Called only from history.js, which the page loads after this file.
+/* exported SendRequest, InitTranslate, TranslationText, ErrorHandlerRegister */
 
 // The game's wording (json/translate.json), null until it has loaded.
 let translation = null;

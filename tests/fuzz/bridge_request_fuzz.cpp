@@ -1,8 +1,8 @@
-// The bridge's request reader on both roads, and what the dispatcher makes of
+// The bridge's request reader on both channels, and what the dispatcher makes of
 // every call it lets through.
 //
 // Input, as text lines: the method (or MESSAGE: the rest of the input is one
-// message of the fallback road), the URL, "name: value" header lines up to an
+// message of the fallback channel), the URL, "name: value" header lines up to an
 // empty line, then the body. A header x-fuzz-page gives the calling page's URL.
 
 #include <algorithm>
@@ -11,13 +11,13 @@
 
 #include <nlohmann/json.hpp>
 
-#include "bridge_dispatcher.h"
-#include "bridge_reply.h"
-#include "bridge_request.h"
+#include "bridge/bridge_dispatcher.h"
+#include "bridge/bridge_reply.h"
+#include "bridge/bridge_request.h"
+#include "bridge/permission_tables.h"
+#include "commands/greet_command.h"
 #include "fuzz_check.h"
-#include "greet_command.h"
-#include "permission_tables.h"
-#include "utf8.h"
+#include "http/utf8.h"
 
 namespace {
 
@@ -157,7 +157,7 @@ void dispatch(velmora::BridgeCall call) {
   (void)command;
 }
 
-void check_scheme_road(const velmora::HttpRequest& request) {
+void check_scheme_channel(const velmora::HttpRequest& request) {
   velmora::SchemeReading reading = velmora::read_scheme_call(request);
   if (request.method == "OPTIONS") {
     const auto* answer = std::get_if<velmora::HttpResponse>(&reading);
@@ -208,13 +208,13 @@ void check_scheme_road(const velmora::HttpRequest& request) {
   dispatch(std::move(call));
 }
 
-void check_message_road(std::string_view message) {
-  velmora::MessageReading reading = velmora::read_message_call(message);
-  if (const auto* fault = std::get_if<std::string>(&reading)) {
-    FUZZ_CHECK(!fault->empty());
+void check_message_channel(std::string_view message) {
+  auto reading = velmora::read_message_call(message);
+  if (!reading) {
+    FUZZ_CHECK(!reading.fault().message.empty());
     return;
   }
-  velmora::BridgeCall& call = std::get<velmora::BridgeCall>(reading);
+  velmora::BridgeCall& call = *reading;
   const json parsed = json::parse(message);  // the reader took it: it is a JSON object
   FUZZ_CHECK(parsed.is_object());
   FUZZ_CHECK(call.command == parsed.at("cmd").get<std::string>());
@@ -233,9 +233,9 @@ void check_message_road(std::string_view message) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string_view input = velmora::fuzz::as_text(data, size);
   if (input.starts_with("MESSAGE\n")) {
-    check_message_road(input.substr(8));
+    check_message_channel(input.substr(8));
     return 0;
   }
-  check_scheme_road(parse_request(input));
+  check_scheme_channel(parse_request(input));
   return 0;
 }

@@ -10,7 +10,7 @@
 #include <memory>
 #include <optional>
 
-#include "asset_table.h"
+#include "assets/asset_table.h"
 #include "fuzz_check.h"
 
 namespace {

@@ -5,9 +5,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "bridge_reply.h"
+#include "bridge/bridge_reply.h"
+#include "commands/greet_command.h"
 #include "fuzz_check.h"
-#include "greet_command.h"
 
 namespace {
 
@@ -51,7 +51,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   // What the payload says decides the reply, and nothing else.
   const json* payload = raw ? nullptr : &std::get<json>(invocation.call.payload);
-  const json* name = payload != nullptr && payload->is_object() && payload->contains("name") ? &(*payload)["name"] : nullptr;
+  const json* name =
+      payload != nullptr && payload->is_object() && payload->contains("name") ? &(*payload)["name"] : nullptr;
   const std::string said = body.get<std::string>();
   if (name != nullptr && name->is_string()) {
     FUZZ_CHECK(reply.ok);
@@ -60,15 +61,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(!reply.ok);
     FUZZ_CHECK(said.starts_with(kPrefix));
     const std::string_view detail = std::string_view(said).substr(kPrefix.size());
-    if (raw)
-      FUZZ_CHECK(detail == "command greet expected a value for key name but the IPC call used a bytes payload");
-    else if (name == nullptr)
-      FUZZ_CHECK(detail == "command greet missing required key name");
-    else
-      FUZZ_CHECK(detail.starts_with("[json.exception.type_error.302] type must be string, but is "));
+    if (raw) FUZZ_CHECK(detail == "command greet expected a value for key name but the IPC call used a bytes payload");
+    else if (name == nullptr) FUZZ_CHECK(detail == "command greet missing required key name");
+    else FUZZ_CHECK(detail.starts_with("[json.exception.type_error.302] type must be string, but is "));
   }
 
-  // Both roads can carry the reply back: the answer is JSON text, the script
+  // Both channels can carry the reply back: the answer is JSON text, the script
   // holds only ASCII.
   const velmora::HttpResponse answer = velmora::reply_response(reply);
   FUZZ_CHECK(answer.status == 200);

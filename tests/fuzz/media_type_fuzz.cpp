@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "assets/media_type.h"
 #include "fuzz_check.h"
-#include "media_type.h"
 
 namespace {
 
@@ -23,8 +23,8 @@ bool begins(std::string_view body, std::string_view magic) { return body.starts_
 // space or ">".
 bool html_by_rule(std::string_view body) {
   static constexpr std::array<std::string_view, 17> kOpenings = {
-      "<!DOCTYPE HTML", "<HTML", "<HEAD", "<SCRIPT", "<IFRAME", "<H1", "<DIV", "<FONT", "<TABLE",
-      "<A",             "<STYLE", "<TITLE", "<B", "<BODY", "<BR", "<P", "<!--"};
+      "<!DOCTYPE HTML", "<HTML",  "<HEAD", "<SCRIPT", "<IFRAME", "<H1", "<DIV", "<FONT", "<TABLE", "<A",
+      "<STYLE",         "<TITLE", "<B",    "<BODY",   "<BR",     "<P",  "<!--"};
   const auto first = body.find_first_not_of("\t\n\f\r ");
   if (first == std::string_view::npos) return false;
   std::string upper(body.substr(first));

@@ -12,11 +12,11 @@
 #include <map>
 #include <string>
 
-#include "asset_handler.h"
-#include "asset_request_path.h"
+#include "assets/asset_handler.h"
+#include "assets/asset_request_path.h"
+#include "assets/media_type.h"
 #include "fuzz_check.h"
-#include "media_type.h"
-#include "utf8.h"
+#include "http/utf8.h"
 
 namespace {
 
@@ -98,8 +98,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FUZZ_CHECK(key != nullptr);  // the entry page is always there
   FUZZ_CHECK(answer.status == 200);
   const std::string& file = kFiles.at(*key);
-  const Bytes expected = key->ends_with(".html") ? velmora::repair_utf8(Bytes(file.begin(), file.end()))
-                                                 : Bytes(file.begin(), file.end());
+  const Bytes expected =
+      key->ends_with(".html") ? velmora::repair_utf8(Bytes(file.begin(), file.end())) : Bytes(file.begin(), file.end());
   FUZZ_CHECK(answer.body == expected);
   FUZZ_CHECK(answer.headers.size() == 2);
   FUZZ_CHECK(answer.headers[0].first == "access-control-allow-origin" && answer.headers[0].second == kOrigin);

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "bridge/permission_tables.h"
+#include "commands/opener_scope.h"
 #include "fuzz_check.h"
-#include "opener_scope.h"
-#include "permission_tables.h"
 
 namespace {
 

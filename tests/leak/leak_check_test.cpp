@@ -10,8 +10,8 @@
 
 #include <gio/gio.h>
 #include <glib/gstdio.h>
-#include <unistd.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -41,8 +41,8 @@ Ran run(std::vector<std::string> argv) {
   for (const auto& a : argv) args.push_back(a.c_str());
   args.push_back(nullptr);
   Ran ran;
-  g_autoptr(GSubprocess) process =
-      g_subprocess_newv(args.data(), GSubprocessFlags(G_SUBPROCESS_FLAGS_STDOUT_PIPE | G_SUBPROCESS_FLAGS_STDERR_PIPE), nullptr);
+  g_autoptr(GSubprocess) process = g_subprocess_newv(
+      args.data(), GSubprocessFlags(G_SUBPROCESS_FLAGS_STDOUT_PIPE | G_SUBPROCESS_FLAGS_STDERR_PIPE), nullptr);
   if (process == nullptr) return ran;
   g_autofree char* out = nullptr;
   g_autofree char* err = nullptr;
@@ -135,7 +135,8 @@ TEST(LeakCheck, AFullRunOfTheRealWindowLeaksNothing) {
   // the toolkit's libraries have no frame pointers to unwind by).
   const fs::path err = dir / "stderr.txt";
   g_autoptr(GSubprocessLauncher) launcher = g_subprocess_launcher_new(G_SUBPROCESS_FLAGS_NONE);
-  g_subprocess_launcher_setenv(launcher, "ASAN_OPTIONS", "detect_leaks=1:halt_on_error=1:fast_unwind_on_malloc=0:malloc_context_size=40", TRUE);
+  g_subprocess_launcher_setenv(launcher, "ASAN_OPTIONS",
+                               "detect_leaks=1:halt_on_error=1:fast_unwind_on_malloc=0:malloc_context_size=40", TRUE);
   const std::string lsan = std::string("suppressions=") + VELMORA_LSAN_SUPPRESSIONS + ":print_suppressions=1";
   g_subprocess_launcher_setenv(launcher, "LSAN_OPTIONS", lsan.c_str(), TRUE);
   // Without the toolkit's accessibility bridge, as scripts/sanitize says why.

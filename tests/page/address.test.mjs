@@ -42,7 +42,7 @@ test("a page opened at such an address shows that view; anything else in it is l
     // [fragment, day, all days, player list, query field, messages shown]
     [`#view=all&player=${IVAN_ID}&q=doctor`, "12", true, IVAN_ID, "doctor", ["Evening, doctor.", "Still here, doctor."]],
     ["#view=13", "13", false, "0", "", ["Still here, doctor.", "Day two."]],
-    [`#view=99&location=abc&player=%3Cb%3E&q=%22%22`, "12", false, "0", "", ["Good evening.", "Evening, doctor."]],
+    ["#view=99&location=abc&player=%3Cb%3E&q=%22%22", "12", false, "0", "", ["Good evening.", "Evening, doctor."]],
     ["#something-else", "12", false, "0", "", ["Good evening.", "Evening, doctor."]],
   ];
   for (const [fragment, day, allDays, player, query, shown] of cases) {

@@ -29,8 +29,6 @@ function press(page, element, key, options = {}) {
   element.dispatchEvent(new page.window.KeyboardEvent("keydown", { key, bubbles: true, ...options }));
 }
 
-// The records that the panel shows, by the block's record number.
-const shownRecords = (page) => page.blocks().map((block) => Number(block.getAttribute("data-record")));
 const status = (page) => page.byId("history_status").textContent;
 
 // Every block of a view across days, separators left out: the panel then

@@ -7,9 +7,7 @@
 namespace velmora::testing {
 namespace {
 
-std::size_t stored_size(const std::string& key) {
-  return WindowHarness::context().assets.fetch(key).value().size();
-}
+std::size_t stored_size(const std::string& key) { return WindowHarness::context().assets.fetch(key).value().size(); }
 
 TEST(AssetScheme, TheEntryPageLoadsFromThePageOrigin) {
   WindowHarness harness;
@@ -42,12 +40,12 @@ TEST(AssetScheme, FetchFromThePageGetsTheStoreAnswers) {
       {"/fonts/CenturyGothic.ttf", "GET", 200, "application/font-sfnt", stored_size("/fonts/CenturyGothic.ttf")},
   };
   for (const auto& c : cases) {
-    const auto answer = harness.eval(
-        "const r = await fetch(" + nlohmann::json(c.url).dump() + ", {method: '" + c.method +
-        "'});\n"
-        "const body = await r.arrayBuffer();\n"
-        "return {status: r.status, type: r.headers.get('content-type'), length: body.byteLength,\n"
-        "        origin: r.headers.get('access-control-allow-origin')};");
+    const auto answer =
+        harness.eval("const r = await fetch(" + nlohmann::json(c.url).dump() + ", {method: '" + c.method +
+                     "'});\n"
+                     "const body = await r.arrayBuffer();\n"
+                     "return {status: r.status, type: r.headers.get('content-type'), length: body.byteLength,\n"
+                     "        origin: r.headers.get('access-control-allow-origin')};");
     EXPECT_EQ(answer["status"], c.status) << c.url;
     EXPECT_EQ(answer["type"], c.type) << c.url;
     EXPECT_EQ(answer["length"], c.length) << c.url;
@@ -59,9 +57,8 @@ TEST(AssetScheme, AnOverriddenAnswerReachesThePage) {
   WindowHarness::override_asset("/json/translate.json",
                                 {404, {{"content-type", "text/plain"}}, Bytes{'g', 'o', 'n', 'e'}});
   WindowHarness harness;
-  const auto answer = harness.eval(
-      "const r = await fetch('json/translate.json');\n"
-      "return {status: r.status, text: await r.text()};");
+  const auto answer = harness.eval("const r = await fetch('json/translate.json');\n"
+                                   "return {status: r.status, text: await r.text()};");
   EXPECT_EQ(answer["status"], 404);
   EXPECT_EQ(answer["text"], "gone");
 }

@@ -1,4 +1,4 @@
-// The page bridge in the real window: the injected scripts, both roads of the
+// The page bridge in the real window: the injected scripts, both channels of the
 // transport, the native checks and the link opener, seen from the page.
 
 #include <gtest/gtest.h>
@@ -9,11 +9,11 @@
 #include <fstream>
 #include <sstream>
 
-#include "app_context.h"
-#include "gobject_ref.h"
+#include "app/app_context.h"
+#include "bridge/page_bridge.h"
 #include "harness.h"
-#include "page_bridge.h"
-#include "page_origin.h"
+#include "http/gobject_ref.h"
+#include "http/page_origin.h"
 
 namespace velmora::testing {
 namespace {
@@ -23,8 +23,7 @@ namespace fs = std::filesystem;
 
 // Runs `body` in the page and returns what it rejected with, or "<resolved>".
 std::string rejection(WindowHarness& harness, const std::string& call) {
-  return harness
-      .eval("try { await " + call + "; return '<resolved>'; } catch (e) { return String(e); }")
+  return harness.eval("try { await " + call + "; return '<resolved>'; } catch (e) { return String(e); }")
       .get<std::string>();
 }
 
@@ -83,8 +82,7 @@ TEST(BridgeWindow, TheInjectedObjectsAreThere) {
                          "return typeof window.__VELMORA_BRIDGE__.invoke;"),
             "function");
   // The key is held by the transport alone.
-  EXPECT_EQ(harness.eval("return Object.keys(window.__VELMORA_BRIDGE__).filter(k => /key/i.test(k));"),
-            json::array());
+  EXPECT_EQ(harness.eval("return Object.keys(window.__VELMORA_BRIDGE__).filter(k => /key/i.test(k));"), json::array());
 }
 
 TEST(BridgeWindow, GreetAnswersThroughInvoke) {
@@ -116,7 +114,8 @@ TEST(BridgeWindow, TheSchemeAnswersLikeTheTransportExpects) {
     const bad = await fetch('ipc://localhost/greet', {method: 'POST', body: '{}',
         headers: {'Content-Type': 'application/json'}});
     return [options.status, get.status, await get.text(), bad.status, await bad.text()];)");
-  EXPECT_EQ(answers, json::array({200, 405, "only POST and OPTIONS are allowed", 500, "missing header velmora-callback"}));
+  EXPECT_EQ(answers,
+            json::array({200, 405, "only POST and OPTIONS are allowed", 500, "missing header velmora-callback"}));
 }
 
 TEST(BridgeWindow, AWrongKeyNeverSettlesAndLogsOneLine) {
@@ -137,7 +136,7 @@ TEST(BridgeWindow, AWrongKeyNeverSettlesAndLogsOneLine) {
   for (std::string line; std::getline(in, line);)
     if (line.find("wrong key") != std::string::npos) ++lines;
   EXPECT_EQ(lines, 1u) << logged;
-  // The page's own calls still take the scheme road, and so do those of the
+  // The page's own calls still take the scheme channel, and so do those of the
   // next page, once the engine has let go of the dropped request.
   const std::string greet = "return await window.__VELMORA_BRIDGE__.invoke('greet', {name: 'x'});";
   EXPECT_EQ(harness.eval(greet), "Hello, x! You've been greeted from C++!");
@@ -222,8 +221,9 @@ TEST(BridgeWindow, ExternalLinkClicksGoToTheOpener) {
   std::string expected;
   for (const auto& click : clicks) {
     SCOPED_TRACE(click.name);
-    EXPECT_EQ(harness.eval("return clickLink(" + json(click.href).dump() + ", " + click.target + ", " + click.init + ");"),
-              click.opened);
+    EXPECT_EQ(
+        harness.eval("return clickLink(" + json(click.href).dump() + ", " + click.target + ", " + click.init + ");"),
+        click.opened);
     if (click.opened) {
       expected += "xdg-open " + click.href + "\n";
       ASSERT_TRUE(harness.wait_until([&] { return launchers.calls() == expected; }, 5s)) << launchers.calls();
@@ -266,8 +266,8 @@ class FakeFileManager {
     static const GDBusInterfaceVTable vtable = {on_call, nullptr, nullptr, {}};
     object_ = g_dbus_connection_register_object(bus_, "/org/freedesktop/FileManager1", node_->interfaces[0], &vtable,
                                                 this, nullptr, nullptr);
-    name_ = g_bus_own_name_on_connection(bus_, "org.freedesktop.FileManager1", G_BUS_NAME_OWNER_FLAGS_NONE,
-                                         on_acquired, nullptr, this, nullptr);
+    name_ = g_bus_own_name_on_connection(bus_, "org.freedesktop.FileManager1", G_BUS_NAME_OWNER_FLAGS_NONE, on_acquired,
+                                         nullptr, this, nullptr);
   }
   ~FakeFileManager() {
     if (name_ != 0) g_bus_unown_name(name_);
@@ -278,7 +278,9 @@ class FakeFileManager {
   FakeFileManager(const FakeFileManager&) = delete;
   FakeFileManager& operator=(const FakeFileManager&) = delete;
 
-  bool ready(WindowHarness& harness) { return bus_ != nullptr && harness.wait_until([this] { return owned_; }, 5s); }
+  bool ready(WindowHarness& harness) {
+    return bus_ != nullptr && harness.wait_until([this] { return owned_; }, 5s);
+  }
   std::vector<json> calls;  // [urls, startup id] per ShowItems
 
  private:
@@ -287,7 +289,9 @@ class FakeFileManager {
       "<method name='ShowItems'><arg type='as' direction='in'/><arg type='s' direction='in'/></method>"
       "</interface></node>";
 
-  static void on_acquired(GDBusConnection*, const char*, gpointer self) { static_cast<FakeFileManager*>(self)->owned_ = true; }
+  static void on_acquired(GDBusConnection*, const char*, gpointer self) {
+    static_cast<FakeFileManager*>(self)->owned_ = true;
+  }
 
   static void on_call(GDBusConnection*, const char*, const char*, const char*, const char* method, GVariant* parameters,
                       GDBusMethodInvocation* invocation, gpointer self) {
@@ -316,7 +320,8 @@ TEST(BridgeWindow, RevealItemInDirAsksTheFileManager) {
   std::ofstream(real) << "x";
   fs::create_symlink(real, fs::path(dir) / "link.txt");
 
-  EXPECT_EQ(harness.eval("return await window.velmora.opener.revealItemInDir(" + json((fs::path(dir) / "link.txt").string()).dump() + ");"),
+  EXPECT_EQ(harness.eval("return await window.velmora.opener.revealItemInDir(" +
+                         json((fs::path(dir) / "link.txt").string()).dump() + ");"),
             nullptr);
   g_autofree char* url = g_filename_to_uri(real.c_str(), nullptr, nullptr);
   ASSERT_EQ(manager.calls.size(), 1u);
@@ -329,7 +334,8 @@ TEST(BridgeWindow, RevealItemInDirAsksTheFileManager) {
             missing + ": No such file or directory");
   EXPECT_EQ(rejection(harness, "window.velmora.opener.revealItemInDir('/')"), "Path doesn't have a parent: /");
   EXPECT_EQ(rejection(harness, "window.velmora.opener.revealItemInDir([1])"),
-            "invalid args `paths` for command `reveal_item_in_dir`: [json.exception.type_error.302] type must be string, but is number");
+            "invalid args `paths` for command `reveal_item_in_dir`: [json.exception.type_error.302] type must be "
+            "string, but is number");
   EXPECT_EQ(manager.calls.size(), 1u);
   fs::remove_all(dir);
 }
@@ -341,7 +347,7 @@ TEST(BridgeWindow, RevealItemInDirFallsBackToThePortal) {
   EXPECT_NE(text.find("org.freedesktop.portal.Desktop"), std::string::npos) << text;
 }
 
-// The fallback road: in a second web view whose fetch refuses the bridge
+// The fallback channel: in a second web view whose fetch refuses the bridge
 // scheme, calls travel through the script message handler and replies come
 // back as scripts evaluated in the page.
 struct EvalDone {
@@ -352,7 +358,8 @@ struct EvalDone {
 void on_function_done(GObject* view, GAsyncResult* result, gpointer data) {
   auto* out = static_cast<EvalDone*>(data);
   g_autoptr(GError) error = nullptr;
-  g_autoptr(JSCValue) value = webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(view), result, &error);
+  g_autoptr(JSCValue) value =
+      webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(view), result, &error);
   if (value != nullptr) {
     g_autofree char* text = jsc_value_to_string(value);
     out->json = text;

@@ -2,8 +2,8 @@
 // The web engine's helper processes of a program, found through /proc, so
 // that a test can end them as a crash or the kernel would.
 
-#include <string_view>
 #include <sys/types.h>
+#include <string_view>
 #include <vector>
 
 namespace velmora::testing {

@@ -4,12 +4,12 @@
 #include <set>
 #include <stdexcept>
 
-#include "asset_request_path.h"
-#include "asset_scheme.h"
-#include "bridge_key.h"
-#include "main_window.h"
-#include "page_bridge.h"
-#include "page_origin.h"
+#include "app/main_window.h"
+#include "assets/asset_request_path.h"
+#include "assets/asset_scheme.h"
+#include "bridge/bridge_key.h"
+#include "bridge/page_bridge.h"
+#include "http/page_origin.h"
 
 namespace velmora::testing {
 
@@ -77,7 +77,8 @@ void on_eval_done(GObject* view, GAsyncResult* result, gpointer data) {
   std::unique_ptr<std::shared_ptr<EvalResult>> owner(static_cast<std::shared_ptr<EvalResult>*>(data));
   EvalResult* out = owner->get();
   g_autoptr(GError) error = nullptr;
-  g_autoptr(JSCValue) value = webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(view), result, &error);
+  g_autoptr(JSCValue) value =
+      webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(view), result, &error);
   if (value == nullptr) {
     out->error = error ? error->message : "unknown script error";
   } else {
@@ -155,7 +156,8 @@ void WindowHarness::reload() {
 bool WindowHarness::wait_until(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {
   const auto deadline = std::chrono::steady_clock::now() + timeout;
   // A periodic wake-up keeps the loop turning while nothing else happens.
-  const guint tick = g_timeout_add(5, [](gpointer) -> gboolean { return G_SOURCE_CONTINUE; }, nullptr);
+  const guint tick = g_timeout_add(
+      5, [](gpointer) -> gboolean { return G_SOURCE_CONTINUE; }, nullptr);
   bool met = condition();
   while (!met && std::chrono::steady_clock::now() < deadline) {
     g_main_context_iteration(nullptr, TRUE);

@@ -10,11 +10,11 @@
 #include <string>
 
 #include <gtk/gtk.h>
-#include <nlohmann/json.hpp>
 #include <webkit2/webkit2.h>
+#include <nlohmann/json.hpp>
 
-#include "app_context.h"
-#include "http_types.h"
+#include "app/app_context.h"
+#include "http/http_types.h"
 
 namespace velmora::testing {
 

@@ -13,10 +13,10 @@
 #include <thread>
 #include <vector>
 
-#include "bridge_request.h"
+#include "bridge/bridge_request.h"
+#include "bridge/permission_tables.h"
 #include "desktop_tools.h"
 #include "harness.h"
-#include "permission_tables.h"
 
 namespace velmora::testing {
 namespace {
@@ -29,14 +29,14 @@ using nlohmann::json;
 std::string forged_post(const std::string& command, const std::string& headers, const std::string& body,
                         int wait_ms = 10000) {
   return "const answer = fetch('ipc://localhost/" + command + "', {method: 'POST', headers: " + headers +
-         ", body: " + body + "}).then(async (r) => [r.status, await r.text()], (e) => ['failed', String(e)]);"
+         ", body: " + body +
+         "}).then(async (r) => [r.status, await r.text()], (e) => ['failed', String(e)]);"
          "return await Promise.race([answer, new Promise((r) => setTimeout(() => r('pending'), " +
          std::to_string(wait_ms) + "))]);";
 }
 
 std::string rejection(WindowHarness& harness, const std::string& call) {
-  return harness
-      .eval("try { await " + call + "; return '<resolved>'; } catch (e) { return String(e); }", 60s)
+  return harness.eval("try { await " + call + "; return '<resolved>'; } catch (e) { return String(e); }", 60s)
       .get<std::string>();
 }
 
@@ -62,11 +62,12 @@ TEST(HostilePage, AnotherOriginGetsEveryGroupCommandRefused) {
     SCOPED_TRACE(page);
     harness.load(page);
     // The injected scripts run in any top-level page; the origin decides.
-    const json refused = harness.eval(
-        "const commands = " + json(commands).dump() + ";"
-        "return await Promise.all(commands.map((c) => window.__VELMORA_BRIDGE__.invoke(c, {})"
-        "  .then(() => 'granted: ' + c, (e) => String(e))));",
-        60s);
+    const json refused =
+        harness.eval("const commands = " + json(commands).dump() +
+                         ";"
+                         "return await Promise.all(commands.map((c) => window.__VELMORA_BRIDGE__.invoke(c, {})"
+                         "  .then(() => 'granted: ' + c, (e) => String(e))));",
+                     60s);
     EXPECT_EQ(refused, expected);
     // The application's own command has no access check, as in our own page.
     EXPECT_EQ(harness.eval(kGreet), kGreeting);
@@ -95,7 +96,8 @@ TEST(HostilePage, AFrameOfAnotherOriginHasNoBridgeAndCannotForgeOne) {
                "window.addEventListener('message', (e) => { window.frameSaid[e.data.step] = e.data.value; });"
                "const frame = document.createElement('iframe');"
                "frame.src = 'data:text/html,' + encodeURIComponent('<script>' + " +
-               json(frame_script).dump() + " + '</script>');"
+               json(frame_script).dump() +
+               " + '</script>');"
                "document.body.appendChild(frame); return true;");
   ASSERT_TRUE(harness.wait_for_page("window.frameSaid['no key']"));
   EXPECT_EQ(harness.eval("return window.frameSaid.bridge;"), "undefined");
@@ -114,22 +116,31 @@ TEST(HostilePage, ForgedOrMissingKeysNeverReachACommand) {
   ASSERT_TRUE(harness.wait_for_page("window.heard.length === 1"));
 
   ::testing::internal::CaptureStderr();
-  // The fallback road first (a forged message costs the page no delay):
+  // The fallback channel first (a forged message costs the page no delay):
   // a wrong key, an empty key and no key at all.
-  const std::string message_head = R"({"cmd":"plugin:event|emit","callback":1,"error":2,"payload":{"event":"forged","payload":"forged"},"bytes":false,"headers":{})";
+  const std::string message_head =
+      R"({"cmd":"plugin:event|emit","callback":1,"error":2,"payload":{"event":"forged","payload":"forged"},"bytes":false,"headers":{})";
   harness.eval("const post = (m) => window.webkit.messageHandlers.ipc.postMessage(m);"
-               "post(" + json(message_head + R"(,"key":"AAAAAAAAAAAAAAAAAAAA"})").dump() + ");"
-               "post(" + json(message_head + R"(,"key":""})").dump() + ");"
-               "post(" + json(message_head + "}").dump() + ");"
+               "post(" +
+               json(message_head + R"(,"key":"AAAAAAAAAAAAAAAAAAAA"})").dump() +
+               ");"
+               "post(" +
+               json(message_head + R"(,"key":""})").dump() +
+               ");"
+               "post(" +
+               json(message_head + "}").dump() +
+               ");"
                "return true;");
   harness.pump(500ms);
-  // Then the scheme road: an empty key and a guessed one, neither settling.
-  const std::string headers_with = R"({'Content-Type': 'application/json', 'velmora-callback': '1', 'velmora-error': '2', 'velmora-key': )";
+  // Then the scheme channel: an empty key and a guessed one, neither settling.
+  const std::string headers_with =
+      R"({'Content-Type': 'application/json', 'velmora-callback': '1', 'velmora-error': '2', 'velmora-key': )";
   const std::string body = R"('{"event":"forged","payload":"forged"}')";
   harness.eval("window.forged = {};"
                "for (const [name, key] of [['empty', ''], ['guessed', 'AAAAAAAAAAAAAAAAAAAA']]) {"
-               "  fetch('ipc://localhost/plugin%3Aevent%7Cemit', {method: 'POST', body: " + body + ", headers: " +
-               headers_with + "key}}).then(() => { window.forged[name] = 'settled'; }, () => { window.forged[name] = 'failed'; });"
+               "  fetch('ipc://localhost/plugin%3Aevent%7Cemit', {method: 'POST', body: " +
+               body + ", headers: " + headers_with +
+               "key}}).then(() => { window.forged[name] = 'settled'; }, () => { window.forged[name] = 'failed'; });"
                "} return true;");
   harness.pump(3s);
   const std::string logged = ::testing::internal::GetCapturedStderr();
@@ -148,7 +159,8 @@ TEST(HostilePage, ForgedOrMissingKeysNeverReachACommand) {
 
 TEST(HostilePage, OversizedBodiesAndMalformedHeadersGet500AndTheShellGoesOn) {
   WindowHarness harness;
-  const std::string too_large = "body too large: the bridge accepts at most " + std::to_string(kMaxBridgeBody) + " bytes";
+  const std::string too_large =
+      "body too large: the bridge accepts at most " + std::to_string(kMaxBridgeBody) + " bytes";
   // {"name":"…"} is the name and 11 bytes more: bodies one byte over the
   // limit and tens of megabytes over it are refused; raw bytes and JSON
   // exactly at the limit are calls.
@@ -159,19 +171,25 @@ TEST(HostilePage, OversizedBodiesAndMalformedHeadersGet500AndTheShellGoesOn) {
     std::string expected;
   };
   const std::vector<Oversized> bodies = {
-      {"JSON one byte over", "window.__VELMORA_BRIDGE__.invoke('greet', {name: 'x'.repeat(" + std::to_string(at_limit + 1) + ")})", too_large},
+      {"JSON one byte over",
+       "window.__VELMORA_BRIDGE__.invoke('greet', {name: 'x'.repeat(" + std::to_string(at_limit + 1) + ")})",
+       too_large},
       {"JSON of 40 MB", "window.__VELMORA_BRIDGE__.invoke('greet', {name: 'x'.repeat(40e6)})", too_large},
       {"raw bytes of 64 MiB", "window.__VELMORA_BRIDGE__.invoke('greet', new Uint8Array(64 << 20))", too_large},
-      {"raw bytes at the limit", "window.__VELMORA_BRIDGE__.invoke('greet', new Uint8Array(" + std::to_string(kMaxBridgeBody) + "))",
-       "invalid args `name` for command `greet`: command greet expected a value for key name but the IPC call used a bytes payload"},
+      {"raw bytes at the limit",
+       "window.__VELMORA_BRIDGE__.invoke('greet', new Uint8Array(" + std::to_string(kMaxBridgeBody) + "))",
+       "invalid args `name` for command `greet`: command greet expected a value for key name but the IPC call used a "
+       "bytes payload"},
   };
   for (const auto& body : bodies) {
     SCOPED_TRACE(body.name);
     EXPECT_EQ(rejection(harness, body.call), body.expected);
   }
-  EXPECT_EQ(harness.eval("const name = 'x'.repeat(" + std::to_string(at_limit) + ");"
-                         "const reply = await window.__VELMORA_BRIDGE__.invoke('greet', {name});"
-                         "return reply === 'Hello, ' + name + \"! You've been greeted from C++!\";", 60s),
+  EXPECT_EQ(harness.eval("const name = 'x'.repeat(" + std::to_string(at_limit) +
+                             ");"
+                             "const reply = await window.__VELMORA_BRIDGE__.invoke('greet', {name});"
+                             "return reply === 'Hello, ' + name + \"! You've been greeted from C++!\";",
+                         60s),
             true);
 
   // Forged requests: a head that cannot be read is answered at once, before
@@ -185,17 +203,28 @@ TEST(HostilePage, OversizedBodiesAndMalformedHeadersGet500AndTheShellGoesOn) {
   };
   const std::string key = R"('velmora-key': 'AAAAAAAAAAAAAAAAAAAA')";
   const std::vector<Malformed> requests = {
-      {"callback not a number", "{'Content-Type': 'application/json', 'velmora-callback': 'x1', 'velmora-error': '2', " + key + "}", "'{}'",
+      {"callback not a number",
+       "{'Content-Type': 'application/json', 'velmora-callback': 'x1', 'velmora-error': '2', " + key + "}",
+       "'{}'",
        {500, "malformed header velmora-callback: not an unsigned 32-bit number"}},
-      {"error beyond 32 bits", "{'Content-Type': 'application/json', 'velmora-callback': '1', 'velmora-error': '99999999999', " + key + "}", "'{}'",
+      {"error beyond 32 bits",
+       "{'Content-Type': 'application/json', 'velmora-callback': '1', 'velmora-error': '99999999999', " + key + "}",
+       "'{}'",
        {500, "malformed header velmora-error: not an unsigned 32-bit number"}},
-      {"no callback headers", "{'Content-Type': 'application/json', " + key + "}", "'{}'",
+      {"no callback headers",
+       "{'Content-Type': 'application/json', " + key + "}",
+       "'{}'",
        {500, "missing header velmora-callback"}},
-      {"unknown content type", "{'Content-Type': 'text/xml', 'velmora-callback': '1', 'velmora-error': '2', " + key + "}", "'<a/>'",
+      {"unknown content type",
+       "{'Content-Type': 'text/xml', 'velmora-callback': '1', 'velmora-error': '2', " + key + "}",
+       "'<a/>'",
        {500, "unknown content type text/xml"}},
-      {"a Blob, no content type", "{'velmora-callback': '1', 'velmora-error': '2', " + key + "}", "new Blob(['{}'])",
+      {"a Blob, no content type",
+       "{'velmora-callback': '1', 'velmora-error': '2', " + key + "}",
+       "new Blob(['{}'])",
        {500, "missing header content-type"}},
-      {"a form holding a Blob", "{'velmora-callback': '1', 'velmora-error': '2', " + key + "}",
+      {"a form holding a Blob",
+       "{'velmora-callback': '1', 'velmora-error': '2', " + key + "}",
        "(() => { const f = new FormData(); f.append('a', new Blob(['x'])); return f; })()",
        {500, "unknown content type multipart/form-data"}},
   };
@@ -208,10 +237,12 @@ TEST(HostilePage, OversizedBodiesAndMalformedHeadersGet500AndTheShellGoesOn) {
   // Last, as they never settle: readable heads with a guessed key, carrying
   // tens of megabytes or a Blob of JSON. Neither body is read (a Blob body
   // would crash the engine's reader); the shell goes on answering.
-  const std::string head = "{'Content-Type': 'application/json', 'velmora-callback': '1', 'velmora-error': '2', " + key + "}";
+  const std::string head =
+      "{'Content-Type': 'application/json', 'velmora-callback': '1', 'velmora-error': '2', " + key + "}";
   EXPECT_EQ(harness.eval(forged_post("greet", head, "'x'.repeat(40e6)", 2000), 60s), "pending");
-  EXPECT_EQ(harness.eval(forged_post("greet", head, "new Blob(['{\"name\": \"blob\"}'], {type: 'application/json'})", 2000)),
-            "pending");
+  EXPECT_EQ(
+      harness.eval(forged_post("greet", head, "new Blob(['{\"name\": \"blob\"}'], {type: 'application/json'})", 2000)),
+      "pending");
   EXPECT_EQ(harness.eval(kGreet, 30s), kGreeting);
 }
 
@@ -231,15 +262,15 @@ TEST(HostilePage, APageThatReplacesByteArraysCannotMakeTheTransportSendABlob) {
     return [await reject(bridge.invoke('greet', new Genuine([1, 2]))),
             await reject(bridge.invoke('greet', [1, 2, 3])),
             await bridge.invoke('greet', {name: 'json'})];)",
-                                     30s);
-  const std::string bytes_payload =
-      "invalid args `name` for command `greet`: command greet expected a value for key name but the IPC call used a bytes payload";
+                                    30s);
+  const std::string bytes_payload = "invalid args `name` for command `greet`: command greet expected a value for key "
+                                    "name but the IPC call used a bytes payload";
   EXPECT_EQ(answers, json::array({bytes_payload, bytes_payload, "Hello, json! You've been greeted from C++!"}));
 }
 
 TEST(HostilePage, MalformedMessagesAreIgnoredAndTheShellGoesOn) {
   WindowHarness harness;
-  // Messages on the fallback road that cannot be read: each is ignored with
+  // Messages on the fallback channel that cannot be read: each is ignored with
   // one line naming its fault, none ends the program.
   struct Message {
     const char* name;
@@ -254,7 +285,8 @@ TEST(HostilePage, MalformedMessagesAreIgnoredAndTheShellGoesOn) {
       {"no command", json(R"({"callback":1,"error":2,"key":"k"})").dump(), "the message names no command"},
       {"negative identifier", json(R"({"cmd":"greet","callback":-1,"error":2,"key":"k"})").dump(),
        "the message carries no callback identifiers"},
-      {"bytes beyond 255", json(R"({"cmd":"greet","callback":1,"error":2,"payload":[256],"bytes":true,"key":"k"})").dump(),
+      {"bytes beyond 255",
+       json(R"({"cmd":"greet","callback":1,"error":2,"payload":[256],"bytes":true,"key":"k"})").dump(),
        "the message's bytes payload is not a list of bytes"},
       {"over the limit", "'x'.repeat(" + std::to_string(kMaxBridgeBody + 1) + ")",
        "message too large: the bridge accepts at most " + std::to_string(kMaxBridgeBody) + " bytes"},
@@ -288,7 +320,7 @@ TEST(HostilePage, AFloodOfCallsLosesNoReply) {
     }
     const answers = await Promise.all(calls);
     return [answers.length, answers.filter((ok) => !ok).length];)",
-                                    120s);
+                                   120s);
   EXPECT_EQ(result, json::array({3000, 0}));
   EXPECT_EQ(harness.eval(kGreet), kGreeting);
 }

@@ -106,7 +106,8 @@ TEST_F(ReadingComfort, KeysReachTheDaysStepThemFindTheSearchAndScrollThePanel) {
     const view = chat_bar.getScrollElement().getBoundingClientRect();
     const last = chat_bar.getContentElement().lastElementChild.lastElementChild.getBoundingClientRect();
     return last.height > 0 && last.bottom <= view.bottom + 1 && last.top >= view.top - 1;
-  })())", 10s));
+  })())",
+                                      10s));
   key("Home");
   EXPECT_EQ(page("return chat_bar.getScrollElement().scrollTop;"), 0);
 
@@ -147,18 +148,21 @@ TEST_F(ReadingComfort, TheStripCountsTheViewsMessagesAndLeadsToThem) {
     std::vector<int> expected(96, 0);
     for (const auto& m : voyage())
       if (m.day == 17 && (wanted == 0 || m.player == wanted)) ++expected[m.slice];
-    page("document.querySelector('.deck_button[data-day=\"17\"]').click(); const list = document.getElementById('player');"
-         "list.value = '" + std::to_string(wanted) + "'; list.dispatchEvent(new Event('change'));");
+    page("document.querySelector('.deck_button[data-day=\"17\"]').click(); const list = "
+         "document.getElementById('player');"
+         "list.value = '" +
+         std::to_string(wanted) + "'; list.dispatchEvent(new Event('change'));");
     EXPECT_EQ(page("return strip.counts;"), json(expected)) << "player " << wanted;
   }
   // A click on the bar of 18:00–18:15 shows its first message at the top.
-  const auto first = std::ranges::find_if(voyage(), [&](const Message& m) {
-    return m.day == 17 && m.player == player && m.slice >= 72;
-  });
+  const auto first = std::ranges::find_if(
+      voyage(), [&](const Message& m) { return m.day == 17 && m.player == player && m.slice >= 72; });
   ASSERT_NE(first, voyage().end());
   const json hovered = page("const canvas = document.getElementById('history_strip');"
                             "const box = canvas.getBoundingClientRect();"
-                            "const x = box.left + (" + std::to_string(first->slice) + " + 0.5) * box.width / 96;"
+                            "const x = box.left + (" +
+                            std::to_string(first->slice) +
+                            " + 0.5) * box.width / 96;"
                             "const at = { clientX: x, clientY: box.top + 6, bubbles: true };"
                             "canvas.dispatchEvent(new MouseEvent('mousemove', at));"
                             "canvas.dispatchEvent(new MouseEvent('click', at));"

@@ -103,9 +103,8 @@ TEST_F(ViewerPage, DayButtonsAndBothListsNarrowTheView) {
   for (const auto& m : log_messages())
     if (m.day == 13 && m.location < 1000) ++by_player[m.player];
   const long player = std::ranges::max_element(by_player, {}, &std::pair<const long, std::size_t>::second)->first;
-  const auto spoken = std::ranges::find_if(log_messages(), [&](const Message& m) {
-    return m.day == 13 && m.player == player && m.location < 1000;
-  });
+  const auto spoken = std::ranges::find_if(
+      log_messages(), [&](const Message& m) { return m.day == 13 && m.player == player && m.location < 1000; });
   select("player", player);
   expect_blocks(count(13, 0, player));
   select("location", spoken->location);
@@ -147,7 +146,8 @@ TEST_F(ViewerPage, ABusyDayComesInGroupsInOrderThatUnfoldWhereTheReaderScrolls) 
     const view = scroller.getBoundingClientRect();
     return !last.classList.contains('chat_folded') && block.height > 0 &&
       block.top >= view.top - 1 && block.bottom <= view.bottom + 1;
-  })())", 10s));
+  })())",
+                                      10s));
 }
 
 TEST_F(ViewerPage, ScrollingUpThroughFoldedGroupsKeepsWhatTheReaderSeesInPlace) {
@@ -193,9 +193,8 @@ TEST_F(ViewerPage, AClickDuringAnUnfinishedDrawWins) {
 }
 
 TEST_F(ViewerPage, ALocationIdStoredAsANumberShowsUnderItsOption) {
-  const auto numeric = std::ranges::find_if(log_messages(), [](const Message& m) {
-    return m.location_is_number && m.location < 1000;
-  });
+  const auto numeric =
+      std::ranges::find_if(log_messages(), [](const Message& m) { return m.location_is_number && m.location < 1000; });
   ASSERT_NE(numeric, log_messages().end()) << "the log holds no place id stored as a number";
   wait_for_log();
   click_day(numeric->day);

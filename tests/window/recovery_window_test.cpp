@@ -92,9 +92,10 @@ TEST_F(PageProcessEnds, ThePageComesBackWithTheReadersViewAndAPageThatKeepsEndin
   ASSERT_TRUE(page_back(loads));
   harness().pump(300ms);
   EXPECT_EQ(harness().eval(kView), before);
-  RecordProperty("page_back_ms", static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                                      std::chrono::steady_clock::now() - killed)
-                                                      .count()));
+  RecordProperty(
+      "page_back_ms",
+      static_cast<int>(
+          std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - killed).count()));
   EXPECT_FALSE(gtk_widget_get_visible(GTK_WIDGET(bar())));
 
   // Again within 30 s of that recovery: no reload, the bar says why.
@@ -116,7 +117,8 @@ TEST_F(PageProcessEnds, AnEndedNetworkProcessLeavesDaysSearchAndReloadWorking) {
   kill_engine_process(kNetworkProcess);
   harness().pump(500ms);
   harness().eval("document.querySelector('.deck_button[data-day=\"18\"]').click();");
-  EXPECT_TRUE(harness().wait_for_page("document.getElementById('history_status').textContent.startsWith('18 of Nov.')"));
+  EXPECT_TRUE(
+      harness().wait_for_page("document.getElementById('history_status').textContent.startsWith('18 of Nov.')"));
   harness().eval("const field = document.getElementById('search'); field.value = 'stretcher';"
                  "field.dispatchEvent(new Event('input'));");
   EXPECT_TRUE(harness().wait_for_page("search_job === null && " + std::string(kBlocks) + " > 0", 20s));

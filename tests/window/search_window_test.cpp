@@ -2,8 +2,8 @@
 // the real web view with the real data set. Expected results are computed
 // here from the data files, not through the page's code.
 
-#include <gtest/gtest.h>
 #include <glib.h>
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <map>
@@ -137,9 +137,8 @@ std::vector<int> matching(const std::string& query) {
 constexpr std::size_t kFilledWhole = 2000;
 
 // The records of the blocks in the panel, in order.
-constexpr const char* kShownRecords =
-    "[...document.querySelectorAll('#history_chat .chat_group > .chat_message')]"
-    ".map((block) => Number(block.getAttribute('data-record')))";
+constexpr const char* kShownRecords = "[...document.querySelectorAll('#history_chat .chat_group > .chat_message')]"
+                                      ".map((block) => Number(block.getAttribute('data-record')))";
 
 // The block at the top of the panel's view: its text and how far below the
 // view's top it begins.
@@ -152,7 +151,8 @@ constexpr const char* kTopBlock = R"(
 class SearchWindow : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(harness().wait_for_page("!document.getElementById('search').disabled && prepared_log.index !== null", 30s));
+    ASSERT_TRUE(
+        harness().wait_for_page("!document.getElementById('search').disabled && prepared_log.index !== null", 30s));
   }
   void type(const std::string& query) {
     harness().eval("const field = document.getElementById('search'); field.value = " + json(query).dump() +
@@ -245,7 +245,8 @@ TEST_F(SearchWindow, AQueryIsNeverMarkupNorAPattern) {
     const panel = chat_bar.getContentElement();
     return [...panel.querySelectorAll('*')].filter((e) => !own.includes(e.tagName)).map((e) => e.tagName);)"),
             json::array());
-  EXPECT_EQ(harness().eval("return [...document.querySelectorAll('#history_chat mark')].every((m) => m.textContent === '<');"),
+  EXPECT_EQ(harness().eval(
+                "return [...document.querySelectorAll('#history_chat mark')].every((m) => m.textContent === '<');"),
             true);
 }
 
@@ -341,7 +342,8 @@ TEST_F(SearchWindow, EscGivesBackTheDayViewAsItWas) {
   const auto expected = matching("stretcher");
   type("stretcher");
   settle(expected.size());
-  harness().eval(R"(document.getElementById('search').dispatchEvent(new KeyboardEvent('keydown', { key: 'Escape', bubbles: true }));)");
+  harness().eval(
+      R"(document.getElementById('search').dispatchEvent(new KeyboardEvent('keydown', { key: 'Escape', bubbles: true }));)");
   EXPECT_EQ(status(), "14 of Nov. · " + with_commas(static_cast<std::size_t>(on_day)) + " messages");
   expect_same_place(before);
 }

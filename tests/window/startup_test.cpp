@@ -180,9 +180,11 @@ TEST_F(Startup, AfterItsEngineProcessesEndTheWindowStillClosesWithZero) {
     const char* said;  // standard error, line by line
   };
   const std::vector<Case> cases = {
-      {"the page process, once", {kPageProcess},
+      {"the page process, once",
+       {kPageProcess},
        "velmora: the page's process ended (it crashed); loading the page again\n"},
-      {"the page process, twice in a row", {kPageProcess, kPageProcess},
+      {"the page process, twice in a row",
+       {kPageProcess, kPageProcess},
        "velmora: the page's process ended (it crashed); loading the page again\n"
        "velmora: the page's process ended (it crashed); not loading it again by itself\n"},
       {"the network process", {kNetworkProcess}, ""},

@@ -17,8 +17,8 @@ nlohmann::json data_file(const char* path);
 long as_number(const nlohmann::json& value);
 
 struct LogRecord {
-  long time;                // game seconds since day 12 at 10:00:00
-  nlohmann::json message;   // the decoded ChatMessage
+  long time;               // game seconds since day 12 at 10:00:00
+  nlohmann::json message;  // the decoded ChatMessage
 };
 
 // Every record of the log, in file order (a record's index is its place here).

@@ -1,0 +1,29 @@
+#pragma once
+// Answers requests of the asset scheme from the asset store: the request URL
+// becomes a path, the path a stored file (or the entry page in its stead), and
+// the file a complete answer with its media type.
+
+#include <string>
+
+#include "assets/asset_table.h"
+#include "http/http_types.h"
+
+namespace velmora {
+
+class AssetHandler {
+ public:
+  // `table` must outlive the handler. `page_origin` ("velmora://localhost") is
+  // both the prefix that request URLs are read against and the value of
+  // access-control-allow-origin.
+  AssetHandler(const AssetTable& table, std::string page_origin);
+
+  // Only the URL is consulted: every method, Range and conditional header gets
+  // the whole file. Keeps no state; safe to call from any thread.
+  HttpResponse handle(const HttpRequest& request) const;
+
+ private:
+  const AssetTable& table_;
+  std::string page_origin_;
+};
+
+}  // namespace velmora

@@ -1,4 +1,0 @@
-#include "application.h"
-
-// The command line is not interpreted.
-int main() { return velmora::run(); }
