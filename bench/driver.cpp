@@ -856,12 +856,11 @@ int run_driver(const DriverOptions& options) {
   Figures figures;
   std::vector<json> soaks;
   int failures = 0;
-  const std::vector<std::string> pages = options.soak ? std::vector<std::string>{"soak"}
-                                                      : std::vector<std::string>{"blank", "viewer"};
+  const std::vector<std::string> pages =
+      options.soak ? std::vector<std::string>{"soak"} : std::vector<std::string>{"blank", "viewer"};
   for (int run = 1; run <= options.runs; ++run) {
     for (const std::string& page : pages) {
-      std::fprintf(stderr, "Run %d of %d: %s (load %s)\n", run, options.runs, page.c_str(),
-                   load_average().c_str());
+      std::fprintf(stderr, "Run %d of %d: %s (load %s)\n", run, options.runs, page.c_str(), load_average().c_str());
       const fs::path out = folder / (page + "-" + std::to_string(run) + ".json");
       const fs::path log = folder / (page + "-" + std::to_string(run) + ".log");
       gint64 spawned = 0;

@@ -77,10 +77,14 @@ ProcessRole process_role(const std::string& name, bool root) {
 
 const char* role_name(ProcessRole role) {
   switch (role) {
-    case ProcessRole::ui: return "ui";
-    case ProcessRole::web: return "web";
-    case ProcessRole::network: return "network";
-    case ProcessRole::other: return "other";
+    case ProcessRole::ui:
+      return "ui";
+    case ProcessRole::web:
+      return "web";
+    case ProcessRole::network:
+      return "network";
+    case ProcessRole::other:
+      return "other";
   }
   return "other";
 }

@@ -380,6 +380,8 @@ class Session {
 
     const auto changes = soak_changes(options_.plan, kSoakChanges);
     json kinds = json::object();
+    // When each change was made, to read the samples against (--keep).
+    json made = json::array();
     longest = {};
     last = std::chrono::steady_clock::now() - kSoakPace;
     out["first_change_ms"] = g_get_real_time() / 1000;
@@ -387,6 +389,7 @@ class Session {
     for (const auto& [kind, script] : changes) {
       kinds[kind] = kinds.value(kind, 0) + 1;
       change(script);
+      made.push_back({{"at_ms", g_get_real_time() / 1000}, {"script", script}});
     }
     out["last_change_ms"] = g_get_real_time() / 1000;
     const double mean_ms = std::chrono::duration<double, std::milli>(last - first).count() /
@@ -394,6 +397,7 @@ class Session {
     out["pace"] = {{"mean_ms", mean_ms}, {"longest_ms", std::chrono::duration<double, std::milli>(longest).count()}};
     out["changes"] = changes.size();
     out["kinds"] = kinds;
+    out["made"] = std::move(made);
     pump(kSoakSettle);
     out["after"] = role_memory(getpid());
     out["samples"] = sampler.stop();

@@ -41,8 +41,8 @@ std::string cell(const Series& series, int decimals) {
   if (series.values.size() < 2) {
     std::snprintf(text, sizeof text, "%.*f", decimals, series.median());
   } else {
-    std::snprintf(text, sizeof text, "%.*f (%.*f-%.*f)", decimals, series.median(), decimals, series.min(),
-                  decimals, series.max());
+    std::snprintf(text, sizeof text, "%.*f (%.*f-%.*f)", decimals, series.median(), decimals, series.min(), decimals,
+                  series.max());
   }
   return text;
 }
@@ -167,9 +167,9 @@ void print_soak(const std::vector<json>& runs, const std::string& load_before, c
               "%s day switches, %s list changes, %s keystrokes in %s searches typed, %s clears, %s \"All days\".\n",
               thousands(static_cast<long>(runs.front()["changes"].get<long>())).c_str(),
               static_cast<long long>(kSoakPace.count()), thousands(kind("day")).c_str(),
-              thousands(kind("location") + kind("player")).c_str(), thousands(kind("search") + kind("keystroke")).c_str(),
-              thousands(kind("search")).c_str(), thousands(kind("clear")).c_str(),
-              thousands(kind("all_days")).c_str());
+              thousands(kind("location") + kind("player")).c_str(),
+              thousands(kind("search") + kind("keystroke")).c_str(), thousands(kind("search")).c_str(),
+              thousands(kind("clear")).c_str(), thousands(kind("all_days")).c_str());
   std::printf("PSS in MiB, read every second%s.\n\n", runs.size() > 1 ? "; medians (smallest-largest)" : "");
 
   std::printf("  %-50s %-20s %-20s %-20s %s\n", "", "UI process", "web process", "network process", "total");

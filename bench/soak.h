@@ -65,7 +65,6 @@ class MemorySampler {
 };
 
 // The table of the soak runs' outputs (session.cpp, soak_scenario).
-void print_soak(const std::vector<nlohmann::json>& runs, const std::string& load_before,
-                const std::string& load_after);
+void print_soak(const std::vector<nlohmann::json>& runs, const std::string& load_before, const std::string& load_after);
 
 }  // namespace velmora::bench
