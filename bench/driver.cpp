@@ -26,7 +26,9 @@
 
 #include "assets/asset_table.h"
 #include "processes.h"
+#include "series.h"
 #include "session.h"
+#include "soak.h"
 
 extern char** environ;
 
@@ -356,21 +358,6 @@ std::optional<int> run_process(const std::vector<std::string>& argv, const std::
 
 // ---- Figures ---------------------------------------------------------------------
 
-struct Series {
-  std::vector<double> values;
-  void add(double value) { values.push_back(value); }
-  bool empty() const { return values.empty(); }
-  double median() const {
-    if (values.empty()) return 0;
-    auto sorted = values;
-    std::ranges::sort(sorted);
-    const auto n = sorted.size();
-    return n % 2 ? sorted[n / 2] : (sorted[n / 2 - 1] + sorted[n / 2]) / 2;
-  }
-  double min() const { return values.empty() ? 0 : *std::ranges::min_element(values); }
-  double max() const { return values.empty() ? 0 : *std::ranges::max_element(values); }
-};
-
 // Every figure of every run under a dotted name ("days.21.painted").
 class Figures {
  public:
@@ -389,13 +376,8 @@ class Figures {
 double pss_mib(const json& processes, const std::string& kind) {
   long kib = 0;
   for (const auto& process : processes) {
-    const std::string name = process["name"];
-    const bool web = name.starts_with("WebKitWebProces");
-    const bool network = name.starts_with("WebKitNetworkPr");
-    const bool ui = &process == &processes.front();
-    const bool matches = kind == "total" || (kind == "ui" && ui) || (kind == "web" && web) ||
-                         (kind == "network" && network) || (kind == "other" && !ui && !web && !network);
-    if (matches) kib += process["pss_kib"].get<long>();
+    const ProcessRole role = process_role(process["name"].get<std::string>(), &process == &processes.front());
+    if (kind == "total" || kind == role_name(role)) kib += process["pss_kib"].get<long>();
   }
   return static_cast<double>(kib) / 1024.0;
 }
@@ -867,17 +849,20 @@ int run_driver(const DriverOptions& options) {
   std::fprintf(stderr, "Reading the data set ...\n");
   const json plan = make_plan(store);
   std::ofstream(folder / "plan.json") << plan.dump(1) << '\n';
-  const json files = time_decoders(store, folder);
+  const json files = options.soak ? json() : time_decoders(store, folder);
 
   if (options.compositing) setenv(kCompositingVariable, "1", 1);
   const std::string load_before = load_average();
   Figures figures;
+  std::vector<json> soaks;
   int failures = 0;
+  const std::vector<std::string> pages =
+      options.soak ? std::vector<std::string>{"soak"} : std::vector<std::string>{"blank", "viewer"};
   for (int run = 1; run <= options.runs; ++run) {
-    for (const char* page : {"blank", "viewer"}) {
-      std::fprintf(stderr, "Run %d of %d: %s page (load %s)\n", run, options.runs, page, load_average().c_str());
-      const fs::path out = folder / (std::string(page) + "-" + std::to_string(run) + ".json");
-      const fs::path log = folder / (std::string(page) + "-" + std::to_string(run) + ".log");
+    for (const std::string& page : pages) {
+      std::fprintf(stderr, "Run %d of %d: %s (load %s)\n", run, options.runs, page.c_str(), load_average().c_str());
+      const fs::path out = folder / (page + "-" + std::to_string(run) + ".json");
+      const fs::path log = folder / (page + "-" + std::to_string(run) + ".log");
       gint64 spawned = 0;
       // The session gets the moment before its own spawn; it counts from there.
       std::vector<std::string> argv{self, "--session", page, "", (folder / "plan.json").string(), out.string()};
@@ -895,12 +880,14 @@ int run_driver(const DriverOptions& options) {
             log.c_str());
         continue;
       }
-      if (std::string_view(page) == "blank") read_blank(figures, result);
-      else read_viewer(figures, result);
+      if (page == "blank") read_blank(figures, result);
+      else if (page == "viewer") read_viewer(figures, result);
+      else soaks.push_back(std::move(result));
       std::this_thread::sleep_for(std::chrono::seconds(1));
     }
   }
-  print_table(figures, plan, files, options, load_before, load_average());
+  if (options.soak) print_soak(soaks, load_before, load_average());
+  else print_table(figures, plan, files, options, load_before, load_average());
   if (options.keep || failures > 0) std::printf("\nSessions' output and logs: %s\n", folder.c_str());
   else fs::remove_all(folder);
   return failures == 0 ? 0 : 1;

@@ -12,6 +12,8 @@ struct DriverOptions {
   // under Xvfb is Mesa's software rasteriser; the window itself paints on
   // the CPU. For comparing the two.
   bool compositing = false;
+  // The soak (soak.h) instead of the timed scenario.
+  bool soak = false;
 };
 
 int run_driver(const DriverOptions& options);

@@ -1,19 +1,23 @@
 // velmora_bench: the application in its real window, timed.
 //
-//   velmora_bench [--runs N] [--keep] [--compositing]
+//   velmora_bench [--runs N] [--keep] [--compositing] [--soak]
 //       runs N rounds (default 5) of one blank-page session and one viewer
 //       session and prints the table of medians; --keep leaves the sessions'
 //       JSON output and logs in the temporary folder it names; --compositing
 //       has the web view composite through OpenGL (under Xvfb, Mesa's
 //       software rasteriser) instead of painting on the CPU as the window
-//       does.
-//   velmora_bench --session viewer|blank SPAWNED_US PLAN_FILE OUT_FILE
+//       does; --soak runs the soak instead (soak.h: 1,000 view changes, the
+//       memory of each process read every second), N rounds of it (default
+//       1), and prints its table.
+//   velmora_bench --session viewer|blank|soak SPAWNED_US PLAN_FILE OUT_FILE
 //       one session, as the driver starts it.
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -27,26 +31,30 @@ int main(int argc, char** argv) try {
   if (argc == 6 && std::string_view(argv[1]) == "--session") {
     SessionOptions options;
     options.page = std::string_view(argv[2]) == "blank" ? PageKind::blank : PageKind::viewer;
+    options.soak = std::string_view(argv[2]) == "soak";
     options.spawned_us = std::strtoll(argv[3], nullptr, 10);
     options.plan = nlohmann::json::parse(std::ifstream(argv[4]));
     options.out_path = argv[5];
     run_session(std::move(options));
   }
   DriverOptions options;
+  std::optional<int> runs;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     if (arg == "--runs" && i + 1 < argc) {
-      options.runs = std::atoi(argv[++i]);
+      runs = std::atoi(argv[++i]);
     } else if (arg == "--keep") {
       options.keep = true;
     } else if (arg == "--compositing") {
       options.compositing = true;
+    } else if (arg == "--soak") {
+      options.soak = true;
     } else {
-      std::fprintf(stderr, "usage: velmora_bench [--runs N] [--keep] [--compositing]\n");
+      std::fprintf(stderr, "usage: velmora_bench [--runs N] [--keep] [--compositing] [--soak]\n");
       return 2;
     }
   }
-  if (options.runs < 1) options.runs = 1;
+  options.runs = std::max(1, runs.value_or(options.soak ? 1 : options.runs));
   return run_driver(options);
 } catch (const std::exception& error) {
   std::fprintf(stderr, "velmora_bench: %s\n", error.what());

@@ -68,6 +68,27 @@ std::vector<ProcessMemory> process_tree_memory(pid_t root) {
   return memory;
 }
 
+ProcessRole process_role(const std::string& name, bool root) {
+  if (root) return ProcessRole::ui;
+  if (name.starts_with("WebKitWebProces")) return ProcessRole::web;
+  if (name.starts_with("WebKitNetworkPr")) return ProcessRole::network;
+  return ProcessRole::other;
+}
+
+const char* role_name(ProcessRole role) {
+  switch (role) {
+    case ProcessRole::ui:
+      return "ui";
+    case ProcessRole::web:
+      return "web";
+    case ProcessRole::network:
+      return "network";
+    case ProcessRole::other:
+      return "other";
+  }
+  return "other";
+}
+
 std::string load_average() {
   std::istringstream line(read_file("/proc/loadavg"));
   std::string one, five, fifteen;

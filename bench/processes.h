@@ -19,6 +19,14 @@ struct ProcessMemory {
 // `root` and all its descendants, `root` first.
 std::vector<ProcessMemory> process_tree_memory(pid_t root);
 
+// What a process of the application's tree is: the root is the UI process;
+// the engine's children go by their executables' names (WebKitWebProcess,
+// WebKitNetworkProcess), cut by the kernel.
+// `name` is the process's comm.
+enum class ProcessRole { ui, web, network, other };
+ProcessRole process_role(const std::string& name, bool root);
+const char* role_name(ProcessRole role);  // "ui", "web", "network", "other"
+
 // The three load averages of /proc/loadavg, as the file writes them.
 std::string load_average();
 

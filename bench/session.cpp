@@ -19,6 +19,7 @@
 #include "assets/asset_scheme.h"
 #include "http/page_origin.h"
 #include "processes.h"
+#include "soak.h"
 
 VELMORA_DECLARE_EMBEDDED(velmora_bench_probe)
 VELMORA_DECLARE_EMBEDDED(velmora_bench_reference)
@@ -177,11 +178,11 @@ class Session {
   void run_scenario() {
     json out;
     try {
-      out = options_.page == PageKind::viewer ? viewer_scenario() : blank_scenario();
+      out = options_.soak ? soak_scenario() : options_.page == PageKind::viewer ? viewer_scenario() : blank_scenario();
     } catch (const std::exception& error) {
       out = {{"error", error.what()}};
     }
-    out["page"] = options_.page == PageKind::viewer ? "viewer" : "blank";
+    out["page"] = options_.soak ? "soak" : options_.page == PageKind::viewer ? "viewer" : "blank";
     out["loop_started_ms"] = ms(loop_started_us_ - options_.spawned_us);
     out["view_created_ms"] = ms(view_added_us_ - options_.spawned_us);
     out["window_shown_ms"] = ms(window_shown_us_ - options_.spawned_us);
@@ -351,6 +352,55 @@ class Session {
     measure("__velmora_bench.choose('player', 0)", day_blocks);
     eval("ShowHistory = window.__velmora_own;");
     naive_scenario(out);
+    return out;
+  }
+
+  // Day 12 as launched, every day visited once, then the soak's changes
+  // (soak.h), each started at least kSoakPace after the one before; the
+  // memory of the process tree sampled all along.
+  json soak_scenario() {
+    json out;
+    eval("return await __velmora_bench.launch;");
+    eval("__velmora_bench.stopCounting();");
+    MemorySampler sampler(getpid());
+    pump(2s);
+    out["start"] = role_memory(getpid());
+    auto last = std::chrono::steady_clock::now() - kSoakPace;
+    std::chrono::steady_clock::duration longest{};
+    const auto change = [&](const std::string& script) {
+      pump(std::chrono::duration_cast<std::chrono::milliseconds>(last + kSoakPace - std::chrono::steady_clock::now()));
+      const auto now = std::chrono::steady_clock::now();
+      longest = std::max(longest, now - last);
+      last = now;
+      eval(script + ";");
+    };
+    for (int day = 12; day <= 21; ++day) change("__velmora_bench.clickDay(" + std::to_string(day) + ")");
+    pump(kSoakSettle);
+    out["reference"] = role_memory(getpid());
+
+    const auto changes = soak_changes(options_.plan, kSoakChanges);
+    json kinds = json::object();
+    // When each change was made, to read the samples against (--keep).
+    json made = json::array();
+    longest = {};
+    last = std::chrono::steady_clock::now() - kSoakPace;
+    out["first_change_ms"] = g_get_real_time() / 1000;
+    const auto first = std::chrono::steady_clock::now();
+    for (const auto& [kind, script] : changes) {
+      kinds[kind] = kinds.value(kind, 0) + 1;
+      change(script);
+      made.push_back({{"at_ms", g_get_real_time() / 1000}, {"script", script}});
+    }
+    out["last_change_ms"] = g_get_real_time() / 1000;
+    const double mean_ms = std::chrono::duration<double, std::milli>(last - first).count() /
+                           static_cast<double>(std::max<std::size_t>(changes.size() - 1, 1));
+    out["pace"] = {{"mean_ms", mean_ms}, {"longest_ms", std::chrono::duration<double, std::milli>(longest).count()}};
+    out["changes"] = changes.size();
+    out["kinds"] = kinds;
+    out["made"] = std::move(made);
+    pump(kSoakSettle);
+    out["after"] = role_memory(getpid());
+    out["samples"] = sampler.stop();
     return out;
   }
 

@@ -26,6 +26,7 @@ struct SessionOptions {
   PageKind page = PageKind::viewer;
   gint64 spawned_us = 0;  // g_get_real_time() of the driver just before it started this process
   nlohmann::json plan;    // expected blocks and the list values to choose (driver.cpp)
+  bool soak = false;      // the viewer read at length (soak.h) instead of timed
   std::string out_path;
 };
 

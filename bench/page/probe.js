@@ -37,7 +37,7 @@
   const countPanel = () => document.querySelectorAll(BLOCKS).length;
   const isBlock = (node) => node.matches("div.chat_message") && node.firstElementChild !== null &&
     node.firstElementChild.matches(".chat_message");
-  new MutationObserver((records) => {
+  const counter = new MutationObserver((records) => {
     let added = 0;
     let recount = false;
     for (const record of records) {
@@ -50,7 +50,8 @@
     }
     blocks = recount ? countPanel() : blocks + added;
     if (watcher !== null) watcher.check();
-  }).observe(document, { childList: true, subtree: true });
+  });
+  counter.observe(document, { childList: true, subtree: true });
 
   // Watches the panel from the next change of the element tree on, and
   // calls `done` with three times (performance.now()):
@@ -372,6 +373,24 @@
     });
   });
 
+  // Stops counting the panel's blocks, for the soak, which times nothing:
+  // each count holds a list of every block until the garbage collector
+  // runs, memory that the page itself never takes.
+  bench.stopCounting = () => counter.disconnect();
+  // Chooses in `list` ("location" or "player") the place or the speaker of
+  // the message at `fraction` of the view, as a reader picks one seen in the
+  // panel; "-" for an empty view or one that the list does not offer.
+  bench.chooseFromView = (list, fraction) => {
+    let value = 0;
+    if (current_draw !== null && current_draw.entries.length > 0) {
+      const entry = current_draw.entries[Math.floor(fraction * current_draw.entries.length)];
+      value = list === "location" ? entry.location_value : entry.speaker;
+    }
+    const element = document.getElementById(list);
+    element.value = String(value);
+    if (element.value !== String(value)) element.value = "0";
+    element.dispatchEvent(new Event("change"));
+  };
   bench.clickDay = (day) => document.querySelector(`.deck_button[data-day="${day}"]`).click();
   bench.choose = (list, value) => {
     const element = document.getElementById(list);

@@ -467,7 +467,22 @@ function MessageBlockMarkup(entry, names) {
     MakeTail(entry);
     const start = entry.color === null ? BLOCK_START :
         '<div class="chat_message"><div class="chat_message" style="color: ' + entry.color + ';">';
-    return start + LinesMarkup("(", LocationLines(names, entry.location), ", " + entry.clock + ") ") + entry.tail;
+    return start + "(" + LocationMarkup(names, entry.location) + ", " + entry.clock + ") " + entry.tail;
+}
+
+// The location's lines as markup, made once per location and catalogue: a
+// busy day's redraw would otherwise escape the same few names thousands of
+// times, all of it garbage by the next redraw.
+let location_markup = { names: null, markup: new Map() };
+
+function LocationMarkup(names, locationId) {
+    if (location_markup.names !== names) location_markup = { names: names, markup: new Map() };
+    let markup = location_markup.markup.get(locationId);
+    if (markup === undefined) {
+        markup = LinesMarkup("", LocationLines(names, locationId), "");
+        location_markup.markup.set(locationId, markup);
+    }
+    return markup;
 }
 
 // ---- Drawing -----------------------------------------------------------------
@@ -530,10 +545,13 @@ function StartDraw(content, entries, names, scrollTop, viewHeight, voyage) {
             filled: false,
             folded: false,
         };
-        group.wrapper.className = "chat_group";
         const index = draw.groups.length;
-        if (folding && (index < first || index > last)) Fold(group);
-        else FillGroup(draw, group);
+        if (folding && (index < first || index > last)) {
+            Fold(group);
+        } else {
+            OpenWrapper(group.wrapper);
+            FillGroup(draw, group);
+        }
         draw.groups.push(group);
         draw.by_wrapper.set(group.wrapper, group);
         all.appendChild(group.wrapper);
@@ -585,22 +603,25 @@ function FillGroup(draw, group) {
     group.filled = true;
 }
 
+// The class and the height go in as attributes, so that script makes no
+// class-list or style objects for the thousands of folded groups of a view
+// across days: each would stay in memory until the garbage collector runs.
 function Fold(group) {
-    group.wrapper.classList.add("chat_folded");
-    SetFoldedHeight(group);
+    group.wrapper.className = "chat_group chat_folded";
+    group.wrapper.setAttribute("style", "height: " + Math.round(group.count * block_height) + "px;");
     group.folded = true;
 }
 
-function SetFoldedHeight(group) {
-    group.wrapper.style.height = Math.round(group.count * block_height) + "px";
+function OpenWrapper(wrapper) {
+    wrapper.className = "chat_group";
+    wrapper.removeAttribute("style");
 }
 
 function Unfold(draw, group) {
     if (!group.filled) FillGroup(draw, group);
     if (!group.folded) return;
     if (draw.observer !== null) draw.observer.unobserve(group.wrapper);
-    group.wrapper.classList.remove("chat_folded");
-    group.wrapper.style.height = "";
+    OpenWrapper(group.wrapper);
     group.folded = false;
 }
 
@@ -1016,22 +1037,20 @@ function VoyageBlock(entry, names, terms) {
     outer.setAttribute("data-record", String(entry.record));
     const inner = document.createElement("div");
     inner.className = "chat_message";
-    if (entry.color !== null) inner.style.color = entry.color;
-    inner.appendChild(document.createTextNode("("));
+    if (entry.color !== null) inner.setAttribute("style", "color: " + entry.color + ";");
+    inner.append("(");
     AppendMarked(inner, LocationLines(names, entry.location), terms);
-    inner.appendChild(document.createTextNode(", "));
+    inner.append(", ");
     const clock = document.createElement("a");
     clock.className = "chat_clock";
     clock.href = "#";
     clock.title = "Show in its conversation";
     clock.textContent = ShortDayLabel(entry.day) + " " + entry.clock;
-    inner.appendChild(clock);
-    inner.appendChild(document.createTextNode(") "));
+    inner.append(clock, ") ");
     const name = document.createElement("span");
     name.className = "chat_name";
     AppendMarked(name, DisplayLines(message.name), terms);
-    inner.appendChild(name);
-    inner.appendChild(document.createTextNode(entry.action ? " " : ": "));
+    inner.append(name, entry.action ? " " : ": ");
     AppendMarked(inner, DisplayLines(MessageForm(message.message).text), terms);
     outer.appendChild(inner);
     outer.appendChild(document.createElement("br"));
@@ -1059,7 +1078,7 @@ function AppendLines(parent, text) {
     const lines = text.split("\n");
     for (let i = 0; i < lines.length; i++) {
         if (i > 0) parent.appendChild(document.createElement("br"));
-        if (lines[i] !== "") parent.appendChild(document.createTextNode(lines[i]));
+        if (lines[i] !== "") parent.append(lines[i]);
     }
 }
 
@@ -1155,30 +1174,40 @@ function CurrentAnchor() {
     const g = FirstGroupPast(draw.groups, viewTop, "bottom");
     if (g === draw.groups.length) return null;
     const group = draw.groups[g];
-    if (!group.folded) {
-        const blocks = GroupBlocks(group);
-        for (let j = 0; j < blocks.length; j++) {
-            const block = blocks[j].getBoundingClientRect();
-            if (block.bottom > viewTop) {
-                return { record: draw.entries[group.start + j].record, offset: block.top - viewTop, mark: false };
-            }
-        }
+    // Found by halving, so that script touches only a few of the group's
+    // blocks: a block touched by script keeps its nodes, even once it has
+    // left the panel, until the garbage collector runs.
+    const children = group.wrapper.children;
+    const at = group.folded ? children.length :
+        FirstBoxPast(children.length, function (i) { return children[i].getBoundingClientRect(); }, viewTop, "bottom");
+    if (at < children.length) {
+        // In a view across days a day's line stands before its first block.
+        const child = children[at];
+        const block = child.matches("div.chat_day") ? child.nextElementSibling : child;
+        const record = draw.voyage === null ? draw.entries[group.start + at].record :
+            Number(block.getAttribute("data-record"));
+        return { record: record, offset: block.getBoundingClientRect().top - viewTop, mark: false };
     }
     const box = group.wrapper.getBoundingClientRect();
     return { record: draw.entries[group.start].record, offset: box.top - viewTop, mark: false };
 }
 
-// The first group whose `edge` ("top" or "bottom") lies below `y` on the
-// screen, or the number of groups when none does; the groups stand in order.
-function FirstGroupPast(groups, y, edge) {
+// The first of `count` boxes standing in order on the screen whose `edge`
+// ("top" or "bottom") lies below `y`, or `count` when none does; `box(i)`
+// gives the ith.
+function FirstBoxPast(count, box, y, edge) {
     let low = 0;
-    let high = groups.length;
+    let high = count;
     while (low < high) {
         const middle = (low + high) >> 1;
-        if (groups[middle].wrapper.getBoundingClientRect()[edge] > y) high = middle;
+        if (box(middle)[edge] > y) high = middle;
         else low = middle + 1;
     }
     return low;
+}
+
+function FirstGroupPast(groups, y, edge) {
+    return FirstBoxPast(groups.length, function (g) { return groups[g].wrapper.getBoundingClientRect(); }, y, edge);
 }
 
 function GroupBlocks(group) {
@@ -1673,6 +1702,11 @@ function KeyPressed(event) {
 window.addEventListener("load", function () {
     SendRequest("json/translate.json", TranslateHandler);
     chat_bar = new SimpleBar(document.getElementById("history_chat"));
+    // The library's watch for elements that ask for a scroll area of their
+    // own is not needed here, and it would touch every block that a redraw
+    // adds, which then stays in memory until the garbage collector runs
+    // instead of being freed as soon as it leaves the panel.
+    SimpleBar.removeObserver();
     document.getElementById("day_buttons").addEventListener("click", function (event) {
         if (!event.target.classList.contains("deck_button")) return;
         day = event.target.getAttribute("data-day");
