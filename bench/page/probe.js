@@ -372,6 +372,15 @@
     });
   });
 
+  // Selects the panel's messages as Ctrl+A does and times the text that the
+  // page's copy handler makes of them; the selection stays for a copy.
+  bench.copyText = () => {
+    SelectPanel();
+    const start = performance.now();
+    const text = SelectionText(window.getSelection());
+    return { handler_ms: performance.now() - start, messages: current_draw.entries.length, chars: text.length };
+  };
+
   bench.clickDay = (day) => document.querySelector(`.deck_button[data-day="${day}"]`).click();
   bench.choose = (list, value) => {
     const element = document.getElementById(list);
