@@ -1885,7 +1885,7 @@ function CopyPressed(event) {
 // the pointer is and no field has the focus; a field keeps its own.
 function SelectAllPressed(event) {
     if (!event.ctrlKey || event.altKey || event.metaKey || (event.key !== "a" && event.key !== "A")) return;
-    if (current_draw === null || event.defaultPrevented) return;
+    if (event.defaultPrevented || chat_bar === null) return;
     const panel = document.getElementById("history_chat");
     const focused = document.activeElement;
     const inField = focused instanceof Element && focused.matches("input, select, textarea");
