@@ -481,7 +481,7 @@ void read_viewer(Figures& figures, const json& run) {
     for (const char* mark : {"counted", "slices"}) figures.add("strip." + view + "." + mark, redraw[mark]);
   }
   for (const auto& copy : run["copy_day_21"]) {
-    for (const char* mark : {"handler_ms", "clipboard_ms", "messages", "clipboard_bytes"})
+    for (const char* mark : {"handler_ms", "event_ms", "clipboard_ms", "messages", "clipboard_bytes"})
       figures.add(std::string("copy.") + mark, copy[mark]);
   }
   for (const auto& [way, switches] : run["reading_mode"].items()) {
@@ -737,6 +737,7 @@ void print_table(const Figures& f, const json& plan, const json& files, const Dr
   std::printf("\nCopy of day 21 (%s messages, %s bytes): the panel selected as by Ctrl+A, then\n",
               thousands(f.median("copy.messages")).c_str(), thousands(f.median("copy.clipboard_bytes")).c_str());
   row("copy command to the text on the clipboard", range(f["copy.clipboard_ms"]));
+  row("the page's copy event in it", range(f["copy.event_ms"]));
   row("the page's copy handler alone", range(f["copy.handler_ms"]));
 
   measure_header("Filter change on day 21");

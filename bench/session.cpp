@@ -228,8 +228,8 @@ class Session {
 
   // A copy of the whole view shown, three times: Ctrl+A's selection made by
   // the page, then the engine's copy command, timed until the text is on
-  // the clipboard (which this process owns), and the page's copy handler
-  // timed on its own (copyText in probe.js).
+  // the clipboard (which this process owns); the page's copy event within
+  // it, and the page's copy handler timed on its own (copyText in probe.js).
   json copy_view() {
     constexpr const char* kMarker = "before the copy";
     GtkClipboard* clipboard = gtk_clipboard_get(GDK_SELECTION_CLIPBOARD);
@@ -250,6 +250,7 @@ class Session {
       if (text == kMarker) throw std::runtime_error("the copy did not reach the clipboard");
       result["clipboard_ms"] = static_cast<double>(g_get_monotonic_time() - start) / 1000.0;
       result["clipboard_bytes"] = text.size();
+      result["event_ms"] = eval("return __velmora_bench.copyEventMs;");
       out.push_back(result);
     }
     return out;
