@@ -1603,8 +1603,9 @@ function SetReadingMode(on) {
 // ---- The keyboard ------------------------------------------------------------------
 // Ctrl+PageDown and Ctrl+PageUp step through the days, Ctrl+F and "/" go to
 // the search, F and Esc switch reading mode, Alt+Left goes back; with no
-// field in focus the panel's keys scroll it, and Enter or Space press the
-// day button in focus. Fields and lists keep their own keys.
+// field in focus the panel's keys scroll it (with Shift they extend the
+// selection, as the engine does), and Enter or Space press the day button in
+// focus. Fields and lists keep their own keys.
 
 const SCROLL_LINE_PX = 40;
 
@@ -1669,7 +1670,7 @@ function KeyPressed(event) {
     } else if ((event.key === "Enter" || event.key === " ") && event.target instanceof Element &&
                event.target.matches(".deck_button, #all_days")) {
         event.target.click();
-    } else if (PANEL_KEYS.has(event.key)) {
+    } else if (PANEL_KEYS.has(event.key) && !event.shiftKey) {
         ScrollPanel(event.key);
     } else {
         handled = false;

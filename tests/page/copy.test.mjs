@@ -91,6 +91,18 @@ describe("copying the panel", () => {
     page.close();
   });
 
+  test("the panel's keys scroll it, and with Shift are left to the engine, which extends the selection", async () => {
+    const page = await foldedDay();
+    for (const key of ["ArrowUp", "ArrowDown", "PageUp", "PageDown", "Home", "End"]) {
+      for (const shiftKey of [false, true]) {
+        const event = new page.window.KeyboardEvent("keydown", { key, shiftKey, bubbles: true, cancelable: true });
+        page.document.body.dispatchEvent(event);
+        assert.equal(event.defaultPrevented, !shiftKey, `${shiftKey ? "Shift+" : ""}${key}`);
+      }
+    }
+    page.close();
+  });
+
   test("a selection copies from its first character to its last, folded groups between taken whole", async () => {
     const page = await foldedDay();
     const panel = page.panel();

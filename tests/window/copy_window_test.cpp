@@ -1,7 +1,7 @@
-// Copying from the chat panel in the real window: Ctrl+A and Ctrl+C sent
-// through the X server (xdotool), a drag with the X pointer, and the
-// clipboard read back by another X client (xclip). The expected text is made
-// here from the data files.
+// Copying from the chat panel in the real window: Ctrl+A, Shift keys and
+// Ctrl+C sent through the X server (xdotool), drags with the X pointer, and
+// the clipboard read back by another X client (xclip). The expected text is
+// made here from the data files.
 
 #include <gio/gio.h>
 #include <gtest/gtest.h>
@@ -189,6 +189,27 @@ TEST_F(CopyFromThePanel, ACtrlAWithThePointerOverThePanelCopiesTheChosenPlayersM
   key("ctrl+a");
   const std::string text = copied();
   const std::string expected = day_12_text([&](const Message& m) { return m.player == player; });
+  EXPECT_TRUE(text == expected) << difference(text, expected);
+}
+
+TEST_F(CopyFromThePanel, ASelectionExtendedByShiftKeysToTheEndCopiesTheWholeDay) {
+  show_day_12(0);
+  harness_.pump(300ms);
+  ASSERT_TRUE(page("return current_draw.groups.at(-1).folded;").get<bool>());
+  // A few characters of the first block selected with the pointer...
+  const json start = page("const first = document.querySelector('.chat_group > .chat_message > .chat_message');"
+                          "const box = first.getBoundingClientRect();"
+                          "return [Math.round(box.left + 1), Math.round(box.top + 8)];");
+  point_at(start, "mousedown");
+  point_at({start[0].get<int>() + 40, start[1].get<int>()}, "mouseup");
+  const std::string selected = "return getSelection().toString().length;";
+  const int begun = page(selected).get<int>();
+  // ...a page further with Shift+PageDown, then to the end with Ctrl+Shift+End.
+  key("shift+Next");
+  EXPECT_GT(page(selected).get<int>(), begun) << "Shift+PageDown extends the selection";
+  key("ctrl+shift+End");
+  const std::string text = copied();
+  const std::string expected = day_12_text([](const Message&) { return true; });
   EXPECT_TRUE(text == expected) << difference(text, expected);
 }
 
