@@ -462,6 +462,10 @@ void read_viewer(Figures& figures, const json& run) {
     }
     for (const char* mark : {"counted", "slices"}) figures.add("strip." + view + "." + mark, redraw[mark]);
   }
+  for (const auto& copy : run["copy_day_21"]) {
+    for (const char* mark : {"handler_ms", "event_ms", "clipboard_ms", "messages", "clipboard_bytes"})
+      figures.add(std::string("copy.") + mark, copy[mark]);
+  }
   for (const auto& [way, switches] : run["reading_mode"].items()) {
     for (const auto& change : switches) {
       for (const char* mark : {"handler", "frame", "painted", "panel_height", "stall_ms"})
@@ -712,6 +716,12 @@ void print_table(const Figures& f, const json& plan, const json& files, const Dr
                 (thousands(f.median(name + ".panel_height")) + " px").c_str(), f.median(name + ".stall_ms"));
   }
 
+  std::printf("\nCopy of day 21 (%s messages, %s bytes): the panel selected as by Ctrl+A, then\n",
+              thousands(f.median("copy.messages")).c_str(), thousands(f.median("copy.clipboard_bytes")).c_str());
+  row("copy command to the text on the clipboard", range(f["copy.clipboard_ms"]));
+  row("the page's copy event in it", range(f["copy.event_ms"]));
+  row("the page's copy handler alone", range(f["copy.handler_ms"]));
+
   measure_header("Filter change on day 21");
   const std::string location = "location " + plan["location"]["value"].dump();
   const std::string player = "player " + plan["player"]["value"].dump();
@@ -778,6 +788,8 @@ void print_table(const Figures& f, const json& plan, const json& files, const Dr
       std::max({f.median("strip.day_21.redraw"), f.median("strip.all_days.redraw"), f.median("strip.search.redraw")});
   std::printf("  %s strip redraw <= 5 ms: day 21 %.2f, All days %.2f, search %.2f\n", goal(strip_worst <= 5).c_str(),
               f.median("strip.day_21.redraw"), f.median("strip.all_days.redraw"), f.median("strip.search.redraw"));
+  std::printf("  %s copy of day 21 on the clipboard <= 200 ms: %.0f\n",
+              goal(f.median("copy.clipboard_ms") <= 200).c_str(), f.median("copy.clipboard_ms"));
   std::printf("  %s launch to day 12 readable <= 1.15 x (F_start + F_xfer + F_parse): %.2fx\n",
               goal(f.median("launch.first_painted") <= 1.15 * floors).c_str(),
               f.median("launch.first_painted") / floors);

@@ -227,6 +227,36 @@ class Session {
     return eval("return await __velmora_bench.stripRedraw(5);");
   }
 
+  // A copy of the whole view shown, three times: Ctrl+A's selection made by
+  // the page, then the engine's copy command, timed until the text is on
+  // the clipboard (which this process owns); the page's copy event within
+  // it, and the page's copy handler timed on its own (copyText in probe.js).
+  json copy_view() {
+    constexpr const char* kMarker = "before the copy";
+    GtkClipboard* clipboard = gtk_clipboard_get(GDK_SELECTION_CLIPBOARD);
+    json out = json::array();
+    for (int i = 0; i < 3; ++i) {
+      pump(400ms);
+      gtk_clipboard_set_text(clipboard, kMarker, -1);
+      json result = eval("return __velmora_bench.copyText();");
+      const gint64 start = g_get_monotonic_time();
+      webkit_web_view_execute_editing_command(view_, WEBKIT_EDITING_COMMAND_COPY);
+      const gint64 deadline = start + 10 * G_USEC_PER_SEC;
+      std::string text = kMarker;
+      while (text == kMarker && g_get_monotonic_time() < deadline) {
+        g_main_context_iteration(nullptr, TRUE);
+        g_autofree char* now = gtk_clipboard_wait_for_text(clipboard);
+        text = now ? now : "";
+      }
+      if (text == kMarker) throw std::runtime_error("the copy did not reach the clipboard");
+      result["clipboard_ms"] = static_cast<double>(g_get_monotonic_time() - start) / 1000.0;
+      result["clipboard_bytes"] = text.size();
+      result["event_ms"] = eval("return __velmora_bench.copyEventMs;");
+      out.push_back(result);
+    }
+    return out;
+  }
+
   // Reading mode in and out by its link on the view shown, three times each.
   void reading_scenario(json& out) {
     for (int i = 0; i < 3; ++i) {
@@ -337,6 +367,7 @@ class Session {
     out["filters"]["player_on"] = measure("__velmora_bench.choose('player', " + player + ")", player_blocks);
     out["filters"]["player_off"] = measure("__velmora_bench.choose('player', 0)", day_blocks);
     out["strip"]["day_21"] = strip_redraw();
+    out["copy_day_21"] = copy_view();
     reading_scenario(out);
     search_scenario(out);
 

@@ -391,6 +391,21 @@
     if (element.value !== String(value)) element.value = "0";
     element.dispatchEvent(new Event("change"));
   };
+  // Selects the panel's messages as Ctrl+A does and times the text that the
+  // page's copy handler makes of them; the selection stays for a copy.
+  bench.copyText = () => {
+    SelectPanel();
+    const start = performance.now();
+    const text = SelectionText(window.getSelection());
+    return { handler_ms: performance.now() - start, messages: current_draw.entries.length, chars: text.length };
+  };
+  // The last copy event, from its capture on the window to its bubbling
+  // back there: every listener of the page in between.
+  let copyStart = 0;
+  bench.copyEventMs = null;
+  window.addEventListener("copy", () => { copyStart = performance.now(); }, true);
+  window.addEventListener("copy", () => { bench.copyEventMs = performance.now() - copyStart; });
+
   bench.clickDay = (day) => document.querySelector(`.deck_button[data-day="${day}"]`).click();
   bench.choose = (list, value) => {
     const element = document.getElementById(list);

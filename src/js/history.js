@@ -1012,26 +1012,33 @@ function FillVoyageGroup(draw, group) {
     const blocks = document.createDocumentFragment();
     for (let i = group.start; i < group.start + group.count; i++) {
         const entry = draw.entries[i];
-        if (i === 0 || draw.entries[i - 1].day !== entry.day) blocks.appendChild(DaySeparator(entry.day));
+        if (OpensDay(draw.entries, i)) blocks.appendChild(DaySeparator(entry.day));
         blocks.appendChild(VoyageBlock(entry, draw.names, draw.voyage.terms));
     }
     group.wrapper.appendChild(blocks);
     group.filled = true;
 }
 
+// Whether the `at`th of a view's entries is the first of its day there.
+function OpensDay(entries, at) {
+    return at === 0 || entries[at - 1].day !== entries[at].day;
+}
+
+function DaySeparatorText(dayOfMonth) {
+    return "— " + DayLabel(dayOfMonth) + " —";
+}
+
 function DaySeparator(dayOfMonth) {
     const line = document.createElement("div");
     line.className = "chat_day";
-    line.textContent = "— " + DayLabel(dayOfMonth) + " —";
+    line.textContent = DaySeparatorText(dayOfMonth);
     return line;
 }
 
 // A block as in a day, with the day before the clock and the clock a link;
-// built from text nodes, the terms inside `mark` elements. The message is
-// decoded again from its record: the day's markup is all that a decoded
-// entry keeps of its text.
+// built from text nodes, the terms inside `mark` elements.
 function VoyageBlock(entry, names, terms) {
-    const message = DecodeMessage(prepared_log.records[entry.record].message);
+    const lines = MessageLines(entry);
     const outer = document.createElement("div");
     outer.className = "chat_message";
     outer.setAttribute("data-record", String(entry.record));
@@ -1049,9 +1056,9 @@ function VoyageBlock(entry, names, terms) {
     inner.append(clock, ") ");
     const name = document.createElement("span");
     name.className = "chat_name";
-    AppendMarked(name, DisplayLines(message.name), terms);
+    AppendMarked(name, lines.name, terms);
     inner.append(name, entry.action ? " " : ": ");
-    AppendMarked(inner, DisplayLines(MessageForm(message.message).text), terms);
+    AppendMarked(inner, lines.text, terms);
     outer.appendChild(inner);
     outer.appendChild(document.createElement("br"));
     return outer;
@@ -1061,7 +1068,7 @@ function VoyageBlock(entry, names, terms) {
 // the terms marked. A line feed inside a line shows as a blank, as in the
 // day's blocks; here it would be taken for a line break.
 function AppendMarked(parent, lines, terms) {
-    const text = lines.map(function (line) { return line.replace(/\n/g, " "); }).join("\n");
+    const text = ShownLines(lines);
     let at = 0;
     const ranges = terms.length === 0 ? [] : MatchRanges(text, terms);
     for (const [start, end] of ranges) {
@@ -1625,8 +1632,9 @@ function SetReadingMode(on) {
 // ---- The keyboard ------------------------------------------------------------------
 // Ctrl+PageDown and Ctrl+PageUp step through the days, Ctrl+F and "/" go to
 // the search, F and Esc switch reading mode, Alt+Left goes back; with no
-// field in focus the panel's keys scroll it, and Enter or Space press the
-// day button in focus. Fields and lists keep their own keys.
+// field in focus the panel's keys scroll it (with Shift they extend the
+// selection, as the engine does), and Enter or Space press the day button in
+// focus. Fields and lists keep their own keys.
 
 const SCROLL_LINE_PX = 40;
 
@@ -1691,7 +1699,7 @@ function KeyPressed(event) {
     } else if ((event.key === "Enter" || event.key === " ") && event.target instanceof Element &&
                event.target.matches(".deck_button, #all_days")) {
         event.target.click();
-    } else if (PANEL_KEYS.has(event.key)) {
+    } else if (PANEL_KEYS.has(event.key) && !event.shiftKey) {
         ScrollPanel(event.key);
     } else {
         handled = false;
@@ -1724,3 +1732,202 @@ window.addEventListener("load", function () {
     ErrorHandlerRegister();
     WireVoyageControls();
 });
+
+// ---- Copying -------------------------------------------------------------------------
+// Folded groups hold no text that the engine could copy, so a copy whose
+// selection touches the panel is written here, from the entries of the
+// current draw: every message from the first selected character to the last,
+// each as its block shows it (its lines, the day before the clock across
+// days, a day's opening line), an empty line between two, plain text only.
+// Ctrl+A with the focus or the pointer in the panel selects the panel's
+// messages and nothing around them; a copy of that selection takes the whole
+// view, whatever the engine makes of its folded start.
+
+let panel_selection = null;     // the selection that Ctrl+A made, as it stood, and its draw
+
+// A field's line feed shows as a blank, the lines apart as line breaks.
+function ShownLines(lines) {
+    return lines.map(function (line) { return line.replace(/\n/g, " "); }).join("\n");
+}
+
+// The display lines of a message's name and text, decoded again from its
+// record: the day's markup is all that a decoded entry keeps of its text.
+function MessageLines(entry) {
+    const message = DecodeMessage(prepared_log.records[entry.record].message);
+    return { name: DisplayLines(message.name), text: DisplayLines(MessageForm(message.message).text) };
+}
+
+// A message's block as text, as a day (or, `acrossDays`, a view across days) shows it.
+function BlockText(entry, names, acrossDays) {
+    const lines = MessageLines(entry);
+    const clock = acrossDays ? ShortDayLabel(entry.day) + " " + entry.clock : entry.clock;
+    return "(" + ShownLines(LocationLines(names, entry.location)) + ", " + clock + ") " + ShownLines(lines.name) +
+        (entry.action ? " " : ": ") + ShownLines(lines.text);
+}
+
+// The text before a block's own: a view across days opens each day with a line.
+function DayLineText(draw, at) {
+    if (draw.voyage === null || !OpensDay(draw.entries, at)) return "";
+    return DaySeparatorText(draw.entries[at].day) + "\n";
+}
+
+function EntryText(draw, at) {
+    return DayLineText(draw, at) + BlockText(draw.entries[at], draw.names, draw.voyage !== null);
+}
+
+// The text of the draw's entries from `first` to `last`, each a place
+// { entry, offset } in an entry's text (offset null: its end).
+function DrawText(draw, first, last) {
+    const parts = [];
+    for (let at = first.entry; at <= last.entry; at++) {
+        let text = EntryText(draw, at);
+        if (at === last.entry && last.offset !== null) text = text.slice(0, last.offset);
+        if (at === first.entry) text = text.slice(first.offset);
+        parts.push(text);
+    }
+    // A boundary just past one block or just before the next selects nothing of it.
+    if (parts.length > 1 && parts[0] === "") parts.shift();
+    if (parts.length > 1 && parts[parts.length - 1] === "") parts.pop();
+    return parts.join("\n\n");
+}
+
+// How many characters of `element`'s text (a <br> one line feed) lie
+// before the boundary point (node, offset).
+function TextBefore(element, node, offset) {
+    const point = document.createRange();
+    point.setStart(node, offset);
+    const walker = document.createTreeWalker(element, NodeFilter.SHOW_ELEMENT | NodeFilter.SHOW_TEXT);
+    let count = 0;
+    for (let n = walker.nextNode(); n !== null; n = walker.nextNode()) {
+        if (n.nodeType === Node.TEXT_NODE) {
+            if (point.comparePoint(n, n.data.length) > 0) return n === node ? count + offset : count;
+            count += n.data.length;
+        } else if (n.localName === "br") {
+            if (point.comparePoint(n.parentNode, ChildIndex(n) + 1) > 0) return count;
+            count++;
+        }
+    }
+    return count;
+}
+
+function ChildIndex(node) {
+    return Array.prototype.indexOf.call(node.parentNode.childNodes, node);
+}
+
+// The blocks of a group before `child`, one of its children.
+function BlocksBefore(child) {
+    let count = 0;
+    for (let sibling = child.previousElementSibling; sibling !== null; sibling = sibling.previousElementSibling) {
+        if (sibling.classList.contains("chat_message")) count++;
+    }
+    return count;
+}
+
+// The place in the draw's text of a selection's boundary point, or null when
+// the panel holds something other than the draw's groups there. A point
+// before the panel is its start, one after it its end; a point in a folded
+// group takes in the whole group.
+function DrawPlace(draw, content, node, offset, isEnd) {
+    const whole = document.createRange();
+    whole.selectNodeContents(content);
+    const side = whole.comparePoint(node, offset);
+    const end = { entry: draw.entries.length - 1, offset: null };
+    if (side < 0) return { entry: 0, offset: 0 };
+    if (side > 0) return end;
+    if (node === content) return offset < draw.groups.length ? { entry: draw.groups[offset].start, offset: 0 } : end;
+    let wrapper = node;
+    let child = null;       // the group's child that holds the point
+    while (wrapper.parentNode !== content) {
+        child = wrapper;
+        wrapper = wrapper.parentNode;
+    }
+    const group = draw.by_wrapper.get(wrapper);
+    if (group === undefined) return null;
+    const groupEnd = { entry: group.start + group.count - 1, offset: null };
+    if (group.folded) return isEnd ? groupEnd : { entry: group.start, offset: 0 };
+    if (child === null) {
+        const next = wrapper.childNodes[offset];
+        return next === undefined ? groupEnd : { entry: group.start + BlocksBefore(next), offset: 0 };
+    }
+    const at = group.start + BlocksBefore(child);
+    if (!child.classList.contains("chat_message")) return { entry: at, offset: TextBefore(child, node, offset) };
+    return { entry: at, offset: DayLineText(draw, at).length + TextBefore(child.firstElementChild, node, offset) };
+}
+
+// The text that the engine would copy between two boundary points; null
+// when they meet. The selection is moved there for the reading.
+function EngineText(selection, startNode, startOffset, endNode, endOffset) {
+    const range = document.createRange();
+    range.setStart(startNode, startOffset);
+    range.setEnd(endNode, endOffset);
+    if (range.collapsed) return null;
+    selection.removeAllRanges();
+    selection.addRange(range);
+    return selection.toString().trim();
+}
+
+// The text of a selection that touches the panel: the view's part from the
+// draw, what lies before or after the panel as the engine reads it. Null
+// when the selection leaves the panel alone.
+function SelectionText(selection) {
+    const draw = current_draw;
+    if (draw === null || selection.rangeCount === 0 || selection.isCollapsed) return null;
+    const content = chat_bar.getContentElement();
+    const range = selection.getRangeAt(0);
+    if (!range.intersectsNode(content)) return null;
+    let first = { entry: 0, offset: 0 };
+    let last = { entry: draw.entries.length - 1, offset: null };
+    if (!SelectionIsPanel(selection, draw)) {
+        first = DrawPlace(draw, content, range.startContainer, range.startOffset, false);
+        last = DrawPlace(draw, content, range.endContainer, range.endOffset, true);
+        if (first === null || last === null) return null;
+    }
+    const view = DrawText(draw, first, last);
+    const saved = [selection.anchorNode, selection.anchorOffset, selection.focusNode, selection.focusOffset];
+    const before = EngineText(selection, range.startContainer, range.startOffset, content, 0);
+    const after = EngineText(selection, content, content.childNodes.length, range.endContainer, range.endOffset);
+    if (before !== null || after !== null) selection.setBaseAndExtent(saved[0], saved[1], saved[2], saved[3]);
+    return [before, view, after].filter(function (text) { return text !== null && text !== ""; }).join("\n\n");
+}
+
+function SelectionIsPanel(selection, draw) {
+    const made = panel_selection;
+    return made !== null && made.draw === draw && made.anchor_node === selection.anchorNode &&
+        made.anchor_offset === selection.anchorOffset && made.focus_node === selection.focusNode &&
+        made.focus_offset === selection.focusOffset;
+}
+
+function SelectPanel() {
+    const selection = window.getSelection();
+    selection.selectAllChildren(chat_bar.getContentElement());
+    panel_selection = {
+        draw: current_draw,
+        anchor_node: selection.anchorNode,
+        anchor_offset: selection.anchorOffset,
+        focus_node: selection.focusNode,
+        focus_offset: selection.focusOffset,
+    };
+}
+
+function CopyPressed(event) {
+    const text = SelectionText(window.getSelection());
+    if (text === null || event.clipboardData === null) return;
+    event.clipboardData.setData("text/plain", text);
+    event.preventDefault();
+}
+
+// Ctrl+A selects the panel's messages while the focus is in the panel, or
+// the pointer is and no field has the focus; a field keeps its own.
+function SelectAllPressed(event) {
+    if (!event.ctrlKey || event.altKey || event.metaKey || (event.key !== "a" && event.key !== "A")) return;
+    if (event.defaultPrevented || chat_bar === null) return;
+    const panel = document.getElementById("history_chat");
+    const focused = document.activeElement;
+    const inField = focused instanceof Element && focused.matches("input, select, textarea");
+    if (!panel.contains(focused) && (inField || !panel.matches(":hover"))) return;
+    event.preventDefault();
+    SelectPanel();
+}
+
+document.addEventListener("copy", CopyPressed);
+document.addEventListener("keydown", SelectAllPressed);

@@ -19,11 +19,6 @@ namespace {
 
 using json = nlohmann::json;
 
-void replace_all(std::string& text, std::string_view from, std::string_view to) {
-  for (auto at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
-    text.replace(at, from.size(), to);
-}
-
 // Lower case (GLib's Unicode mapping), "ё" as "е", white-space runs as one blank.
 std::string fold(const std::string& text) {
   g_autofree char* lower = g_utf8_strdown(text.c_str(), -1);
@@ -43,15 +38,10 @@ std::string fold(const std::string& text) {
   return out;
 }
 
-// A message as the reader sees it: references decoded, "<br>" a break, only
-// the part after the first "/me ".
+// A message as the reader sees it: only the part after the first "/me ".
 std::string shown_text(std::string text) {
   if (const auto action = text.find("/me "); action != std::string::npos) text = text.substr(action + 4);
-  replace_all(text, "<br>", " ");
-  for (const auto& [reference, character] : std::vector<std::pair<std::string, std::string>>{
-           {"&quot;", "\""}, {"&#039;", "'"}, {"&lt;", "<"}, {"&gt;", ">"}, {"&amp;", "&"}})
-    replace_all(text, reference, character);
-  return text;
+  return shown_lines(text);
 }
 
 struct Message {
@@ -65,18 +55,12 @@ struct Message {
 
 const std::vector<Message>& voyage() {
   static const std::vector<Message> messages = [] {
-    const json table = data_file("/json/translate.json");
-    std::map<long, std::string> places;
-    for (const auto& place : data_file("/json/locations.json")) {
-      const std::string key = place["name"].get<std::string>();
-      places[as_number(place["id"])] =
-          place["parent_location"] == "lifeboat" ? "Lifeboat " + key : table[key].get<std::string>();
-    }
     std::vector<Message> out;
     int record = 0;
     for (const auto& [time, message] : log_records()) {
       out.push_back({record++, static_cast<int>((986400 + time) / 86400) + 1, as_number(message["id"]),
-                     fold(places.at(as_number(message["locationId"]))), fold(message["name"].get<std::string>()),
+                     fold(location_names().at(as_number(message["locationId"]))),
+                     fold(message["name"].get<std::string>()),
                      fold(shown_text(message["message"].get<std::string>()))});
     }
     return out;

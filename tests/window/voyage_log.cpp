@@ -1,6 +1,8 @@
 #include "voyage_log.h"
 
 #include <algorithm>
+#include <string_view>
+#include <utility>
 
 #include "harness.h"
 
@@ -28,6 +30,37 @@ const std::vector<LogRecord>& log_records() {
     return out;
   }();
   return records;
+}
+
+const std::map<long, std::string>& location_names() {
+  static const std::map<long, std::string> names = [] {
+    const nlohmann::json table = data_file("/json/translate.json");
+    std::map<long, std::string> out;
+    for (const auto& place : data_file("/json/locations.json")) {
+      const std::string key = place["name"].get<std::string>();
+      out[as_number(place["id"])] =
+          place["parent_location"] == "lifeboat" ? "Lifeboat " + key : table[key].get<std::string>();
+    }
+    return out;
+  }();
+  return names;
+}
+
+namespace {
+
+void replace_all(std::string& text, std::string_view from, std::string_view to) {
+  for (auto at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+    text.replace(at, from.size(), to);
+}
+
+}  // namespace
+
+std::string shown_lines(std::string text) {
+  replace_all(text, "<br>", "\n");
+  for (const auto& [reference, character] : std::vector<std::pair<std::string, std::string>>{
+           {"&quot;", "\""}, {"&#039;", "'"}, {"&lt;", "<"}, {"&gt;", ">"}, {"&amp;", "&"}})
+    replace_all(text, reference, character);
+  return text;
 }
 
 }  // namespace velmora::testing

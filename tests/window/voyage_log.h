@@ -3,6 +3,7 @@
 // from the page's code: the chat log's records with their messages decoded
 // by the log's repair (line feeds dropped, backslashes doubled).
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -23,5 +24,13 @@ struct LogRecord {
 
 // Every record of the log, in file order (a record's index is its place here).
 const std::vector<LogRecord>& log_records();
+
+// The name that the page shows for each location id: a lifeboat by its
+// number, any other place by the translation table's text under its key.
+const std::map<long, std::string>& location_names();
+
+// A stored text as the reader sees it: the log's five character references
+// decoded, each "<br>" a line break.
+std::string shown_lines(std::string text);
 
 }  // namespace velmora::testing
