@@ -1,0 +1,222 @@
+// The window as a desktop reader rather than a browser: it keeps its page
+// whatever the page or a drop asks for while a user's link to the web still
+// reaches the link opener. Clicks and drops arrive through the X server.
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "harness.h"
+#include "recording_launchers.h"
+#include "screen_input.h"
+
+namespace velmora::testing {
+namespace {
+
+using nlohmann::json;
+
+constexpr const char* kBlocks = "document.querySelectorAll('#history_chat .chat_group > .chat_message').length";
+
+// What the reader would notice losing: the day, both lists, the blocks, the
+// scroll position and a mark that only this document holds.
+constexpr const char* kView = R"(
+  return { day: String(day), player: document.getElementById('player').value,
+           location: document.getElementById('location').value,
+           blocks: document.querySelectorAll('#history_chat .chat_group > .chat_message').length,
+           top: chat_bar.getScrollElement().scrollTop, address: location.href,
+           mark: window.reader_mark === true };)";
+
+std::size_t toplevel_count() {
+  g_autoptr(GList) windows = gtk_window_list_toplevels();
+  return g_list_length(windows);
+}
+
+class ReaderWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(harness.wait_for_page("prepared_log !== null && prepared_log.index !== null", 30s));
+    ASSERT_TRUE(harness.wait_for_page(std::string(kBlocks) + " > 0", 30s));
+  }
+
+  // Day 15 narrowed to a player who speaks on it, scrolled into the middle.
+  json read_somewhere() {
+    harness.eval(R"(
+      document.querySelector('.deck_button[data-day="15"]').click();
+      const list = document.getElementById('player');
+      list.value = String(current_draw.entries[Math.floor(current_draw.entries.length / 2)].speaker);
+      list.dispatchEvent(new Event('change'));
+      const scroller = chat_bar.getScrollElement();
+      scroller.scrollTop = scroller.scrollHeight / 2;
+      window.reader_mark = true;)");
+    harness.pump(800ms);  // the page writes its view into its address soon after a scroll
+    return view();
+  }
+  json view() { return harness.eval(kView); }
+
+  WindowHarness harness;
+};
+
+// The engine counts the test's evaluation as a user's gesture: each script
+// runs as it would from a click handler of the page.
+TEST_F(ReaderWindow, ScriptNavigationsAwayLeaveTheViewerInPlaceAndStartNothing) {
+  RecordingLaunchers launchers({"xdg-open", "gio", "gnome-open", "kde-open", "wslview"});
+  const json before = read_somewhere();
+  const std::size_t windows = toplevel_count();
+  struct Case {
+    const char* what;
+    std::string script;
+    std::string logged;  // in the line on standard error; empty where the engine refuses first
+  };
+  const std::vector<Case> cases = {
+      {"https", "location.href = 'https://example.invalid/';", "a https: address"},
+      {"http", "location.assign('http://example.invalid/page');", "a http: address"},
+      {"file", "location.href = 'file:///etc/passwd';", ""},
+      {"data", "location.href = 'data:text/html,<p>elsewhere</p>';", ""},
+      {"about:blank", "location.replace('about:blank');", "a about: address"},
+      {"a new window", "window.open('https://example.invalid/popup');", ""},
+      {"a new window of the page", "window.open('/index.html', '_blank');", ""},
+      {"a frame off the origin",
+       "const f = document.createElement('iframe'); f.src = 'https://example.invalid/frame';"
+       "document.body.appendChild(f);",
+       "a https: address"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ::testing::internal::CaptureStderr();
+    harness.eval(c.script + " return true;");
+    harness.pump(1500ms);
+    const std::string logged = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(view(), before);
+    if (!c.logged.empty()) EXPECT_NE(logged.find(c.logged), std::string::npos) << logged;
+    EXPECT_EQ(logged.find("/etc/passwd"), std::string::npos) << logged;
+    EXPECT_EQ(logged.find("example.invalid"), std::string::npos) << logged;
+  }
+  EXPECT_EQ(toplevel_count(), windows);
+  EXPECT_EQ(launchers.calls(), "");
+}
+
+TEST_F(ReaderWindow, AUsersClickOnALinkToTheWebReachesTheOpenerAndThePageStays) {
+  RecordingLaunchers launchers({"xdg-open"});
+  const json before = read_somewhere();
+  const std::size_t windows = toplevel_count();
+  struct Case {
+    const char* what;
+    std::string href;
+    std::string target;
+    std::string opened;  // the launcher's call, or nothing
+    std::string logged;
+  };
+  const std::vector<Case> cases = {
+      {"the web", "https://example.org/clicked?a=b", "", "xdg-open https://example.org/clicked?a=b\n", ""},
+      {"mail", "mailto:crew@example.org", "", "xdg-open mailto:crew@example.org\n", ""},
+      {"another scheme", "ftp://example.org/f", "", "", "a ftp: address"},
+      {"a new window of the page", "/index.html", "_blank", "", "a velmora: address"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    harness.eval("const link = document.createElement('a'); link.id = 'outside_link';"
+                 "link.href = " +
+                 json(c.href).dump() + "; link.target = " + json(c.target).dump() +
+                 ";"
+                 "link.textContent = 'a link'; document.body.appendChild(link);"
+                 "link.style.cssText = 'position: fixed; left: 40%; top: 40%; z-index: 9999; padding: 20px;';"
+                 "return true;");
+    activate(harness);
+    const ScreenPoint link = screen_point_of(harness, "document.getElementById('outside_link')");
+    ::testing::internal::CaptureStderr();
+    xdotool(harness, {"mousemove", std::to_string(link.x), std::to_string(link.y), "click", "1"});
+    if (!c.opened.empty()) EXPECT_TRUE(launchers.wait_for_call(harness));
+    harness.pump(500ms);
+    const std::string logged = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(launchers.calls(), c.opened);
+    if (!c.logged.empty()) EXPECT_NE(logged.find(c.logged), std::string::npos) << logged;
+    harness.eval("document.getElementById('outside_link').remove(); return true;");
+    EXPECT_EQ(view(), before);
+    EXPECT_EQ(toplevel_count(), windows);
+    launchers.clear();
+  }
+}
+
+// A window of the test that offers one URI to drag, as a file manager or a
+// browser offers a file or a link.
+class DragSource {
+ public:
+  explicit DragSource(std::string uri) : uri_(std::move(uri)) {
+    window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    area_ = gtk_event_box_new();
+    gtk_widget_set_size_request(area_, 120, 120);
+    gtk_container_add(GTK_CONTAINER(window_), area_);
+    gtk_window_move(GTK_WINDOW(window_), 0, 0);
+    GtkTargetEntry uri_list{const_cast<char*>("text/uri-list"), 0, 0};
+    gtk_drag_source_set(area_, GDK_BUTTON1_MASK, &uri_list, 1,
+                        static_cast<GdkDragAction>(GDK_ACTION_COPY | GDK_ACTION_LINK | GDK_ACTION_MOVE));
+    g_signal_connect(area_, "drag-data-get", G_CALLBACK(offer), &uri_);
+    gtk_widget_show_all(window_);
+  }
+  ~DragSource() { gtk_widget_destroy(window_); }
+  DragSource(const DragSource&) = delete;
+  DragSource& operator=(const DragSource&) = delete;
+
+  // Drags the URI with the pointer's first button onto the middle of `target`.
+  void drag_onto(WindowHarness& harness, GtkWidget* target) {
+    harness.pump(300ms);  // mapped and placed by the window manager
+    const ScreenPoint from = screen_point_of(area_);
+    const ScreenPoint to = screen_point_of(target);
+    const auto at = [](int x, int y) {
+      return std::vector<std::string>{"mousemove", std::to_string(x), std::to_string(y)};
+    };
+    xdotool(harness, at(from.x, from.y));
+    xdotool(harness, {"mousedown", "1"});
+    for (int step = 1; step <= 4; ++step)
+      xdotool(harness, at(from.x + (to.x - from.x) * step / 4, from.y + (to.y - from.y) * step / 4));
+    xdotool(harness, at(to.x + 5, to.y + 5));
+    xdotool(harness, {"mouseup", "1"});
+    harness.pump(1500ms);
+  }
+
+ private:
+  static void offer(GtkWidget*, GdkDragContext*, GtkSelectionData* data, guint, guint, gpointer uri) {
+    std::array<char*, 2> uris{static_cast<std::string*>(uri)->data(), nullptr};
+    gtk_selection_data_set_uris(data, uris.data());
+  }
+
+  std::string uri_;
+  GtkWidget* window_;
+  GtkWidget* area_;
+};
+
+TEST_F(ReaderWindow, DroppingALinkOrAFileOntoTheViewLeavesTheViewerInPlace) {
+  RecordingLaunchers launchers({"xdg-open"});
+  const json before = read_somewhere();
+  int drops = 0;
+  g_signal_connect(harness.view(), "drag-drop",
+                   G_CALLBACK(+[](GtkWidget*, GdkDragContext*, int, int, guint, gpointer drops) {
+                     ++*static_cast<int*>(drops);
+                     return FALSE;
+                   }),
+                   &drops);
+  // A dropped link is refused as a script's navigation is: only a link that
+  // the user activates goes to the opener. The engine refuses a file itself.
+  const std::vector<std::pair<std::string, std::string>> dropped = {{"https://example.org/dropped", "a https: address"},
+                                                                    {"file:///etc/hostname", ""}};
+  for (const auto& [uri, logged_scheme] : dropped) {
+    SCOPED_TRACE(uri);
+    const int drops_before = drops;
+    ::testing::internal::CaptureStderr();
+    DragSource source(uri);
+    source.drag_onto(harness, GTK_WIDGET(harness.view()));
+    const std::string logged = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(drops, drops_before + 1) << "the toolkit did not deliver the drop";
+    EXPECT_EQ(view(), before);
+    if (!logged_scheme.empty()) EXPECT_NE(logged.find(logged_scheme), std::string::npos) << logged;
+    EXPECT_EQ(logged.find("hostname"), std::string::npos) << logged;
+  }
+  EXPECT_EQ(launchers.calls(), "");
+  g_signal_handlers_disconnect_by_data(harness.view(), &drops);
+}
+
+}  // namespace
+}  // namespace velmora::testing
