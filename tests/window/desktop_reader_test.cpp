@@ -1,6 +1,7 @@
 // The window as a desktop reader rather than a browser: it keeps its page
 // whatever the page or a drop asks for while a user's link to the web still
-// reaches the link opener. Clicks and drops arrive through the X server.
+// reaches the link opener, and it answers the desktop's keys. Keys, clicks
+// and drops arrive through the X server.
 
 #include <gtest/gtest.h>
 
@@ -216,6 +217,68 @@ TEST_F(ReaderWindow, DroppingALinkOrAFileOntoTheViewLeavesTheViewerInPlace) {
   }
   EXPECT_EQ(launchers.calls(), "");
   g_signal_handlers_disconnect_by_data(harness.view(), &drops);
+}
+
+// --- The desktop's keys, pressed for real -------------------------------------
+
+TEST_F(ReaderWindow, CtrlPlusZoomsCtrlZeroRestoresAndTheWindowKeepsItsSize) {
+  const json before = read_somewhere();
+  int width = 0;
+  int height = 0;
+  gtk_window_get_size(harness.window(), &width, &height);
+  const auto inner_width = [this] { return harness.eval("return window.innerWidth;").get<int>(); };
+  const int unzoomed = inner_width();
+  activate(harness);
+  xdotool(harness, {"key", "--clearmodifiers", "ctrl+plus", "ctrl+plus"});
+  ASSERT_TRUE(harness.wait_until([&] { return inner_width() < unzoomed; }, 5s));
+  EXPECT_DOUBLE_EQ(webkit_web_view_get_zoom_level(harness.view()), 1.25);
+  EXPECT_NEAR(inner_width(), unzoomed / 1.25, 2);
+  EXPECT_EQ(harness.eval("return window.devicePixelRatio;"), 1);
+  const auto zoom_after = [this](const std::vector<std::string>& keys, double level) {
+    xdotool(harness, keys);
+    return harness.wait_until([&] { return webkit_web_view_get_zoom_level(harness.view()) == level; }, 5s);
+  };
+  EXPECT_TRUE(zoom_after({"key", "--clearmodifiers", "ctrl+minus"}, 1.1));
+  EXPECT_TRUE(zoom_after({"key", "--clearmodifiers", "ctrl+equal"}, 1.25));
+  // One notch of the wheel is one step.
+  const ScreenPoint middle = screen_point_of(GTK_WIDGET(harness.view()));
+  EXPECT_TRUE(zoom_after({"mousemove", std::to_string(middle.x), std::to_string(middle.y), "keydown", "ctrl", "click",
+                          "5", "keyup", "ctrl"},
+                         1.1));
+  harness.pump(300ms);
+  EXPECT_DOUBLE_EQ(webkit_web_view_get_zoom_level(harness.view()), 1.1);
+  xdotool(harness, {"key", "--clearmodifiers", "ctrl+0"});
+  ASSERT_TRUE(harness.wait_until([&] { return inner_width() == unzoomed; }, 5s));
+  EXPECT_DOUBLE_EQ(webkit_web_view_get_zoom_level(harness.view()), 1.0);
+  int width_after = 0;
+  int height_after = 0;
+  gtk_window_get_size(harness.window(), &width_after, &height_after);
+  EXPECT_EQ(width_after, width);
+  EXPECT_EQ(height_after, height);
+  EXPECT_EQ(view()["day"], before["day"]);
+  EXPECT_EQ(view()["player"], before["player"]);
+}
+
+bool fullscreen(WindowHarness& harness) {
+  GdkWindow* window = gtk_widget_get_window(GTK_WIDGET(harness.window()));
+  return (gdk_window_get_state(window) & GDK_WINDOW_STATE_FULLSCREEN) != 0;
+}
+
+TEST_F(ReaderWindow, EscLeavesFullScreenOnlyWhenThePageDoesNotWantIt) {
+  constexpr const char* kReading = "document.body.classList.contains('reading_mode')";
+  activate(harness);
+  xdotool(harness, {"key", "F11"});
+  ASSERT_TRUE(harness.wait_until([&] { return fullscreen(harness); }, 5s));
+  // Reading mode takes the first Esc for itself; the second leaves full screen.
+  harness.eval("document.activeElement.blur(); return true;");
+  xdotool(harness, {"key", "f"});
+  ASSERT_TRUE(harness.wait_for_page(kReading, 5s));
+  xdotool(harness, {"key", "Escape"});
+  ASSERT_TRUE(harness.wait_for_page(std::string("!") + kReading, 5s));
+  harness.pump(500ms);
+  EXPECT_TRUE(fullscreen(harness));
+  xdotool(harness, {"key", "Escape"});
+  EXPECT_TRUE(harness.wait_until([&] { return !fullscreen(harness); }, 5s));
 }
 
 }  // namespace
