@@ -1,11 +1,13 @@
 // The window as a desktop reader rather than a browser: it keeps its page
 // whatever the page or a drop asks for while a user's link to the web still
-// reaches the link opener, and it answers the desktop's keys. Keys, clicks
-// and drops arrive through the X server.
+// reaches the link opener, it answers the desktop's keys, and its context
+// menu is a reader's. Keys, clicks and drops arrive through the X server.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cstdio>
 #include <string>
 #include <utility>
 #include <vector>
@@ -13,6 +15,7 @@
 #include "harness.h"
 #include "recording_launchers.h"
 #include "screen_input.h"
+#include "voyage_log.h"
 
 namespace velmora::testing {
 namespace {
@@ -279,6 +282,185 @@ TEST_F(ReaderWindow, EscLeavesFullScreenOnlyWhenThePageDoesNotWantIt) {
   EXPECT_TRUE(fullscreen(harness));
   xdotool(harness, {"key", "Escape"});
   EXPECT_TRUE(harness.wait_until([&] { return !fullscreen(harness); }, 5s));
+}
+
+// --- The reader's context menu, through real right clicks ---------------------
+
+// The labels of a menu's items, "-" for a separator, mnemonics taken out.
+std::vector<std::string> labels_of(GtkMenu* menu) {
+  std::vector<std::string> labels;
+  g_autoptr(GList) items = gtk_container_get_children(GTK_CONTAINER(menu));
+  for (GList* item = items; item != nullptr; item = item->next) {
+    if (GTK_IS_SEPARATOR_MENU_ITEM(item->data)) {
+      labels.emplace_back("-");
+      continue;
+    }
+    const char* label = gtk_menu_item_get_label(GTK_MENU_ITEM(item->data));
+    std::string text = label != nullptr ? label : "";
+    std::erase(text, '_');
+    labels.push_back(text);
+  }
+  return labels;
+}
+
+// The context menu that the window shows, once it is up.
+GtkMenu* shown_menu(WindowHarness& harness) {
+  GtkMenu* found = nullptr;
+  harness.wait_until(
+      [&] {
+        g_autoptr(GList) windows = gtk_window_list_toplevels();
+        for (GList* window = windows; window != nullptr; window = window->next) {
+          GtkWidget* child = gtk_bin_get_child(GTK_BIN(window->data));
+          if (gtk_widget_get_mapped(GTK_WIDGET(window->data)) && child != nullptr && GTK_IS_MENU(child))
+            found = GTK_MENU(child);
+        }
+        return found != nullptr;
+      },
+      5s);
+  return found;
+}
+
+GtkWidget* item_labelled(GtkMenu* menu, const std::string& label) {
+  g_autoptr(GList) items = gtk_container_get_children(GTK_CONTAINER(menu));
+  const auto labels = labels_of(menu);
+  for (std::size_t at = 0; at < labels.size(); ++at)
+    if (labels[at] == label) return GTK_WIDGET(g_list_nth_data(items, static_cast<guint>(at)));
+  return nullptr;
+}
+
+std::string clipboard_text() {
+  g_autofree char* text = gtk_clipboard_wait_for_text(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD));
+  return text != nullptr ? text : "";
+}
+
+// The block in the middle of the panel, as an expression of the page.
+constexpr const char* kMiddleBlock = R"((() => {
+  const panel = chat_bar.getScrollElement().getBoundingClientRect();
+  return document.elementFromPoint(panel.left + panel.width / 2, panel.top + panel.height / 2)
+    .closest('.chat_group > .chat_message'); })())";
+
+const std::vector<std::string> kNavigationItems = {"Back",
+                                                   "Forward",
+                                                   "Stop",
+                                                   "Reload",
+                                                   "Open Link",
+                                                   "Open Link in New Window",
+                                                   "Download Linked File",
+                                                   "Open Image in New Window",
+                                                   "Download Image"};
+
+class ReaderMenu : public ReaderWindow {
+ protected:
+  // Right-clicks `element` and returns the menu that opens.
+  GtkMenu* right_click(const std::string& element) {
+    activate(harness);
+    const ScreenPoint at = screen_point_of(harness, element);
+    xdotool(harness, {"mousemove", std::to_string(at.x), std::to_string(at.y), "click", "3"});
+    return shown_menu(harness);
+  }
+  void choose(GtkMenu* menu, const std::string& label) {
+    GtkWidget* item = item_labelled(menu, label);
+    ASSERT_NE(item, nullptr) << label;
+    const ScreenPoint at = screen_point_of(item);
+    xdotool(harness, {"mousemove", std::to_string(at.x), std::to_string(at.y), "click", "1"});
+    harness.pump(300ms);
+  }
+  // "Inspect Element" only where developer tools are on (a debug build).
+  void expect_no_navigation(GtkMenu* menu) {
+    const auto labels = labels_of(menu);
+    for (const auto& label : labels)
+      EXPECT_EQ(std::ranges::find(kNavigationItems, label), kNavigationItems.end()) << label;
+    const bool developer_tools =
+        webkit_settings_get_enable_developer_extras(webkit_web_view_get_settings(harness.view())) != 0;
+    EXPECT_EQ(std::ranges::find(labels, "Inspect Element") != labels.end(), developer_tools);
+  }
+};
+
+TEST_F(ReaderMenu, OverABlockItOffersTheReadersItemsAndCopiesTheBlockAsShown) {
+  read_somewhere();
+  harness.eval("window.menu_block = " + std::string(kMiddleBlock) + "; return true;");
+  const json before = view();
+  const std::string shown = harness.eval("return window.menu_block.firstElementChild.innerText;").get<std::string>();
+  ASSERT_FALSE(shown.empty());
+
+  GtkMenu* menu = right_click("window.menu_block");
+  ASSERT_NE(menu, nullptr);
+  // Apart from "Inspect Element" and its separator in a debug build.
+  auto labels = labels_of(menu);
+  std::erase_if(labels, [](const std::string& label) { return label == "Inspect Element" || label == "-"; });
+  EXPECT_EQ(labels, (std::vector<std::string>{"Copy message", "Copy message with day", "Show in its conversation"}));
+  expect_no_navigation(menu);
+  gtk_clipboard_set_text(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD), "before", -1);
+  choose(menu, "Copy message");
+  EXPECT_EQ(clipboard_text(), shown);
+  EXPECT_EQ(view(), before);
+
+  // The day before the clock: the block's record read from the log here.
+  const long record = harness.eval("return BlockRecord(window.menu_block);").get<long>();
+  const long seconds = log_records().at(static_cast<std::size_t>(record)).time + 10 * 3600;
+  char clock[16];
+  std::snprintf(clock, sizeof clock, "%02ld:%02ld:%02ld", seconds / 3600 % 24, seconds / 60 % 60, seconds % 60);
+  std::string with_day = shown;
+  const auto at = with_day.find(", " + std::string(clock) + ") ");
+  ASSERT_NE(at, std::string::npos) << shown << " / " << clock;
+  with_day.insert(at + 2, std::to_string(12 + seconds / 86400) + " Nov. ");
+  choose(right_click("window.menu_block"), "Copy message with day");
+  EXPECT_EQ(clipboard_text(), with_day);
+  EXPECT_EQ(view(), before);
+}
+
+TEST_F(ReaderMenu, WithASelectionCopyCopiesItAndShowInItsConversationJumps) {
+  read_somewhere();
+  // Part of the text of the block in the middle, selected as a user's drag does.
+  const std::string selected = harness
+                                   .eval(std::string("const block = ") + kMiddleBlock + R"(;
+    window.menu_block = block;
+    const walker = document.createTreeWalker(block, NodeFilter.SHOW_TEXT);
+    let text = walker.nextNode();
+    while (text !== null && text.data.trim().length < 8) text = walker.nextNode();
+    const range = document.createRange();
+    range.setStart(text, 1);
+    range.setEnd(text, Math.min(text.data.length, 7));
+    getSelection().removeAllRanges();
+    getSelection().addRange(range);
+    window.menu_selection = range;
+    return getSelection().toString();)")
+                                   .get<std::string>();
+  ASSERT_FALSE(selected.empty());
+  const json before = view();
+  GtkMenu* menu = right_click("window.menu_selection");
+  ASSERT_NE(menu, nullptr);
+  const auto labels = labels_of(menu);
+  EXPECT_NE(std::ranges::find(labels, "Copy"), labels.end()) << ::testing::PrintToString(labels);
+  EXPECT_NE(std::ranges::find(labels, "Copy message"), labels.end()) << ::testing::PrintToString(labels);
+  expect_no_navigation(menu);
+  choose(menu, "Copy");
+  EXPECT_EQ(clipboard_text(), selected);
+  EXPECT_EQ(view(), before);
+
+  // The narrowed day's clock is a link: the item does what it does.
+  const long record = harness.eval("return BlockRecord(window.menu_block);").get<long>();
+  choose(right_click("window.menu_block"), "Show in its conversation");
+  ASSERT_TRUE(harness.wait_for_page("document.getElementById('player').value === '0'", 10s));
+  EXPECT_TRUE(harness.wait_for_page("document.querySelector('.chat_target') !== null", 10s));
+  EXPECT_EQ(harness.eval("return BlockRecord(document.querySelector('.chat_target'));"), record);
+}
+
+TEST_F(ReaderMenu, ShiftF10OpensTheMenuOfTheBlockThatHoldsTheCaret) {
+  read_somewhere();
+  harness.eval(std::string("const block = ") + kMiddleBlock + R"(;
+    window.menu_block = block;
+    const text = document.createTreeWalker(block, NodeFilter.SHOW_TEXT).nextNode();
+    getSelection().collapse(text, 1);
+    return true;)");
+  const std::string shown = harness.eval("return window.menu_block.firstElementChild.innerText;").get<std::string>();
+  activate(harness);
+  xdotool(harness, {"key", "shift+F10"});
+  GtkMenu* menu = shown_menu(harness);
+  ASSERT_NE(menu, nullptr);
+  expect_no_navigation(menu);
+  choose(menu, "Copy message");
+  EXPECT_EQ(clipboard_text(), shown);
 }
 
 }  // namespace
