@@ -1,6 +1,9 @@
 #include "app/main_window.h"
 
 #include "app/page_recovery.h"
+#include "app/reader_menu.h"
+#include "app/window_keys.h"
+#include "app/window_policy.h"
 #include "http/page_origin.h"
 
 namespace velmora {
@@ -70,6 +73,9 @@ WindowParts create_window(GtkApplication* app, const AppContext& context, const 
   assets.register_on(web_context);
   bridge.attach(view, webkit_web_view_get_user_content_manager(view), settings.label, settings.label);
   add_recovering_view(window, view);
+  keep_page_in_view(view, context, settings);
+  add_window_keys(window, view);
+  add_reader_menu(view);
 
   webkit_web_view_load_uri(view, entry_url(settings).c_str());
   if (settings.visible) gtk_widget_show_all(GTK_WIDGET(window));

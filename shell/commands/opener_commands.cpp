@@ -97,6 +97,11 @@ Status spawn_detached(const ArgumentVector& argv) {
   return {};
 }
 
+void open_url_outside(std::string url, std::vector<const CommandScope*> scopes, Responder respond) {
+  OpenRequest request{ScopeField::url, std::move(url), std::nullopt, std::move(scopes)};
+  run_off_main_thread([request = std::move(request)] { return open_target(request); }, std::move(respond));
+}
+
 CommandHandler opener_commands() { return handle; }
 
 }  // namespace velmora

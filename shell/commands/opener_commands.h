@@ -15,4 +15,9 @@ CommandHandler opener_commands();
 // never a shell), searching PATH. The fault says why it did not start.
 Status spawn_detached(const ArgumentVector& argv);
 
+// Opens `url` as the page's open_url without a program does: under `scopes`,
+// with the desktop's default handler, on a worker thread. `respond` gets the
+// outcome on the main thread.
+void open_url_outside(std::string url, std::vector<const CommandScope*> scopes, Responder respond);
+
 }  // namespace velmora

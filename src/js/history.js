@@ -1707,6 +1707,65 @@ function KeyPressed(event) {
     if (handled) event.preventDefault();
 }
 
+// ---- The reader's context menu ------------------------------------------------
+// A right click, the Menu key or Shift+F10 over a message block tells the
+// shell's menu which block it is, in the same turn, before the engine asks the
+// shell for its menu: the block's text as shown, the same with its day before
+// the clock, and whether its clock leads to its conversation. Outside the
+// application's window there is no one to tell.
+/* exported ShowMenuBlockInConversation */
+
+let menu_block_record = -1;
+let menu_by_pointer = false;
+
+function MenuBlock(target) {
+    const element = target instanceof Element ? target : target.parentElement;
+    const inner = element === null ? null : element.closest("#history_chat .chat_message > .chat_message");
+    return inner === null ? null : inner.parentNode;
+}
+
+// The text with the record's day before its clock, where the block shows none.
+function TextWithDay(block, text, record) {
+    const entry = PreparedLog().entries[record];
+    if (block.querySelector("a.chat_clock") !== null || entry === undefined || entry === null) return text;
+    const clock = ", " + entry.clock + ") ";
+    const at = text.indexOf(clock);
+    if (at < 0) return text;
+    return text.slice(0, at + 2) + ShortDayLabel(entry.day) + " " + text.slice(at + 2);
+}
+
+function MenuOpened(event) {
+    const handlers = window.webkit && window.webkit.messageHandlers;
+    if (!handlers || !handlers.reader_menu) return;
+    // The keys aim the engine's menu at the focus, or at a selection but not
+    // at a bare caret: the block of the caret is the one they mean.
+    const caret = window.getSelection().focusNode;
+    let block = MenuBlock(event.target);
+    if (block === null && !menu_by_pointer && caret !== null) block = MenuBlock(caret);
+    menu_by_pointer = false;
+    menu_block_record = block === null ? -1 : BlockRecord(block);
+    if (block === null || menu_block_record < 0) {
+        handlers.reader_menu.postMessage(null);
+        return;
+    }
+    const text = block.firstElementChild.innerText;
+    handlers.reader_menu.postMessage({
+        text: text,
+        text_with_day: TextWithDay(block, text, menu_block_record),
+        jump: block.querySelector("a.chat_clock") !== null || DayViewNarrowed(),
+    });
+}
+
+// What the block's clock link does, for the block of the last menu.
+function ShowMenuBlockInConversation() {
+    if (menu_block_record >= 0) JumpToRecord(menu_block_record);
+}
+
+document.addEventListener("mousedown", function (event) {
+    menu_by_pointer = event.button === 2;
+}, true);
+document.addEventListener("contextmenu", MenuOpened);
+
 window.addEventListener("load", function () {
     SendRequest("json/translate.json", TranslateHandler);
     chat_bar = new SimpleBar(document.getElementById("history_chat"));

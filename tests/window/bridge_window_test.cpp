@@ -7,13 +7,13 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include "app/app_context.h"
 #include "bridge/page_bridge.h"
 #include "harness.h"
 #include "http/gobject_ref.h"
 #include "http/page_origin.h"
+#include "recording_launchers.h"
 
 namespace velmora::testing {
 namespace {
@@ -26,46 +26,6 @@ std::string rejection(WindowHarness& harness, const std::string& call) {
   return harness.eval("try { await " + call + "; return '<resolved>'; } catch (e) { return String(e); }")
       .get<std::string>();
 }
-
-std::string read_file(const fs::path& path) {
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-// A directory on PATH whose launchers only write down how they were called.
-class RecordingLaunchers {
- public:
-  explicit RecordingLaunchers(std::vector<std::string> names, bool keep_system_path = true) {
-    g_autofree char* dir = g_dir_make_tmp("velmora-launchers-XXXXXX", nullptr);
-    dir_ = dir;
-    log_ = dir_ / "calls.log";
-    for (const auto& name : names) {
-      const fs::path script = dir_ / name;
-      std::ofstream(script) << "#!/bin/sh\nprintf '%s\\n' \"" << name << " $*\" >> '" << log_.string() << "'\n";
-      fs::permissions(script, fs::perms::owner_all);
-    }
-    const char* path = g_getenv("PATH");
-    saved_path_ = path ? path : "";
-    const std::string new_path = keep_system_path ? dir_.string() + ":" + saved_path_ : dir_.string();
-    g_setenv("PATH", new_path.c_str(), TRUE);
-  }
-  ~RecordingLaunchers() {
-    g_setenv("PATH", saved_path_.c_str(), TRUE);
-    fs::remove_all(dir_);
-  }
-
-  std::string calls() const { return fs::exists(log_) ? read_file(log_) : ""; }
-  bool wait_for_call(WindowHarness& harness) const {
-    return harness.wait_until([this] { return !calls().empty(); }, 5s);
-  }
-
- private:
-  fs::path dir_;
-  fs::path log_;
-  std::string saved_path_;
-};
 
 TEST(BridgeWindow, TheInjectedObjectsAreThere) {
   WindowHarness harness;

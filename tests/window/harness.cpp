@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "app/main_window.h"
+#include "app/window_policy.h"
 #include "assets/asset_request_path.h"
 #include "assets/asset_scheme.h"
 #include "bridge/bridge_key.h"
@@ -142,7 +143,7 @@ bool WindowHarness::wait_for_load(std::chrono::milliseconds timeout) {
 
 void WindowHarness::load(const std::string& url) {
   loaded_ = false;
-  webkit_web_view_load_uri(view_, url.empty() ? std::string(kPageOrigin).c_str() : url.c_str());
+  load_chosen_page(view_, url.empty() ? std::string(kPageOrigin) : url);
   if (!wait_for_load(20s)) throw std::runtime_error("the page did not load: " + url);
 }
 

@@ -54,7 +54,8 @@ class WindowHarness {
   // Spins the main loop for a while.
   void pump(std::chrono::milliseconds duration);
 
-  // Navigates the web view to `url` (the page origin when empty) and waits for the load.
+  // Loads `url` in the web view as the shell's own choice, which its navigation
+  // policy lets through (the page origin when empty), and waits for the load.
   void load(const std::string& url = {});
   void reload();
 

@@ -11,6 +11,7 @@
 #include <regex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "desktop_tools.h"
@@ -155,6 +156,66 @@ TEST_F(Startup, ClosingWhileThePageStillLoadsEndsWithZero) {
   App app;
   ASSERT_TRUE(wait_for_windows(1, 30s));
   close_window(app_windows().front());
+  const auto end = app.wait(30s);
+  ASSERT_TRUE(end);
+  EXPECT_EQ(end->status, 0) << end->err;
+}
+
+// Presses `keys` (xdotool's names) in window `id`, focused as a user's click focuses it.
+void press_in(const std::string& id, const char* keys) {
+  output_of({"xdotool", "windowactivate", "--sync", id.c_str()});
+  output_of({"xdotool", "key", "--clearmodifiers", keys});
+}
+
+TEST_F(Startup, CtrlQAndCtrlWEndTheProgramWithZero) {
+  for (const char* keys : {"ctrl+q", "ctrl+w"}) {
+    App app;
+    ASSERT_TRUE(wait_for_windows(1, 30s)) << keys;
+    std::this_thread::sleep_for(2s);  // the page loaded: the keys work wherever the focus is
+    press_in(app_windows().front(), keys);
+    const auto end = app.wait(30s);
+    ASSERT_TRUE(end) << keys << ": the process did not end";
+    EXPECT_EQ(end->status, 0) << keys << end->err;
+    EXPECT_TRUE(app_windows().empty()) << keys;
+  }
+}
+
+using Size = std::pair<std::string, std::string>;
+
+// Width and height as xwininfo prints them ("Width: 1024").
+Size size_in(const std::string& info) {
+  std::smatch width;
+  std::smatch height;
+  std::regex_search(info, width, std::regex("Width: ([0-9]+)"));
+  std::regex_search(info, height, std::regex("Height: ([0-9]+)"));
+  return {width[1], height[1]};
+}
+
+Size window_size(const std::string& id) { return size_in(output_of({"xwininfo", "-id", id.c_str()})); }
+
+bool wait_for_size(const std::string& id, const Size& size) {
+  const auto deadline = std::chrono::steady_clock::now() + 10s;
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (window_size(id) == size) return true;
+    std::this_thread::sleep_for(50ms);
+  }
+  return false;
+}
+
+TEST_F(Startup, F11CoversTheScreenAndF11AgainRestoresTheWindow) {
+  App app;
+  ASSERT_TRUE(wait_for_windows(1, 30s));
+  const std::string id = app_windows().front();
+  std::this_thread::sleep_for(2s);
+  const Size screen = size_in(output_of({"xwininfo", "-root"}));
+  ASSERT_FALSE(screen.first.empty());
+  press_in(id, "F11");
+  EXPECT_TRUE(wait_for_size(id, screen)) << window_size(id).first << "x" << window_size(id).second;
+  EXPECT_NE(output_of({"xprop", "-id", id.c_str(), "_NET_WM_STATE"}).find("_NET_WM_STATE_FULLSCREEN"),
+            std::string::npos);
+  press_in(id, "F11");
+  EXPECT_TRUE(wait_for_size(id, {"1024", "768"})) << window_size(id).first << "x" << window_size(id).second;
+  close_window(id);
   const auto end = app.wait(30s);
   ASSERT_TRUE(end);
   EXPECT_EQ(end->status, 0) << end->err;
