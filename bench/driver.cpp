@@ -495,14 +495,6 @@ void read_blank(Figures& figures, const json& run) {
 
 // ---- The table -------------------------------------------------------------------
 
-std::string range(const Series& series, int decimals = 0) {
-  if (series.empty()) return "n/a";
-  char text[96];
-  std::snprintf(text, sizeof text, "%.*f  (%.*f-%.*f)", decimals, series.median(), decimals, series.min(), decimals,
-                series.max());
-  return text;
-}
-
 void row(const std::string& label, const std::string& value) {
   std::printf("  %-44s %s\n", label.c_str(), value.c_str());
 }
@@ -531,16 +523,6 @@ std::string fit(const std::string& text, std::size_t width) {
     append_utf8(out, next_code_point(text, at));
   }
   return out + std::string(width > count ? width - count : 0, ' ');
-}
-
-std::string thousands(double value) {
-  const std::string digits = std::to_string(std::lround(value));
-  std::string out;
-  for (std::size_t i = 0; i < digits.size(); ++i) {
-    if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
-    out += digits[i];
-  }
-  return out;
 }
 
 // A view's figures: first frame, painted, laid out (or fully scrollable),

@@ -1,7 +1,9 @@
 #pragma once
-// One figure over the runs of the benchmark: its median and range.
+// One figure over the runs of the benchmark: its median and range, and how
+// the tables write figures.
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 namespace velmora::bench {
@@ -20,5 +22,12 @@ struct Series {
   double min() const { return values.empty() ? 0 : *std::ranges::min_element(values); }
   double max() const { return values.empty() ? 0 : *std::ranges::max_element(values); }
 };
+
+// "median  (smallest-largest)" with `decimals` digits, the median alone for
+// a single run, "n/a" for none.
+std::string range(const Series& series, int decimals = 0);
+
+// `value` rounded, its digits grouped by three: "40,951".
+std::string thousands(double value);
 
 }  // namespace velmora::bench

@@ -25,28 +25,6 @@ double mib(const json& memory, const std::string& column) {
   return total;
 }
 
-std::string thousands(long value) {
-  const std::string digits = std::to_string(value);
-  std::string out;
-  for (std::size_t i = 0; i < digits.size(); ++i) {
-    if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
-    out += digits[i];
-  }
-  return out;
-}
-
-// The median, and the range when there are several runs.
-std::string cell(const Series& series, int decimals) {
-  char text[64];
-  if (series.values.size() < 2) {
-    std::snprintf(text, sizeof text, "%.*f", decimals, series.median());
-  } else {
-    std::snprintf(text, sizeof text, "%.*f (%.*f-%.*f)", decimals, series.median(), decimals, series.min(), decimals,
-                  series.max());
-  }
-  return text;
-}
-
 }  // namespace
 
 std::vector<SoakChange> soak_changes(const json& plan, int count) {
@@ -158,25 +136,24 @@ void print_soak(const std::vector<json>& runs, const std::string& load_before, c
   }
   if (runs.empty()) return;
   const json& kinds = runs.front()["kinds"];
-  const auto kind = [&](const char* name) { return kinds.contains(name) ? kinds[name].get<long>() : 0L; };
+  const auto kind = [&](const char* name) { return kinds.contains(name) ? kinds[name].get<double>() : 0.0; };
 
   std::printf("\nVelmora Voyage History soak: %zu run%s in the real window under Xvfb.\n", runs.size(),
               runs.size() == 1 ? "" : "s");
   std::printf("Load average (1, 5, 15 min) before: %s, after: %s\n", load_before.c_str(), load_after.c_str());
   std::printf("%s view changes through the page's controls, at least %lld ms apart, the same in every run:\n"
               "%s day switches, %s list changes, %s keystrokes in %s searches typed, %s clears, %s \"All days\".\n",
-              thousands(static_cast<long>(runs.front()["changes"].get<long>())).c_str(),
-              static_cast<long long>(kSoakPace.count()), thousands(kind("day")).c_str(),
-              thousands(kind("location") + kind("player")).c_str(),
+              thousands(runs.front()["changes"].get<double>()).c_str(), static_cast<long long>(kSoakPace.count()),
+              thousands(kind("day")).c_str(), thousands(kind("location") + kind("player")).c_str(),
               thousands(kind("search") + kind("keystroke")).c_str(), thousands(kind("search")).c_str(),
               thousands(kind("clear")).c_str(), thousands(kind("all_days")).c_str());
   std::printf("PSS in MiB, read every second%s.\n\n", runs.size() > 1 ? "; medians (smallest-largest)" : "");
 
   std::printf("  %-50s %-20s %-20s %-20s %s\n", "", "UI process", "web process", "network process", "total");
   const auto line = [&](const char* label, const std::string& name, int decimals) {
-    std::printf("  %-50s %-20s %-20s %-20s %s\n", label, cell(f[name + ".ui"], decimals).c_str(),
-                cell(f[name + ".web"], decimals).c_str(), cell(f[name + ".network"], decimals).c_str(),
-                cell(f[name + ".total"], decimals).c_str());
+    std::printf("  %-50s %-20s %-20s %-20s %s\n", label, range(f[name + ".ui"], decimals).c_str(),
+                range(f[name + ".web"], decimals).c_str(), range(f[name + ".network"], decimals).c_str(),
+                range(f[name + ".total"], decimals).c_str());
   };
   line("start: day 12 shown, 2 s after its draw", "start", 1);
   line("every day visited once, 10 s later (reference)", "reference", 1);
@@ -185,7 +162,7 @@ void print_soak(const std::vector<json>& runs, const std::string& load_before, c
   line("peak / reference", "peak_ratio", 2);
   line("10 s after / reference", "after_ratio", 2);
   std::printf("\n  The changes took %s s, one every %s ms on average; the longest interval %s ms.\n",
-              cell(f["duration"], 0).c_str(), cell(f["pace.mean"], 0).c_str(), cell(f["pace.longest"], 0).c_str());
+              range(f["duration"], 0).c_str(), range(f["pace.mean"], 0).c_str(), range(f["pace.longest"], 0).c_str());
   std::printf("  Web process from the first change, every 10 s (MiB):\n");
   for (std::size_t i = 0; i < runs.size(); ++i) {
     std::printf("    run %zu:", i + 1);
