@@ -11,7 +11,6 @@ namespace {
 struct WindowKeys {
   GtkWindow* window;
   WebKitWebView* view;
-  bool fullscreen = false;
 };
 
 using KeyAction = void (*)(WindowKeys& keys);
@@ -46,8 +45,14 @@ void zoom_out_view(WindowKeys& keys) {
 
 void reset_zoom(WindowKeys& keys) { webkit_web_view_set_zoom_level(keys.view, kZoomDefault); }
 
+// As the window manager last reported it.
+bool is_fullscreen(GtkWindow* window) {
+  GdkWindow* surface = gtk_widget_get_window(GTK_WIDGET(window));
+  return surface != nullptr && (gdk_window_get_state(surface) & GDK_WINDOW_STATE_FULLSCREEN) != 0;
+}
+
 void toggle_fullscreen(WindowKeys& keys) {
-  if (keys.fullscreen) gtk_window_unfullscreen(keys.window);
+  if (is_fullscreen(keys.window)) gtk_window_unfullscreen(keys.window);
   else gtk_window_fullscreen(keys.window);
 }
 
@@ -87,16 +92,11 @@ void connect_accelerators(GtkAccelGroup* group, WindowKeys& keys) {
   }
 }
 
-gboolean on_window_state(GtkWidget*, GdkEventWindowState* event, gpointer data) {
-  static_cast<WindowKeys*>(data)->fullscreen = (event->new_window_state & GDK_WINDOW_STATE_FULLSCREEN) != 0;
-  return FALSE;
-}
-
 // Runs after the view's own handler, so only for keys that the page left
 // alone: its reading mode and its fields keep Esc for themselves.
 gboolean on_unhandled_key(GtkWidget*, GdkEventKey* event, gpointer data) {
   auto& keys = *static_cast<WindowKeys*>(data);
-  if (event->keyval != GDK_KEY_Escape || !keys.fullscreen) return FALSE;
+  if (event->keyval != GDK_KEY_Escape || !is_fullscreen(keys.window)) return FALSE;
   gtk_window_unfullscreen(keys.window);
   return TRUE;
 }
@@ -125,7 +125,6 @@ void add_window_keys(GtkWindow* window, WebKitWebView* view) {
   g_autoptr(GtkAccelGroup) group = gtk_accel_group_new();
   connect_accelerators(group, *keys);
   gtk_window_add_accel_group(window, group);
-  g_signal_connect(window, "window-state-event", G_CALLBACK(on_window_state), keys);
   g_signal_connect_after(view, "key-press-event", G_CALLBACK(on_unhandled_key), keys);
   g_signal_connect(view, "scroll-event", G_CALLBACK(on_scroll), keys);
 }
