@@ -436,6 +436,7 @@ void read_search(Figures& figures, const json& run) {
 void read_viewer(Figures& figures, const json& run) {
   figures.add("launch.window_shown", run["window_shown_ms"]);
   figures.add("launch.load_event", run["load_event_ms"]);
+  figures.add("launch.load_painted", run["load_painted_ms"]);
   figures.add("launch.first_frame", run["first_frame_ms"]);
   figures.add("launch.first_painted", run["first_painted_ms"]);
   for (const auto& floor : run["paint_floor"]) {
@@ -648,6 +649,7 @@ void print_table(const Figures& f, const json& plan, const json& files, const Dr
   std::printf("\nLaunch, from the start of the process\n");
   row("window shown (first frame drawn)", range(f["launch.window_shown"]));
   row("page load event", range(f["launch.load_event"]));
+  row("the frame after it painted", range(f["launch.load_painted"]));
   for (const char* file : {"json/translate.json", "json/locations.json", "json/history.json"}) {
     const std::string name = std::string("request.") + file;
     row(std::string(file) + ": sent / complete / handled",

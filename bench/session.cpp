@@ -330,6 +330,7 @@ class Session {
     const json& plan = options_.plan;
     const json launch = eval("return await __velmora_bench.launch;");
     out["load_event_ms"] = since_spawn(eval("return await __velmora_bench.loaded;"));
+    out["load_painted_ms"] = since_spawn(eval("return await __velmora_bench.loadPainted;"));
     out["first_frame_ms"] = since_spawn(launch["first_frame"]);
     out["first_painted_ms"] = since_spawn(launch["first_painted"]);
     out["laid_out_ms"] = since_spawn(launch["laid_out"]);

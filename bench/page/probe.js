@@ -230,6 +230,10 @@
   };
 
   bench.loaded = new Promise((resolve) => window.addEventListener("load", () => resolve(epoch())));
+  // The page's first frame after its load event (its artwork decoded and
+  // painted), which the chain's requests wait behind.
+  bench.loadPainted = new Promise((resolve) =>
+    window.addEventListener("load", () => afterPaint(() => resolve(epoch()))));
 
   if (FIRST_DAY_BLOCKS > 0) {
     bench.launch = new Promise((resolve, reject) => {
