@@ -27,7 +27,7 @@ HttpResponse AssetHandler::handle(const HttpRequest& request) const {
   const std::array candidates = {path, path + ".html", path + "/index.html", std::string("index.html")};
   for (const std::string& candidate : candidates) {
     const std::string key = asset_key(candidate);
-    std::optional<Bytes> file = table_.fetch(key);
+    std::optional<Bytes> file = fetch(key);
     if (!file) continue;
 
     HttpResponse response;
@@ -52,6 +52,15 @@ HttpResponse AssetHandler::handle(const HttpRequest& request) const {
   response.body.insert(response.body.end(), kNotFound.begin(), kNotFound.end());
   response.body.insert(response.body.end(), path.begin(), path.end());
   return response;
+}
+
+void AssetHandler::decode_ahead(std::string key) { ahead_ = std::make_unique<DecodedAhead>(table_, std::move(key)); }
+
+std::optional<Bytes> AssetHandler::fetch(const std::string& key) const {
+  if (ahead_) {
+    if (auto file = ahead_->take(key)) return file;
+  }
+  return table_.fetch(key);
 }
 
 }  // namespace velmora

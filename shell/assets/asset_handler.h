@@ -3,9 +3,12 @@
 // becomes a path, the path a stored file (or the entry page in its stead), and
 // the file a complete answer with its media type.
 
+#include <memory>
+#include <optional>
 #include <string>
 
 #include "assets/asset_table.h"
+#include "assets/decoded_ahead.h"
 #include "http/http_types.h"
 
 namespace velmora {
@@ -18,12 +21,20 @@ class AssetHandler {
   AssetHandler(const AssetTable& table, std::string page_origin);
 
   // Only the URL is consulted: every method, Range and conditional header gets
-  // the whole file. Keeps no state; safe to call from any thread.
+  // the whole file. The same request always gets the same answer; safe to
+  // call from any thread.
   HttpResponse handle(const HttpRequest& request) const;
 
+  // Starts decoding the file under `key` now, for the first request that
+  // finds it. Call it before the first request.
+  void decode_ahead(std::string key);
+
  private:
+  std::optional<Bytes> fetch(const std::string& key) const;
+
   const AssetTable& table_;
   std::string page_origin_;
+  std::unique_ptr<DecodedAhead> ahead_;
 };
 
 }  // namespace velmora

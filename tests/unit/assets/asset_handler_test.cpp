@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "assets/asset_table.h"
+#include "assets/decoded_ahead.h"
 #include "http/page_origin.h"
 
 namespace velmora {
@@ -311,6 +312,8 @@ TEST_F(AssetHandlerTest, AnswersFromSeveralThreadsAtOnce) {
   const std::vector<std::string> rests = {"", "/json/history.json", "/broken", "/images/missing.svg", "/caf%E9.txt"};
   std::vector<HttpResponse> expected;
   for (const auto& rest : rests) expected.push_back(handler_.handle(get(rest)));
+  // One of the threads takes the file decoded ahead, the others decode it again.
+  handler_.decode_ahead("/json/history.json");
 
   std::vector<int> mismatches(8, 0);
   {
@@ -326,6 +329,34 @@ TEST_F(AssetHandlerTest, AnswersFromSeveralThreadsAtOnce) {
     }
   }
   for (const int count : mismatches) EXPECT_EQ(count, 0);
+}
+
+TEST(AssetHandler, AFileDecodedAheadIsAnsweredAsBefore) {
+  const FixtureStore store(all_files());
+  const AssetHandler plain(store.table(), std::string(kPageOrigin));
+  // A file, a stream that does not decode, a key with no file.
+  for (const std::string key : {"/json/history.json", "/json/corrupt.json", "/json/missing.json"}) {
+    SCOPED_TRACE(key);
+    AssetHandler ahead(store.table(), std::string(kPageOrigin));
+    ahead.decode_ahead(key);
+    for (const std::string_view rest : {"/json/translate.json", key.c_str(), key.c_str(), "/"}) {
+      const HttpResponse expected = plain.handle(get(rest));
+      const HttpResponse response = ahead.handle(get(rest));
+      EXPECT_EQ(response.status, expected.status) << rest;
+      EXPECT_EQ(response.headers, expected.headers) << rest;
+      EXPECT_TRUE(response.body == expected.body) << rest;
+    }
+  }
+}
+
+TEST(DecodedAhead, HandsTheFileOutOnceAndOnlyUnderItsKey) {
+  const FixtureStore store(all_files());
+  DecodedAhead ahead(store.table(), "/json/history.json");
+  EXPECT_FALSE(ahead.take("/json/translate.json"));
+  const std::optional<Bytes> file = ahead.take("/json/history.json");
+  ASSERT_TRUE(file);
+  EXPECT_EQ(text(*file), kHistory);
+  EXPECT_FALSE(ahead.take("/json/history.json")) << "a second request decodes again and holds nothing here";
 }
 
 // --- The store compiled into this executable ---------------------------------
