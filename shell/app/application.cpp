@@ -57,11 +57,7 @@ void init_toolkit_or_die(const char* program) {
 class Runtime {
  public:
   Runtime(const AppContext& context, PageBridge& bridge)
-      : context_(context), bridge_(bridge), assets_(context.assets, std::string(kPageOrigin)) {
-    // The page asks for its biggest file, the chat log, last; its decoding
-    // runs meanwhile on a second core instead of after the request.
-    assets_.decode_largest_ahead();
-  }
+      : context_(context), bridge_(bridge), assets_(context.assets, std::string(kPageOrigin)) {}
 
   int run_loop(GtkApplication* app) {
     GMainContext* main_context = g_main_context_default();

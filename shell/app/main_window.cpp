@@ -70,7 +70,9 @@ WindowParts create_window(GtkApplication* app, const AppContext& context, const 
   WebKitWebContext* web_context = webkit_web_view_get_context(view);
   // Every file comes from the executable: nothing is worth caching twice.
   webkit_web_context_set_cache_model(web_context, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
-  assets.register_on(web_context);
+  // The page asks for its biggest file, the chat log, last; its decoding
+  // runs meanwhile on a second core instead of after the request.
+  if (assets.register_on(web_context)) assets.decode_largest_ahead();
   bridge.attach(view, webkit_web_view_get_user_content_manager(view), settings.label, settings.label);
   add_recovering_view(window, view);
   keep_page_in_view(view, context, settings);

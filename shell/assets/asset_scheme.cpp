@@ -32,8 +32,8 @@ void set_answer_observer(AnswerObserver observer) { answer_observer() = std::mov
 AssetScheme::AssetScheme(const AssetTable& assets, std::string page_origin)
     : assets_(assets), handler_(assets, std::move(page_origin)) {}
 
-void AssetScheme::register_on(WebKitWebContext* context) {
-  register_scheme_once(context, kAssetScheme, [this](WebKitURISchemeRequest* request) { serve(request); });
+bool AssetScheme::register_on(WebKitWebContext* context) {
+  return register_scheme_once(context, kAssetScheme, [this](WebKitURISchemeRequest* request) { serve(request); });
 }
 
 void AssetScheme::decode_largest_ahead() {

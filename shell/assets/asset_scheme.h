@@ -39,11 +39,12 @@ class AssetScheme {
 
   AssetScheme(const AssetTable& assets, std::string page_origin);
 
-  void register_on(WebKitWebContext* context);
+  // False when the context had the scheme already (its earlier handler stays).
+  bool register_on(WebKitWebContext* context);
   void set_override(Override override_answer) { override_ = std::move(override_answer); }
   const AssetHandler& handler() const { return handler_; }
   // The store's largest file is decoded at once, for the request that will
-  // ask for it (see DecodedAhead).
+  // ask for it (see DecodedAhead). Once, before the first request.
   void decode_largest_ahead();
 
  private:
