@@ -1,5 +1,7 @@
 #include "assets/decoded_ahead.h"
 
+#include <utility>
+
 namespace velmora {
 
 DecodedAhead::DecodedAhead(const AssetTable& table, std::string key)
