@@ -3,14 +3,13 @@
 // strip of the view's messages against counts made from the data file.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <map>
 #include <string>
 #include <vector>
 
-#include "desktop_tools.h"
 #include "harness.h"
+#include "screen_input.h"
 #include "voyage_log.h"
 
 namespace velmora::testing {
@@ -54,15 +53,13 @@ class ReadingComfort : public ::testing::Test {
     ASSERT_TRUE(harness().wait_for_page(std::string(kBlocks) + " > 0 && prepared_log.index !== null", 30s));
     gtk_window_present(harness().window());
     gtk_widget_grab_focus(GTK_WIDGET(harness().view()));
-    xid_ = window_of_process(std::to_string(getpid()), 10s);
-    ASSERT_FALSE(xid_.empty());
-    output_of({"xdotool", "windowactivate", "--sync", xid_.c_str()});
-    harness().pump(300ms);
+    activate(harness());
+    harness().pump(150ms);
   }
   // A key as the X server delivers it, then time for the page to act.
   void key(const char* keys) {
-    output_of({"xdotool", "key", "--clearmodifiers", keys});
-    harness().pump(250ms);
+    xdotool(harness(), {"key", "--clearmodifiers", keys});
+    harness().pump(100ms);
   }
   json page(const std::string& body) { return harness().eval(body); }
   std::string shown_day() { return page("return String(day);"); }
@@ -77,7 +74,6 @@ class ReadingComfort : public ::testing::Test {
     return *harness_;
   }
   std::optional<WindowHarness> harness_;
-  std::string xid_;
 };
 
 TEST_F(ReadingComfort, KeysReachTheDaysStepThemFindTheSearchAndScrollThePanel) {
