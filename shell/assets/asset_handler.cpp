@@ -1,5 +1,6 @@
 #include "assets/asset_handler.h"
 
+#include <algorithm>
 #include <array>
 #include <optional>
 #include <utility>
@@ -55,6 +56,12 @@ HttpResponse AssetHandler::handle(const HttpRequest& request) const {
 }
 
 void AssetHandler::decode_ahead(std::string key) { ahead_ = std::make_unique<DecodedAhead>(table_, std::move(key)); }
+
+void AssetHandler::decode_largest_ahead() {
+  const auto entries = table_.entries();
+  if (entries.empty()) return;
+  decode_ahead(std::string(std::ranges::max_element(entries, {}, &AssetEntry::file_size)->key));
+}
 
 std::optional<Bytes> AssetHandler::fetch(const std::string& key) const {
   if (ahead_) {

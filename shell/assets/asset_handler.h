@@ -28,6 +28,8 @@ class AssetHandler {
   // Starts decoding the file under `key` now, for the first request that
   // finds it. Call it before the first request.
   void decode_ahead(std::string key);
+  // The same for the store's largest file.
+  void decode_largest_ahead();
 
  private:
   std::optional<Bytes> fetch(const std::string& key) const;

@@ -1,6 +1,5 @@
 #include "assets/asset_scheme.h"
 
-#include <algorithm>
 #include <memory>
 
 #include "base/worker_task.h"
@@ -30,16 +29,10 @@ void report_timing(AnswerTiming timing) {
 void set_answer_observer(AnswerObserver observer) { answer_observer() = std::move(observer); }
 
 AssetScheme::AssetScheme(const AssetTable& assets, std::string page_origin)
-    : assets_(assets), handler_(assets, std::move(page_origin)) {}
+    : handler_(assets, std::move(page_origin)) {}
 
 bool AssetScheme::register_on(WebKitWebContext* context) {
   return register_scheme_once(context, kAssetScheme, [this](WebKitURISchemeRequest* request) { serve(request); });
-}
-
-void AssetScheme::decode_largest_ahead() {
-  const auto entries = assets_.entries();
-  if (entries.empty()) return;
-  handler_.decode_ahead(std::string(std::ranges::max_element(entries, {}, &AssetEntry::file_size)->key));
 }
 
 void AssetScheme::serve(WebKitURISchemeRequest* request) {

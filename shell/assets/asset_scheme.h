@@ -43,14 +43,12 @@ class AssetScheme {
   bool register_on(WebKitWebContext* context);
   void set_override(Override override_answer) { override_ = std::move(override_answer); }
   const AssetHandler& handler() const { return handler_; }
-  // The store's largest file is decoded at once, for the request that will
-  // ask for it (see DecodedAhead). Once, before the first request.
-  void decode_largest_ahead();
+  // See AssetHandler::decode_largest_ahead.
+  void decode_largest_ahead() { handler_.decode_largest_ahead(); }
 
  private:
   void serve(WebKitURISchemeRequest* request);
 
-  const AssetTable& assets_;
   AssetHandler handler_;
   Override override_;
 };
