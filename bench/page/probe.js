@@ -91,11 +91,10 @@
   }
 
   // Whether the page fills every group of `draw` in background slices: a day
-  // of up to BACKGROUND_FILL_BLOCKS, a view across days (a search, all days)
-  // of up to BACKGROUND_FILL_VOYAGE_BLOCKS (the page's own limits); a bigger
-  // view only as the reader scrolls to its groups.
-  const fillsWhole = (draw) =>
-    draw.entries.length <= (draw.voyage === null ? BACKGROUND_FILL_BLOCKS : BACKGROUND_FILL_VOYAGE_BLOCKS);
+  // of up to BACKGROUND_FILL_BLOCKS (the page's own limit); a bigger day and
+  // every view across days (a search, all days) only as the reader scrolls to
+  // their groups.
+  const fillsWhole = (draw) => draw.voyage === null && draw.entries.length <= BACKGROUND_FILL_BLOCKS;
 
   const noMatchShown = () => document.getElementById("history_status").textContent.startsWith("No message");
 

@@ -515,10 +515,13 @@ const VIEW_MARGIN_PX = 300;
 let block_height = 40;
 // A bigger view fills its groups only as the reader comes near them: all of
 // them would hold thousands of blocks that nobody reads. Every single day
-// fits below the first; a view across days (the whole voyage, a search for
-// one letter) has the second.
+// fits below it. A view across days never fills in the background: its
+// blocks are built node by node, and nodes that script made stay in memory
+// until the garbage collector runs, so a search typed letter by letter
+// would leave thousands of blocks behind at every keystroke. A group comes
+// into view folded either way and is unfolded by the observer, so filling it
+// then costs one group's blocks.
 const BACKGROUND_FILL_BLOCKS = 8000;
-const BACKGROUND_FILL_VOYAGE_BLOCKS = 2000;
 let current_draw = null;
 
 function StartDraw(content, entries, names, scrollTop, viewHeight, voyage) {
@@ -664,7 +667,7 @@ function MeasureGroups(draw) {
 function DrawSome(deadline) {
     const draw = current_draw;
     if (draw === null) return false;
-    if (draw.entries.length > (draw.voyage === null ? BACKGROUND_FILL_BLOCKS : BACKGROUND_FILL_VOYAGE_BLOCKS)) return false;
+    if (draw.voyage !== null || draw.entries.length > BACKGROUND_FILL_BLOCKS) return false;
     while (draw.next < draw.groups.length) {
         const group = draw.groups[draw.next];
         if (!group.filled) {

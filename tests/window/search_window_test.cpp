@@ -116,13 +116,25 @@ std::vector<int> matching(const std::string& query) {
   return records;
 }
 
-// The page fills a view across days whole, in the background, up to this
-// many blocks; a bigger one only where the reader scrolls.
-constexpr std::size_t kFilledWhole = 2000;
-
-// The records of the blocks in the panel, in order.
-constexpr const char* kShownRecords = "[...document.querySelectorAll('#history_chat .chat_group > .chat_message')]"
-                                      ".map((block) => Number(block.getAttribute('data-record')))";
+// The records of the view in the panel, in order, once every group of it is
+// built as scrolling to it would build it; each group's blocks (and the day
+// lines between days) are checked against the view's messages at its place.
+constexpr const char* kShownRecords = R"((() => {
+  const draw = current_draw;
+  if (draw === null) return [];
+  for (const group of draw.groups) {
+    if (!group.filled) FillGroup(draw, group);
+    const want = [];
+    for (let i = group.start; i < group.start + group.count; i++) {
+      if (i === 0 || draw.entries[i - 1].day !== draw.entries[i].day) want.push('day ' + draw.entries[i].day);
+      want.push(draw.entries[i].record);
+    }
+    const got = [...group.wrapper.children].map((child) => child.classList.contains('chat_day')
+      ? 'day ' + Number(child.textContent.match(/\d+/)[0]) : Number(child.getAttribute('data-record')));
+    if (JSON.stringify(got) !== JSON.stringify(want)) return { group: group.start, got, want };
+  }
+  return draw.entries.map((entry) => entry.record);
+})())";
 
 // The block at the top of the panel's view: its text and how far below the
 // view's top it begins.
@@ -142,12 +154,12 @@ class SearchWindow : public ::testing::Test {
     harness().eval("const field = document.getElementById('search'); field.value = " + json(query).dump() +
                    "; field.dispatchEvent(new Event('input'));");
   }
-  // Waits for the search to be drawn, with every block of a view this size in the panel.
-  void settle(std::size_t blocks) {
-    ASSERT_TRUE(harness().wait_for_page(
-        "search_job === null && document.querySelectorAll('#history_chat .chat_group > .chat_message').length === " +
-            std::to_string(blocks),
-        30s));
+  // Waits for a view across days of this many messages to be drawn.
+  void settle(std::size_t messages) {
+    ASSERT_TRUE(harness().wait_for_page("search_job === null && current_draw !== null && current_draw.voyage !== null "
+                                        "&& current_draw.entries.length === " +
+                                            std::to_string(messages),
+                                        30s));
   }
   std::string status() { return harness().eval("return document.getElementById('history_status').textContent;"); }
   json top_block() { return harness().eval(kTopBlock); }
@@ -205,7 +217,6 @@ TEST_F(SearchWindow, FindsWhatTheDataHoldsMarkedInLogOrder) {
   for (const auto& query : queries) {
     const auto expected = matching(query);
     ASSERT_GT(expected.size(), 0u) << query;
-    ASSERT_LE(expected.size(), kFilledWhole) << query;
     type(query);
     settle(expected.size());
     EXPECT_EQ(harness().eval(std::string("return ") + kShownRecords + ";"), json(expected)) << query;
@@ -333,10 +344,10 @@ TEST_F(SearchWindow, EscGivesBackTheDayViewAsItWas) {
 }
 
 TEST_F(SearchWindow, AllDaysWithAPlayerIsThatCharactersWholeVoyage) {
-  // The busiest speaker whose whole voyage the page draws whole.
+  // The busiest speaker whose voyage spans few enough messages to check block by block.
   std::map<long, std::size_t> spoken;
   for (const auto& m : voyage()) ++spoken[m.player];
-  std::erase_if(spoken, [](const auto& entry) { return entry.second > kFilledWhole; });
+  std::erase_if(spoken, [](const auto& entry) { return entry.second > 2000; });
   const long player = std::ranges::max_element(spoken, {}, &std::pair<const long, std::size_t>::second)->first;
   std::vector<int> expected;
   std::set<int> days;
