@@ -496,11 +496,11 @@ function LocationMarkup(names, locationId) {
 //
 // A redraw puts all its groups into the panel at once, so that the panel has
 // its full height and keeps its scroll position, then fills and unfolds the
-// groups in view; a view of no more than WHOLE_VIEW_BLOCKS is filled whole.
-// The other groups of a bigger view are filled in background slices, in
-// order, or at once when the reader scrolls to one first. Each group takes
-// its blocks in one insertion of parsed markup. A newer redraw ends an
-// unfinished one.
+// groups in view; a day of no more than WHOLE_VIEW_BLOCKS is filled whole.
+// The other groups of a bigger day are filled in background slices, in
+// order, or at once when the reader scrolls to one first; those of a view
+// across days only then. A day's group takes its blocks in one insertion of
+// parsed markup. A newer redraw ends an unfinished one.
 
 const GROUP_SIZE = 25;
 // A view of up to this many blocks is drawn whole before its first frame (a
