@@ -234,7 +234,8 @@ TEST_F(SearchWindow, AQueryIsNeverMarkupNorAPattern) {
   ASSERT_GT(angled.size(), 0u);
   type("<");
   settle(angled.size());
-  // Only the page's own elements: no tag of the data or the query became one.
+  EXPECT_EQ(harness().eval(std::string("return ") + kShownRecords + ";"), json(angled));
+  // Only the page's own elements, in every group: no tag of the data or the query became one.
   EXPECT_EQ(harness().eval(R"(
     const own = ['DIV', 'SPAN', 'A', 'MARK', 'BR'];
     const panel = chat_bar.getContentElement();
