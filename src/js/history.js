@@ -718,8 +718,9 @@ function DrawEntries(content, shown, view, voyage) {
     let scrollTop = voyage === null ? view.top : 0;
     if (at >= 0) scrollTop = Math.max(0, at * block_height - (anchor.offset === null ? view.height / 2 : anchor.offset));
     StartDraw(content, shown, PreparedLocationNames(), scrollTop, view.height, voyage);
-    // Blocks across days are built node by node: only those in view come at once.
-    if (shown.length <= WHOLE_VIEW_BLOCKS && voyage === null) DrawSome(Infinity);
+    // A small day is filled whole at once; DrawSome leaves a view across days
+    // to the groups that come into view.
+    if (shown.length <= WHOLE_VIEW_BLOCKS) DrawSome(Infinity);
     if (at >= 0) PlaceEntry(current_draw, at, anchor);
     else if (voyage !== null) chat_bar.getScrollElement().scrollTop = 0;
     MakeStrip(shown, voyage !== null);

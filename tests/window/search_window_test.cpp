@@ -136,6 +136,9 @@ constexpr const char* kShownRecords = R"((() => {
   return draw.entries.map((entry) => entry.record);
 })())";
 
+// The most messages of a view that a test builds and checks block by block.
+constexpr std::size_t kMostChecked = 2000;
+
 // The block at the top of the panel's view: its text and how far below the
 // view's top it begins.
 constexpr const char* kTopBlock = R"(
@@ -345,10 +348,10 @@ TEST_F(SearchWindow, EscGivesBackTheDayViewAsItWas) {
 }
 
 TEST_F(SearchWindow, AllDaysWithAPlayerIsThatCharactersWholeVoyage) {
-  // The busiest speaker whose voyage spans few enough messages to check block by block.
+  // The busiest speaker whose voyage is short enough to build and check block by block.
   std::map<long, std::size_t> spoken;
   for (const auto& m : voyage()) ++spoken[m.player];
-  std::erase_if(spoken, [](const auto& entry) { return entry.second > 2000; });
+  std::erase_if(spoken, [](const auto& entry) { return entry.second > kMostChecked; });
   const long player = std::ranges::max_element(spoken, {}, &std::pair<const long, std::size_t>::second)->first;
   std::vector<int> expected;
   std::set<int> days;
