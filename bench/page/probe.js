@@ -90,12 +90,6 @@
     watcher = times;
   }
 
-  // Whether the page fills every group of `draw` in background slices: a day
-  // of up to BACKGROUND_FILL_BLOCKS (the page's own limit); a bigger day and
-  // every view across days (a search, all days) only as the reader scrolls to
-  // their groups.
-  const fillsWhole = (draw) => draw.voyage === null && draw.entries.length <= BACKGROUND_FILL_BLOCKS;
-
   const noMatchShown = () => document.getElementById("history_status").textContent.startsWith("No message");
 
   // The block of log record `record` in the current draw, if its group is
@@ -132,8 +126,8 @@
   // task in which no search runs any more and the panel holds a new draw, or
   // the status says that nothing matched. Then, as watch() has them, the
   // first frame after that and that frame painted; and, with `settle`, laid
-  // out: a view that the page fills whole (fillsWhole) when the panel holds
-  // all its blocks, layout forced ("all"), a bigger one when the panel,
+  // out: a view that the page fills whole (FillsInBackground) when the panel
+  // holds all its blocks, layout forced ("all"), any other when the panel,
   // scrolled to its end at every frame from the paint on, shows its last
   // block laid out ("end"). With `target` (a log record), whether that
   // record's block is in view and marked once painted.
@@ -160,7 +154,7 @@
         if (search_job !== null || (current_draw === before && !noMatchShown())) return;
         view.drawn = performance.now();
         view.matches = current_draw === null ? 0 : current_draw.entries.length;
-        if (options.settle) view.laid_out_by = current_draw === null || fillsWhole(current_draw) ? "all" : "end";
+        if (options.settle) view.laid_out_by = current_draw === null || FillsInBackground(current_draw) ? "all" : "end";
         requestAnimationFrame(() => {
           view.frame = performance.now();
           afterPaint(() => {

@@ -662,12 +662,18 @@ function MeasureGroups(draw) {
     block_height = height / count;
 }
 
+// Whether `draw` fills all its groups in background slices: a day of up to
+// BACKGROUND_FILL_BLOCKS does; a bigger day and every view across days fill
+// a group only when it comes into view.
+function FillsInBackground(draw) {
+    return draw.voyage === null && draw.entries.length <= BACKGROUND_FILL_BLOCKS;
+}
+
 // One slice of the current draw: fills the next groups in order; true while
 // groups remain unfilled.
 function DrawSome(deadline) {
     const draw = current_draw;
-    if (draw === null) return false;
-    if (draw.voyage !== null || draw.entries.length > BACKGROUND_FILL_BLOCKS) return false;
+    if (draw === null || !FillsInBackground(draw)) return false;
     while (draw.next < draw.groups.length) {
         const group = draw.groups[draw.next];
         if (!group.filled) {
