@@ -300,7 +300,10 @@ class LocationCatalogueTest(unittest.TestCase):
 
     def test_place_figures(self):
         places, _, _ = shapes()
-        count = lambda key, value: sum(1 for r in places if r[key] == value)
+
+        def count(key, value):
+            return sum(1 for r in places if r[key] == value)
+
         self.assertEqual(collections.Counter(r["parent_location"] for r in places),
                          {"velmora": 147, "southampton": 10, "naples": 7, "heroic": 1})
         self.assertEqual(collections.Counter(r["deck"] for r in places),
@@ -323,7 +326,8 @@ class LocationCatalogueTest(unittest.TestCase):
         self.assertEqual([r["id"] for r in places if r["unique_sound"]], ["51"])
         self.assertEqual({r["id"]: r["parent_location_move"] for r in places if r["parent_location_move"]},
                          {"1": "1", "2": "0", "3": "0", "4": "0", "11": "2", "48": "3"})
-        same = sum(1 for r in places if len({r["image_day"], r["image_summer"], r["image_night"], r["image_morning"]}) == 1)
+        same = sum(1 for r in places
+                   if len({r["image_day"], r["image_summer"], r["image_night"], r["image_morning"]}) == 1)
         self.assertEqual(same, 86)
         floods = [(int(r["start_sinking"]), int(r["end_sinking"])) for r in places if r["start_sinking"] != "-1"]
         self.assertTrue(all(0 <= s <= e for s, e in floods))

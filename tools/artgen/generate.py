@@ -55,7 +55,6 @@ def bmp_icon_image(size, pixels):
     mask_row = ((size + 31) // 32) * 4
     mask = bytearray()
     for y in range(size - 1, -1, -1):
-        bits = 0
         row = bytearray(mask_row)
         for x in range(size):
             if pixels[y][x][3] == 0:
@@ -146,7 +145,6 @@ def background():
     top, bottom = (27, 52, 92), (6, 14, 33)
     seed = rng.next().to_bytes(8, "little")
     rows = []
-    cx = w // 2
     for y in range(h):
         base = mix(top, bottom, y, h - 1)
         # horizontal falloff from the centre, in 16 bands per half width

@@ -41,6 +41,7 @@ def _topic(e, group_of):
 def _admin_line(e, rng):
     lines = EN["admin"]
     day, phase = e["day"], e["phase"]
+
     def fits(s):
         if "Naples" in s:
             return day in (16, 17, 18)
@@ -246,7 +247,7 @@ def plan_texts(entries, speakers):
     cand = [e for e in pool if e["form"] != "nospace"]
     n_q = FIGURES["quote_texts"] - 1
     chosen = sorted(cand, key=lambda e: (rng.unit() / ((3.0 if e["form"].startswith("act") else 0.9)
-                                                      * (1 + e["tlen"] / 150)), e["idx"]))[:n_q]
+                                                       * (1 + e["tlen"] / 150)), e["idx"]))[:n_q]
     left = FIGURES["quotes"] - longest["q"]
     weights = [1 + e["tlen"] // 140 for e in chosen]
     for e, w in zip(chosen, weights):

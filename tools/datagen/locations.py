@@ -2,7 +2,7 @@
 and 31 lifeboat records, each shape with its own member order."""
 
 from common import Rng, compact_ascii
-from translate import CABIN_LABELS, LOCATION_LABELS
+from translate import LOCATION_LABELS
 
 PLACE_IDS = [i for i in range(1, 166) if i not in (45, 157)] + [3000, 3001]
 CABIN_IDS = list(range(1001, 1114))

@@ -177,6 +177,7 @@ def _assign_colours(speakers, rng):
         p.colours = chosen
     # every colour of the palette is used by someone: swap unused ones in for
     # colours that another speaker also has
+
     def uses():
         u = {}
         for p in speakers:
@@ -321,6 +322,8 @@ def build():
     # the game master writes in a colour that some players also chose
     speakers[0].colours = [speakers[1].colours[0]]
     return players, speakers, extra
+
+
 def choose_speakers(players, rng):
     """159 speakers: the game master, ids 2 and 347 among them, and their totals."""
     admin = players[0]

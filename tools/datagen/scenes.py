@@ -2,7 +2,6 @@
 grouped into scenes of a few characters talking in one place."""
 
 from common import largest_remainder
-from timeline import day_of, phase_of
 
 # Places of the ship by what happens there.
 PLACES = {

@@ -3,7 +3,7 @@ it (HTML-escaped, "<br>" and a line feed for each line break)."""
 
 import re
 
-from common import largest_remainder, quantile
+from common import quantile
 from phrases import EN, FALLBACK_NAME, PRONOUNS, RU
 
 BANKS = {"en": EN, "ru": RU}
@@ -25,6 +25,7 @@ _WORD_RE = re.compile(r"\b[A-Za-z]+'[a-z]+\b")
 def contractions(text):
     """Matches of the words of CONTRACTIONS in text."""
     return [m for m in _WORD_RE.finditer(text) if m.group(0).lower() in CONTRACTIONS]
+
 
 # Length of a text, as a share of all texts (piecewise linear).
 LENGTHS = [(0, 2), (0.04, 8), (0.15, 28), (0.32, 52), (0.5, 80), (0.65, 121), (0.8, 224),

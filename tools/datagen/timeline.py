@@ -59,7 +59,7 @@ def _sample_day(day, rng, distinct, fixed, forbidden):
     n, first, last = DAYS[day]
     lo, hi = at(day, first), at(day, last)
     base = at(day, "00:00:00")
-    weights, cum = [], []
+    cum = []
     total = 0.0
     for minute in range(1440):
         w = _minute_weight(day, minute)

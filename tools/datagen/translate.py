@@ -280,7 +280,7 @@ MORE_ELABORATIONS = {
         "The boats carry water, biscuits, a lamp and a compass.",
         "The officer in the boat decides who rows; everyone else sits still and keeps warm.",
         "Boats that are full signal to the others with an oar held upright.",
-        "Keep the lifebelt within easy reach.", None, None, 
+        "Keep the lifebelt within easy reach.", None, None,
         "The dead can see the deck plan and the chat of Heaven, nothing else.",
         "The survivors stay on the rescue ship until the end of the game at three o'clock in the afternoon."],
 }
@@ -563,7 +563,9 @@ def build():
     """The table as a list of (key, text) in file order."""
     rng = Rng.stream("translate")
     t = []
-    add = lambda k, v: t.append((k, v))
+
+    def add(k, v):
+        t.append((k, v))
 
     add("MAIN_TIMER", "${days}d. ${hours}h. ${minutes}m. ${seconds}s.")
     add("TIME_LEFT", "Time until departure:")
