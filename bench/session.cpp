@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "app/application.h"
-#include "app/embedded.h"
 #include "assets/asset_request_path.h"
 #include "assets/asset_scheme.h"
+#include "base/embedded.h"
 #include "http/page_origin.h"
 #include "processes.h"
 #include "soak.h"

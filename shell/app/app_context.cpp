@@ -1,7 +1,7 @@
 #include "app/app_context.h"
 
-#include "app/embedded.h"
 #include "app/fatal_error.h"
+#include "base/embedded.h"
 #include "bridge/injected_scripts.h"
 
 VELMORA_DECLARE_EMBEDDED(velmora_window_icon)

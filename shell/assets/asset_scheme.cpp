@@ -2,8 +2,8 @@
 
 #include <memory>
 
+#include "base/gobject_ref.h"
 #include "base/worker_task.h"
-#include "http/gobject_ref.h"
 #include "http/page_origin.h"
 #include "http/scheme_registry.h"
 #include "http/scheme_response.h"

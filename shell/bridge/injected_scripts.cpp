@@ -1,6 +1,6 @@
 #include "bridge/injected_scripts.h"
 
-#include "app/embedded.h"
+#include "base/embedded.h"
 
 VELMORA_DECLARE_EMBEDDED(velmora_script_flag)
 VELMORA_DECLARE_EMBEDDED(velmora_script_transport)

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "base/gobject_ref.h"
 #include "bridge/bridge_reply.h"
-#include "http/gobject_ref.h"
 #include "http/scheme_response.h"
 
 namespace velmora {

@@ -9,9 +9,9 @@
 #include <fstream>
 
 #include "app/app_context.h"
+#include "base/gobject_ref.h"
 #include "bridge/page_bridge.h"
 #include "harness.h"
-#include "http/gobject_ref.h"
 #include "http/page_origin.h"
 #include "recording_launchers.h"
 
