@@ -178,7 +178,7 @@ void check_scheme_channel(const velmora::HttpRequest& request) {
     FUZZ_CHECK(type != nullptr && *type == "text/plain");
     return;
   }
-  velmora::BridgeCall& call = std::get<velmora::BridgeCall>(reading);
+  auto& call = std::get<velmora::BridgeCall>(reading);
   FUZZ_CHECK(request.body.size() <= velmora::kMaxBridgeBody);
   FUZZ_CHECK(!call.command.empty());
   FUZZ_CHECK(velmora::is_valid_utf8(call.command));

@@ -16,7 +16,7 @@ namespace {
 // matches[i][j]: the first i pattern characters cover the first j text characters.
 bool reference_glob(std::string_view pattern, std::string_view text) {
   const std::size_t columns = text.size() + 1;
-  std::vector<char> previous(columns, 0), current(columns, 0);
+  std::vector<unsigned char> previous(columns, 0), current(columns, 0);
   previous[0] = 1;
   for (char p : pattern) {
     current.assign(columns, 0);
