@@ -2,10 +2,14 @@
 # asset store compressed from it: the library velmora_assets, whose table the
 # asset handler serves. Included from shell/CMakeLists.txt.
 
-# --- The page root: src/ plus the script libraries' distributed files --------
+# --- The page root: src/, the page's script bundled from its modules in
+# page/, and the script libraries' distributed files ------------------------
 set(PAGE_ROOT "${CMAKE_BINARY_DIR}/page-root")
 set(NPM_DIR "${PROJECT_SOURCE_DIR}/node_modules")
 file(GLOB_RECURSE PAGE_SOURCES CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/src/*")
+file(GLOB PAGE_MODULES CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/page/*.js")
+set(PAGE_BUNDLER "${PROJECT_SOURCE_DIR}/tools/pagebundle/bundle.mjs")
+find_program(NODE_EXECUTABLE node REQUIRED)
 set(PAGE_LIBRARIES
   "${NPM_DIR}/jquery/dist/jquery.min.js|js/libs/jquery-3.7.0.min.js"
   "${NPM_DIR}/mobile-detect/mobile-detect.js|js/libs/mobile-detect.js"
@@ -24,9 +28,10 @@ add_custom_command(
   OUTPUT "${CMAKE_BINARY_DIR}/page-root.stamp"
   COMMAND ${CMAKE_COMMAND} -E rm -rf "${PAGE_ROOT}"
   COMMAND ${CMAKE_COMMAND} -E copy_directory "${PROJECT_SOURCE_DIR}/src" "${PAGE_ROOT}"
+  COMMAND "${NODE_EXECUTABLE}" "${PAGE_BUNDLER}" "${PAGE_ROOT}/js/history.js"
   ${copy_libraries}
   COMMAND ${CMAKE_COMMAND} -E touch "${CMAKE_BINARY_DIR}/page-root.stamp"
-  DEPENDS ${PAGE_SOURCES} ${library_inputs}
+  DEPENDS ${PAGE_SOURCES} ${PAGE_MODULES} "${PAGE_BUNDLER}" ${library_inputs}
   COMMENT "Assembling the page root"
   VERBATIM)
 

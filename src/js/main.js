@@ -1,8 +1,9 @@
 // Requests, the translation table and the message box, shared by the page
 // scripts that follow this one.
 "use strict";
-// Called only from history.js, which the page loads after this file.
-/* exported SendRequest, InitTranslate, TranslationText, ErrorHandlerRegister */
+// Called by the page's own script (js/history.js, bundled from page/), which
+// the page loads after this file.
+/* exported SendRequest, ResponseJson, InitTranslate, TranslationText, ShowMessage, ErrorHandlerRegister */
 
 // The game's wording (json/translate.json), null until it has loaded.
 let translation = null;

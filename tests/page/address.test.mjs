@@ -47,7 +47,7 @@ test("a page opened at such an address shows that view; anything else in it is l
   ];
   for (const [fragment, day, allDays, player, query, shown] of cases) {
     const page = await openLoadedPage(LOG, { url: PAGE_URL + fragment });
-    assert.deepEqual([page.evaluate("String(day)"), page.evaluate("all_days"), page.byId("player").value,
+    assert.deepEqual([page.evaluate("String(day)"), page.window.velmora_page.view().all_days, page.byId("player").value,
       page.byId("search").value, texts(page)], [day, allDays, player, query, shown], fragment);
     assert.deepEqual(page.errors, []);
     page.close();

@@ -19,7 +19,7 @@ const LOG = [
 
 // The strip's bars that hold messages, as {slice: count}.
 function bars(page) {
-  const strip = page.evaluate("strip");
+  const strip = page.window.velmora_page.strip();
   return Object.fromEntries([...strip.counts.entries()].filter(([, count]) => count > 0));
 }
 
@@ -32,9 +32,9 @@ test("the strip counts the view's messages per quarter hour, or per day across d
   assert.deepEqual(bars(page), { 0: 2, 1: 1 });
   page.choose("player", 0);
   assert.deepEqual(bars(page), { 0: 4, 1: 1, 9: 1 });
-  assert.equal(page.evaluate("StripLabel(0)"), "12 of Nov. · 4 messages");
+  assert.equal(page.window.velmora_page.stripLabel(0), "12 of Nov. · 4 messages");
   page.click(page.dayButton("12"));
-  assert.deepEqual([page.evaluate("StripLabel(40)"), page.evaluate("StripLabel(95)")],
+  assert.deepEqual([page.window.velmora_page.stripLabel(40), page.window.velmora_page.stripLabel(95)],
     ["10:00–10:15 · 2 messages", "23:45–00:00 · 1 message"]);
   page.close();
 });

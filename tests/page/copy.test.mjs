@@ -188,7 +188,7 @@ describe("copying a view across days", () => {
     await page.settled();
     const blocks = [...page.panel().querySelectorAll(".chat_message[data-record]")];
     const days = [...page.panel().querySelectorAll(".chat_day")];
-    assert.equal(page.evaluate("current_draw.entries.length"), 68);
+    assert.equal(page.window.velmora_page.view().count, 68);
     assert.equal(blocks.length, 25, "only the group in view is built");
     const mark = blocks[2].querySelector("mark");
     assert.equal(mark.textContent, "Line");

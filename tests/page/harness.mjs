@@ -1,10 +1,12 @@
 // Opens src/index.html in jsdom as the web view would show it: served at
-// velmora://localhost/, its scripts and style sheets read from src/ and the
+// velmora://localhost/, its scripts and style sheets read from src/, the
+// page's script bundled from its modules as the build bundles it, and the
 // libraries from node_modules under the names that the build gives them.
 // Data requests go to a scripted XMLHttpRequest that the test answers.
 import { readFileSync } from "node:fs";
 import { fileURLToPath } from "node:url";
 import { JSDOM, ResourceLoader, VirtualConsole } from "jsdom";
+import { bundlePage } from "../../tools/pagebundle/bundle.mjs";
 
 // The page must read the game clock in UTC; an odd local zone shows it when not.
 process.env.TZ = "Pacific/Chatham";
@@ -32,9 +34,12 @@ export function listValues(id) {
   return [...list.matchAll(/<option value="([^"]*)"/g)].map((m) => m[1]);
 }
 
+let bundled = null;
+
 class PageFiles extends ResourceLoader {
   fetch(url) {
     const path = new URL(url).pathname;
+    if (path === "/js/history.js") return Promise.resolve(Buffer.from(bundled ??= bundlePage()));
     try {
       return Promise.resolve(readFileSync(ROOT + (LIBRARIES[path] ?? "src" + path)));
     } catch (error) {
@@ -180,7 +185,7 @@ export async function openPage({ sightings = false, url = PAGE_URL } = {}) {
     // Resolves once the page has no work left in slices: the rest of a draw,
     // the decoding of the log and the console reports that wait for it.
     async settled() {
-      for (let turn = 0; window.eval("slice_queued"); turn++) {
+      for (let turn = 0; window.velmora_page.busy(); turn++) {
         if (turn === 10000) throw new Error("the page keeps working");
         await new Promise((resolve) => setTimeout(resolve, 0));
       }

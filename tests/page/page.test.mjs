@@ -335,3 +335,23 @@ test("the message box closes on the dark layer only", async () => {
   assert.ok(page.messageShown(), "the box can open again");
   finish(page);
 });
+
+test("references that only a parser reads are read as the page's HTML parser reads them", async () => {
+  const page = await openPage();
+  const cases = [
+    ["&nosuch;", ["&nosuch;"]],
+    ["&copy; 1912", ["© 1912"]],
+    ["&#x41;&#66;&#0039;", ["AB'"]],
+    ["&amp &lt3", ["& <3"]],
+    ["&notit; &copy<b>", ["¬it; ©<b>"]],
+    ["&#128; &#0; &#xD800;", ["€ \uFFFD \uFFFD"]],
+    ["&quot;&hearts;&quot;", ["\"♥\""]],
+    ["a\r\nb\rc", ["a\nb\nc"]],
+    ["x\u0000y &amp;\u0000", ["xy &"]],
+  ];
+  for (const [text, lines] of cases) {
+    assert.deepEqual([...page.window.velmora_page.rules.DisplayLines(text)], lines, JSON.stringify(text));
+  }
+  assert.deepEqual(page.errors, []);
+  page.close();
+});

@@ -162,7 +162,7 @@ describe("search results", () => {
       end();
       await page.settled();
       assert.deepEqual(dayView(), before);
-      assert.equal(page.evaluate("search_query"), "");
+      assert.equal(page.window.velmora_page.view().query, "");
     }
     assert.equal(page.byId("search").value, "  ", "emptying the field by hand leaves what was typed");
     page.close();
@@ -231,9 +231,9 @@ describe("jumps", () => {
     page.click(page.byId("all_days"));
     assert.deepEqual(voyageBlocks(page).map((b) => Number(b.dataset.record)), [1, 3]);
     page.click(page.panel().querySelectorAll("a.chat_clock")[0]);
-    assert.deepEqual([page.evaluate("String(day)"), page.evaluate("all_days"), page.blocks().length], ["12", false, 3]);
+    assert.deepEqual([page.evaluate("String(day)"), page.window.velmora_page.view().all_days, page.blocks().length], ["12", false, 3]);
     press(page, page.document.body, "ArrowLeft", { altKey: true });
-    assert.deepEqual([page.evaluate("all_days"), page.byId("location").value], [true, "11"]);
+    assert.deepEqual([page.window.velmora_page.view().all_days, page.byId("location").value], [true, "11"]);
     assert.deepEqual(voyageBlocks(page).map((b) => Number(b.dataset.record)), [1, 3]);
     assert.deepEqual(page.errors, []);
     page.close();

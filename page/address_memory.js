@@ -1,0 +1,27 @@
+// The view is kept in the address's fragment, so that a page loaded again
+// after its process ended comes back where the reader was. The asset scheme
+// never sees a fragment, and nothing is written anywhere else.
+import { Log } from "./page_data.js";
+import { AddressView, ViewAddress } from "./view_address.js";
+import { CurrentView } from "./view.js";
+
+const REMEMBER_DELAY_MS = 250;
+let remember_timer = null;
+
+// Soon after a change or a scroll, once the panel has settled.
+export function RememberViewSoon() {
+    if (remember_timer !== null || Log() === null) return;
+    remember_timer = setTimeout(function () {
+        remember_timer = null;
+        window.history.replaceState(null, "", ViewAddress(CurrentView()));
+    }, REMEMBER_DELAY_MS);
+}
+
+// The view that the page's address names, or null.
+export function RememberedView() {
+    return AddressView(window.location.hash, function (shownDay) {
+        return document.querySelector('.deck_button[data-day="' + shownDay + '"]') !== null;
+    }, function (list, value) {
+        return document.querySelector("#" + list + ' option[value="' + value + '"]') !== null;
+    });
+}

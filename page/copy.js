@@ -1,0 +1,169 @@
+// Copying. Folded groups hold no text that the engine could copy, so a copy
+// whose selection touches the panel is written here, from the entries of the
+// current draw: every message from the first selected character to the last,
+// each as its block shows it (its lines, the day before the clock across
+// days, a day's opening line), an empty line between two, plain text only.
+// Ctrl+A with the focus or the pointer in the panel selects the panel's
+// messages and nothing around them; a copy of that selection takes the whole
+// view, whatever the engine makes of its folded start.
+import { ChatBar } from "./page_data.js";
+import { MessageLines } from "./chat_log.js";
+import { BlockText, DaySeparatorText } from "./message_block.js";
+import { CurrentDraw, OpensDay } from "./panel.js";
+import { ViewText } from "./copy_text.js";
+
+let panel_selection = null;     // the selection that Ctrl+A made, as it stood, and its draw
+
+// The text before a block's own: a view across days opens each day with a line.
+function DayLineText(draw, at) {
+    if (draw.voyage === null || !OpensDay(draw.entries, at)) return "";
+    return DaySeparatorText(draw.entries[at].day) + "\n";
+}
+
+function EntryText(draw, at) {
+    const entry = draw.entries[at];
+    return DayLineText(draw, at) + BlockText(entry, MessageLines(entry), draw.names, draw.voyage !== null);
+}
+
+// How many characters of `element`'s text (a <br> one line feed) lie
+// before the boundary point (node, offset).
+function TextBefore(element, node, offset) {
+    const point = document.createRange();
+    point.setStart(node, offset);
+    const walker = document.createTreeWalker(element, NodeFilter.SHOW_ELEMENT | NodeFilter.SHOW_TEXT);
+    let count = 0;
+    for (let n = walker.nextNode(); n !== null; n = walker.nextNode()) {
+        if (n.nodeType === Node.TEXT_NODE) {
+            if (point.comparePoint(n, n.data.length) > 0) return n === node ? count + offset : count;
+            count += n.data.length;
+        } else if (n.localName === "br") {
+            if (point.comparePoint(n.parentNode, ChildIndex(n) + 1) > 0) return count;
+            count++;
+        }
+    }
+    return count;
+}
+
+function ChildIndex(node) {
+    return Array.prototype.indexOf.call(node.parentNode.childNodes, node);
+}
+
+// The blocks of a group before `child`, one of its children.
+function BlocksBefore(child) {
+    let count = 0;
+    for (let sibling = child.previousElementSibling; sibling !== null; sibling = sibling.previousElementSibling) {
+        if (sibling.classList.contains("chat_message")) count++;
+    }
+    return count;
+}
+
+// The place in the draw's text of a selection's boundary point, or null when
+// the panel holds something other than the draw's groups there. A point
+// before the panel is its start, one after it its end; a point in a folded
+// group takes in the whole group.
+function DrawPlace(draw, content, node, offset, isEnd) {
+    const whole = document.createRange();
+    whole.selectNodeContents(content);
+    const side = whole.comparePoint(node, offset);
+    const end = { entry: draw.entries.length - 1, offset: null };
+    if (side < 0) return { entry: 0, offset: 0 };
+    if (side > 0) return end;
+    if (node === content) return offset < draw.groups.length ? { entry: draw.groups[offset].start, offset: 0 } : end;
+    let wrapper = node;
+    let child = null;       // the group's child that holds the point
+    while (wrapper.parentNode !== content) {
+        child = wrapper;
+        wrapper = wrapper.parentNode;
+    }
+    const group = draw.by_wrapper.get(wrapper);
+    if (group === undefined) return null;
+    const groupEnd = { entry: group.start + group.count - 1, offset: null };
+    if (group.folded) return isEnd ? groupEnd : { entry: group.start, offset: 0 };
+    if (child === null) {
+        const next = wrapper.childNodes[offset];
+        return next === undefined ? groupEnd : { entry: group.start + BlocksBefore(next), offset: 0 };
+    }
+    const at = group.start + BlocksBefore(child);
+    if (!child.classList.contains("chat_message")) return { entry: at, offset: TextBefore(child, node, offset) };
+    return { entry: at, offset: DayLineText(draw, at).length + TextBefore(child.firstElementChild, node, offset) };
+}
+
+// The text that the engine would copy between two boundary points; null
+// when they meet. The selection is moved there for the reading.
+function EngineText(selection, startNode, startOffset, endNode, endOffset) {
+    const range = document.createRange();
+    range.setStart(startNode, startOffset);
+    range.setEnd(endNode, endOffset);
+    if (range.collapsed) return null;
+    selection.removeAllRanges();
+    selection.addRange(range);
+    return selection.toString().trim();
+}
+
+// The text of a selection that touches the panel: the view's part from the
+// draw, what lies before or after the panel as the engine reads it. Null
+// when the selection leaves the panel alone.
+export function SelectionText(selection) {
+    const draw = CurrentDraw();
+    if (draw === null || selection.rangeCount === 0 || selection.isCollapsed) return null;
+    const content = ChatBar().getContentElement();
+    const range = selection.getRangeAt(0);
+    if (!range.intersectsNode(content)) return null;
+    let first = { entry: 0, offset: 0 };
+    let last = { entry: draw.entries.length - 1, offset: null };
+    if (!SelectionIsPanel(selection, draw)) {
+        first = DrawPlace(draw, content, range.startContainer, range.startOffset, false);
+        last = DrawPlace(draw, content, range.endContainer, range.endOffset, true);
+        if (first === null || last === null) return null;
+    }
+    const text = ViewText(function (at) { return EntryText(draw, at); }, first, last);
+    const saved = [selection.anchorNode, selection.anchorOffset, selection.focusNode, selection.focusOffset];
+    const before = EngineText(selection, range.startContainer, range.startOffset, content, 0);
+    const after = EngineText(selection, content, content.childNodes.length, range.endContainer, range.endOffset);
+    if (before !== null || after !== null) selection.setBaseAndExtent(saved[0], saved[1], saved[2], saved[3]);
+    return [before, text, after].filter(function (part) { return part !== null && part !== ""; }).join("\n\n");
+}
+
+function SelectionIsPanel(selection, draw) {
+    const made = panel_selection;
+    return made !== null && made.draw === draw && made.anchor_node === selection.anchorNode &&
+        made.anchor_offset === selection.anchorOffset && made.focus_node === selection.focusNode &&
+        made.focus_offset === selection.focusOffset;
+}
+
+export function SelectPanel() {
+    const selection = window.getSelection();
+    selection.selectAllChildren(ChatBar().getContentElement());
+    panel_selection = {
+        draw: CurrentDraw(),
+        anchor_node: selection.anchorNode,
+        anchor_offset: selection.anchorOffset,
+        focus_node: selection.focusNode,
+        focus_offset: selection.focusOffset,
+    };
+}
+
+function CopyPressed(event) {
+    const text = SelectionText(window.getSelection());
+    if (text === null || event.clipboardData === null) return;
+    event.clipboardData.setData("text/plain", text);
+    event.preventDefault();
+}
+
+// Ctrl+A selects the panel's messages while the focus is in the panel, or
+// the pointer is and no field has the focus; a field keeps its own.
+function SelectAllPressed(event) {
+    if (!event.ctrlKey || event.altKey || event.metaKey || (event.key !== "a" && event.key !== "A")) return;
+    if (event.defaultPrevented || ChatBar() === null) return;
+    const panel = document.getElementById("history_chat");
+    const focused = document.activeElement;
+    const inField = focused instanceof Element && focused.matches("input, select, textarea");
+    if (!panel.contains(focused) && (inField || !panel.matches(":hover"))) return;
+    event.preventDefault();
+    SelectPanel();
+}
+
+export function WireCopy() {
+    document.addEventListener("copy", CopyPressed);
+    document.addEventListener("keydown", SelectAllPressed);
+}

@@ -1,0 +1,61 @@
+// The page's keys. Ctrl+PageDown and Ctrl+PageUp step through the days,
+// Ctrl+F and "/" go to the search, F and Esc switch reading mode, Alt+Left
+// goes back; with no field in focus the panel's keys scroll it (with Shift
+// they extend the selection, as the engine does), and Enter or Space press
+// the day button in focus. Fields and lists keep their own keys.
+import { ChatBar } from "./page_data.js";
+import { FIRST_DAY, LAST_DAY, NumericValue } from "./records.js";
+import { ScrollToEnd } from "./panel_places.js";
+import { view } from "./view.js";
+import { CanGoBack, GoBack } from "./jumps.js";
+import { FocusSearch } from "./search_box.js";
+import { ReadingMode, SetReadingMode } from "./reading_mode.js";
+
+const SCROLL_LINE_PX = 40;
+const PANEL_KEYS = new Set(["ArrowUp", "ArrowDown", "PageUp", "PageDown", "Home", "End"]);
+
+function StepDay(step) {
+    const next = Math.min(LAST_DAY, Math.max(FIRST_DAY, NumericValue(view.day) + step));
+    const dayView = !view.all_days && view.query === "";
+    if (dayView && next === NumericValue(view.day)) return;
+    document.querySelector('.deck_button[data-day="' + next + '"]').click();
+}
+
+function ScrollPanel(key) {
+    const scroller = ChatBar().getScrollElement();
+    const page = scroller.clientHeight * 0.9;
+    const moves = { ArrowUp: -SCROLL_LINE_PX, ArrowDown: SCROLL_LINE_PX, PageUp: -page, PageDown: page };
+    if (key === "Home") scroller.scrollTop = 0;
+    else if (key === "End") ScrollToEnd();
+    else scroller.scrollTop += moves[key];
+}
+
+export function KeyPressed(event) {
+    if (event.defaultPrevented) return;
+    const inField = event.target instanceof Element && event.target.matches("input, select, textarea");
+    const plain = !event.ctrlKey && !event.altKey && !event.metaKey;
+    let handled = true;
+    if (event.ctrlKey && !event.altKey && (event.key === "PageDown" || event.key === "PageUp")) {
+        StepDay(event.key === "PageDown" ? 1 : -1);
+    } else if (event.ctrlKey && !event.altKey && (event.key === "f" || event.key === "F")) {
+        FocusSearch();
+    } else if (event.altKey && !event.ctrlKey && event.key === "ArrowLeft" && CanGoBack()) {
+        GoBack();
+    } else if (inField || !plain) {
+        handled = false;
+    } else if (event.key === "/") {
+        FocusSearch();
+    } else if (event.key === "f" || event.key === "F") {
+        SetReadingMode(!ReadingMode());
+    } else if (event.key === "Escape" && ReadingMode()) {
+        SetReadingMode(false);
+    } else if ((event.key === "Enter" || event.key === " ") && event.target instanceof Element &&
+               event.target.matches(".deck_button, #all_days")) {
+        event.target.click();
+    } else if (PANEL_KEYS.has(event.key) && !event.shiftKey) {
+        ScrollPanel(event.key);
+    } else {
+        handled = false;
+    }
+    if (handled) event.preventDefault();
+}

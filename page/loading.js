@@ -1,0 +1,54 @@
+// The loading chain: the translation table, then the location catalogue,
+// then the chat log, each asked for once the one before has arrived. A
+// failed catalogue or log is reported with the table's REQUEST_ERROR text;
+// when the table did not load (or lacks that text) the page says it itself,
+// in the two languages of its translation message. A file that arrives with
+// status 200 but is not JSON, or is JSON but not a list, counts as not
+// loaded: the same message, and the chain ends there like after a failed
+// request. The handlers run with the finished request as `this`.
+/* global SendRequest, ResponseJson, InitTranslate, ShowMessage */
+import { SetCatalogue, SetLog, TableText } from "./page_data.js";
+import { RememberedView } from "./address_memory.js";
+import { view } from "./view.js";
+import { RestoreView } from "./view_change.js";
+
+const REQUEST_ERROR_FALLBACK = "Ошибка запроса.<br>Request error.";
+
+function RequestErrorText() {
+    const text = TableText("REQUEST_ERROR");
+    return text !== undefined ? text : REQUEST_ERROR_FALLBACK;
+}
+
+export function StartLoading() {
+    SendRequest("json/translate.json", window.TranslateHandler);
+}
+
+export function TranslateHandler() {
+    InitTranslate(this);
+    SendRequest("json/locations.json", window.LocationsHandler);
+}
+
+export function LocationsHandler() {
+    const catalogue = ResponseJson(this);
+    if (!Array.isArray(catalogue)) {
+        ShowMessage(RequestErrorText());
+        return;
+    }
+    SetCatalogue(catalogue);
+    SendRequest("json/history.json", window.HistoryHandler);
+}
+
+// The log arrived: the search opens, and the view that the address names
+// (a page loaded again after its process ended) or the first day is shown.
+export function HistoryHandler() {
+    const log = ResponseJson(this);
+    if (!Array.isArray(log)) {
+        ShowMessage(RequestErrorText());
+        return;
+    }
+    SetLog(log);
+    document.getElementById("search").disabled = false;
+    const remembered = RememberedView();
+    if (remembered === null) window.ShowHistory(view.day, view.location, view.player);
+    else RestoreView(remembered);
+}

@@ -1,0 +1,117 @@
+// The handle through which the benchmark, its reference redraw and the
+// tests reach the page (window.velmora_page), so that none of them depends
+// on a module's inner names. "The view" is what the panel shows now.
+import { pad, GameDay, MessageForm, NumericValue } from "./records.js";
+import { DisplayLines } from "./display_text.js";
+import { LocationLines } from "./locations.js";
+import { QueryTerms } from "./search_text.js";
+import { LogIndexed, PreparedLocationNames } from "./chat_log.js";
+import { CurrentDraw, EndDraw, FillGroup, FillsInBackground, GroupBlocks } from "./panel.js";
+import { BlockRecord } from "./panel_places.js";
+import { SliceQueued } from "./slices.js";
+import { Searching } from "./search_run.js";
+import { DrawStrip, MakeStrip, StripFigures } from "./strip.js";
+import { StripLabel } from "./strip_counts.js";
+import { SelectionText, SelectPanel } from "./copy.js";
+import { view } from "./view.js";
+import { ShowView } from "./view_change.js";
+
+function Message(entry) {
+    return { record: entry.record, day: entry.day, clock: entry.clock, location: entry.location_value, speaker: entry.speaker };
+}
+
+function Entries() {
+    const draw = CurrentDraw();
+    return draw === null ? [] : draw.entries;
+}
+
+export const page_handle = Object.freeze({
+    // Whether the whole log is decoded and the search index made.
+    ready: LogIndexed,
+    // Whether a search runs.
+    searching: Searching,
+    // Whether work waits in slices.
+    busy: SliceQueued,
+    // { draw (changes with every redraw, 0 with none), count, across_days,
+    //   fills_in_background, all_days, day, location, player, query }
+    view() {
+        const draw = CurrentDraw();
+        return {
+            draw: draw === null ? 0 : draw.id,
+            count: Entries().length,
+            across_days: draw !== null && draw.voyage !== null,
+            fills_in_background: draw !== null && FillsInBackground(draw),
+            all_days: view.all_days,
+            day: view.day,
+            location: view.location,
+            player: view.player,
+            query: view.query,
+        };
+    },
+    // The view's { record, day, clock, location, speaker }, in order.
+    messages() {
+        return Entries().map(Message);
+    },
+    // The current draw's groups: { start, count, filled, folded, element }.
+    groups() {
+        const draw = CurrentDraw();
+        if (draw === null) return [];
+        return draw.groups.map(function (group) {
+            return { start: group.start, count: group.count, filled: group.filled, folded: group.folded, element: group.wrapper };
+        });
+    },
+    // Fills every group of the current draw, as scrolling to each would.
+    fillGroups() {
+        const draw = CurrentDraw();
+        if (draw === null) return;
+        for (const group of draw.groups) {
+            if (!group.filled) FillGroup(draw, group);
+        }
+    },
+    // The block of a log record in the view, or null while its group is not filled.
+    blockOf(record) {
+        const draw = CurrentDraw();
+        const at = Entries().findIndex(function (entry) { return entry.record === record; });
+        if (at < 0) return null;
+        const group = draw.groups.find(function (candidate) {
+            return at >= candidate.start && at < candidate.start + candidate.count;
+        });
+        return group.filled ? GroupBlocks(group)[at - group.start] : null;
+    },
+    recordOf: BlockRecord,
+    // Redraws the view that the controls ask for, as a change of a list does.
+    redraw: ShowView,
+    // Ends the current draw, before another script draws into the panel.
+    endDraw: EndDraw,
+    // The strip's { counts, across_days }, or null.
+    strip() {
+        const figures = StripFigures();
+        return figures === null ? null : { counts: figures.counts.slice(), across_days: figures.across_days };
+    },
+    stripLabel(slice) {
+        return StripLabel(StripFigures(), slice);
+    },
+    // Counts the view's messages for the strip and draws it; or only counts.
+    redrawStrip() {
+        const draw = CurrentDraw();
+        MakeStrip(Entries(), draw !== null && draw.voyage !== null);
+        DrawStrip();
+    },
+    countStrip() {
+        const draw = CurrentDraw();
+        MakeStrip(Entries(), draw !== null && draw.voyage !== null);
+    },
+    // Ctrl+A's selection, and the text that a copy of the selection gives.
+    selectPanel: SelectPanel,
+    copyText() {
+        return SelectionText(window.getSelection());
+    },
+    // The page's rules of the data, for scripts that redo its work.
+    rules: Object.freeze({
+        pad, NumericValue, DisplayLines, MessageForm, GameDay, QueryTerms,
+        LocationLines(locationId) {
+            return LocationLines(PreparedLocationNames(), locationId);
+        },
+    }),
+});
+

@@ -1,0 +1,245 @@
+// The panel's draws. The blocks of a view go into the panel in groups of
+// GROUP_SIZE, each group a wrapper `div.chat_group`, the groups and the
+// blocks in them in order. The engine needs about a second to lay out a busy
+// day's blocks all at once, and `content-visibility: auto` on the groups
+// hardly helps, since it still styles every skipped block. So a group out of
+// view is folded instead: its blocks are not displayed (see css/index.css)
+// and the group keeps the height that they are expected to take; it unfolds
+// when it comes near the panel's view.
+//
+// A draw puts all its groups into the panel at once, so that the panel has
+// its full height and keeps its scroll position, then fills and unfolds the
+// groups in view. The other groups of a day are filled in background
+// slices, in order, or at once when the reader scrolls to one first; those
+// of a view across days only then. A day's group takes its blocks in one
+// insertion of parsed markup. A newer draw ends an unfinished one.
+import { ChatBar } from "./page_data.js";
+import { MessageLines, PrepareEntry } from "./chat_log.js";
+import { BlockMarkup, DaySeparator, VoyageBlock } from "./message_block.js";
+import { RegisterSliceJob } from "./slices.js";
+
+export const GROUP_SIZE = 25;
+// What the panel shows beyond its own height, above and below, before the
+// reader gets there.
+export const VIEW_MARGIN_PX = 300;
+// A bigger view fills its groups only as the reader comes near them: all of
+// them would hold thousands of blocks that nobody reads. Every single day
+// fits below it. A view across days never fills in the background: its
+// blocks are built node by node, and nodes that script made stay in memory
+// until the garbage collector runs, so a search typed letter by letter
+// would leave thousands of blocks behind at every keystroke. A group comes
+// into view folded either way and is unfolded by the observer, so filling it
+// then costs one group's blocks.
+const BACKGROUND_FILL_BLOCKS = 8000;
+// Height of one block, measured on the page's first groups: a block is a
+// line or two of text and an empty line.
+let block_height = 40;
+let current_draw = null;
+let draws_made = 0;
+
+export function CurrentDraw() {
+    return current_draw;
+}
+
+export function BlockHeight() {
+    return block_height;
+}
+
+// A draw of `entries` into the emptied `content`, with the groups between
+// `scrollTop` and `viewHeight` below it filled; `voyage` is null for one
+// day, else { terms } of a view across days.
+export function StartDraw(content, entries, names, scrollTop, viewHeight, voyage) {
+    const draw = {
+        id: ++draws_made,
+        entries: entries,
+        names: names,
+        voyage: voyage,
+        groups: [],
+        by_wrapper: new Map(),
+        next: 0,                // the next group that the background fills
+        measured: false,        // whether the groups in view have been measured
+        observer: null,
+    };
+    const folding = typeof IntersectionObserver === "function";
+    const groupHeight = GROUP_SIZE * block_height;
+    const first = Math.floor((scrollTop - VIEW_MARGIN_PX) / groupHeight);
+    const last = Math.floor((scrollTop + viewHeight + VIEW_MARGIN_PX) / groupHeight);
+    const all = document.createDocumentFragment();
+    for (let start = 0; start < entries.length; start += GROUP_SIZE) {
+        const group = {
+            wrapper: document.createElement("div"),
+            start: start,
+            count: Math.min(GROUP_SIZE, entries.length - start),
+            filled: false,
+            folded: false,
+        };
+        const index = draw.groups.length;
+        if (folding && (index < first || index > last)) {
+            Fold(group);
+        } else {
+            OpenWrapper(group.wrapper);
+            FillGroup(draw, group);
+        }
+        draw.groups.push(group);
+        draw.by_wrapper.set(group.wrapper, group);
+        all.appendChild(group.wrapper);
+    }
+    content.appendChild(all);
+    current_draw = draw;
+    if (!folding) return draw;
+    draw.observer = new IntersectionObserver(function (seen) { GroupsSeen(draw, seen); }, {
+        root: ChatBar().getScrollElement(),
+        rootMargin: VIEW_MARGIN_PX + "px 0px",
+    });
+    for (const group of draw.groups) {
+        if (group.folded) draw.observer.observe(group.wrapper);
+    }
+    return draw;
+}
+
+// Ends the current draw. Its groups have left the panel, or are about to;
+// the blocks in them are freed in background slices. (A group is held by
+// script, so it would keep its blocks until the garbage collector runs.)
+let groups_to_empty = [];
+
+export function EndDraw() {
+    if (current_draw === null) return;
+    if (current_draw.observer !== null) current_draw.observer.disconnect();
+    for (const group of current_draw.groups) {
+        if (group.filled) groups_to_empty.push(group.wrapper);
+    }
+    current_draw = null;
+}
+
+function EmptySome(deadline) {
+    while (groups_to_empty.length > 0) {
+        if (performance.now() >= deadline) return true;
+        groups_to_empty.pop().textContent = "";
+    }
+    return false;
+}
+
+export function FillGroup(draw, group) {
+    if (draw.voyage !== null) {
+        FillVoyageGroup(draw, group);
+        return;
+    }
+    let markup = "";
+    for (let i = group.start; i < group.start + group.count; i++) {
+        PrepareEntry(draw.entries[i]);
+        markup += BlockMarkup(draw.entries[i], draw.names);
+    }
+    group.wrapper.innerHTML = markup;
+    group.filled = true;
+}
+
+// Whether the `at`th of a view's entries is the first of its day there.
+export function OpensDay(entries, at) {
+    return at === 0 || entries[at - 1].day !== entries[at].day;
+}
+
+function FillVoyageGroup(draw, group) {
+    const blocks = document.createDocumentFragment();
+    for (let i = group.start; i < group.start + group.count; i++) {
+        const entry = draw.entries[i];
+        if (OpensDay(draw.entries, i)) blocks.appendChild(DaySeparator(entry.day));
+        blocks.appendChild(VoyageBlock(entry, MessageLines(entry), draw.names, draw.voyage.terms));
+    }
+    group.wrapper.appendChild(blocks);
+    group.filled = true;
+}
+
+// The class and the height go in as attributes, so that script makes no
+// class-list or style objects for the thousands of folded groups of a view
+// across days: each would stay in memory until the garbage collector runs.
+function Fold(group) {
+    group.wrapper.className = "chat_group chat_folded";
+    group.wrapper.setAttribute("style", "height: " + Math.round(group.count * block_height) + "px;");
+    group.folded = true;
+}
+
+function OpenWrapper(wrapper) {
+    wrapper.className = "chat_group";
+    wrapper.removeAttribute("style");
+}
+
+export function Unfold(draw, group) {
+    if (!group.filled) FillGroup(draw, group);
+    if (!group.folded) return;
+    if (draw.observer !== null) draw.observer.unobserve(group.wrapper);
+    OpenWrapper(group.wrapper);
+    group.folded = false;
+}
+
+// The message blocks of a group, without a view's day lines.
+export function GroupBlocks(group) {
+    return Array.prototype.filter.call(group.wrapper.children, function (child) {
+        return child.classList.contains("chat_message");
+    });
+}
+
+// Unfolds the groups that came near the view, filling them first if need be.
+// Where an unfolded group above the view turns out taller or shorter than
+// its estimate, the scroll position moves with it, so that what the reader
+// sees stays put.
+function GroupsSeen(draw, seen) {
+    if (draw !== current_draw) return;
+    const scroller = ChatBar().getScrollElement();
+    for (const sighting of seen) {
+        const group = draw.by_wrapper.get(sighting.target);
+        if (!sighting.isIntersecting || group === undefined || !group.folded) continue;
+        const estimated = group.wrapper.offsetHeight;
+        Unfold(draw, group);
+        const above = group.wrapper.getBoundingClientRect().top < scroller.getBoundingClientRect().top;
+        if (above) scroller.scrollTop += group.wrapper.offsetHeight - estimated;
+    }
+}
+
+// After the first groups have been painted: their real height gives the
+// folded groups of the next draws a better estimate. The folded groups of
+// this draw keep theirs: resizing them all would lay the whole panel out
+// again in the very next frame.
+function MeasureGroups() {
+    const draw = current_draw;
+    if (draw === null || draw.measured) return false;
+    draw.measured = true;
+    let height = 0;
+    let count = 0;
+    for (const group of draw.groups) {
+        if (group.folded) continue;
+        height += group.wrapper.offsetHeight;
+        count += group.count;
+    }
+    if (count > 0 && height > 0) block_height = height / count;
+    return false;
+}
+
+// Whether `draw` fills all its groups in background slices: a day of up to
+// BACKGROUND_FILL_BLOCKS does; a bigger day and every view across days fill
+// a group only when it comes into view.
+export function FillsInBackground(draw) {
+    return draw.voyage === null && draw.entries.length <= BACKGROUND_FILL_BLOCKS;
+}
+
+// One slice of the current draw: fills the next groups in order; true while
+// groups remain unfilled.
+export function DrawSome(deadline) {
+    const draw = current_draw;
+    if (draw === null || !FillsInBackground(draw)) return false;
+    while (draw.next < draw.groups.length) {
+        const group = draw.groups[draw.next];
+        if (!group.filled) {
+            if (performance.now() >= deadline) return true;
+            FillGroup(draw, group);
+        }
+        draw.next++;
+    }
+    return false;
+}
+
+// The measure first, once the first slice comes after a draw's frame; the
+// rest of a draw comes after a search and before freeing the blocks of the
+// previous draw.
+RegisterSliceJob(0, MeasureGroups);
+RegisterSliceJob(20, DrawSome);
+RegisterSliceJob(30, EmptySome);

@@ -1,0 +1,61 @@
+// A right click, the Menu key or Shift+F10 over a message block tells the
+// shell's menu which block it is, in the same turn, before the engine asks the
+// shell for its menu: the block's text as shown, the same with its day before
+// the clock, and whether its clock leads to its conversation. Outside the
+// application's window there is no one to tell.
+import { ShownEntryOf } from "./chat_log.js";
+import { TextWithDay } from "./message_block.js";
+import { BlockRecord } from "./panel_places.js";
+import { DayViewNarrowed } from "./view.js";
+import { JumpToRecord } from "./jumps.js";
+
+let menu_block_record = -1;
+let menu_by_pointer = false;
+
+function MenuBlock(target) {
+    const element = target instanceof Element ? target : target.parentElement;
+    const inner = element === null ? null : element.closest("#history_chat .chat_message > .chat_message");
+    return inner === null ? null : inner.parentNode;
+}
+
+// The text with the record's day before its clock, where the block shows none.
+function BlockTextWithDay(block, text, record) {
+    const entry = ShownEntryOf(record);
+    if (block.querySelector("a.chat_clock") !== null || entry === null) return text;
+    return TextWithDay(text, entry);
+}
+
+function MenuOpened(event) {
+    const handlers = window.webkit && window.webkit.messageHandlers;
+    if (!handlers || !handlers.reader_menu) return;
+    // The keys aim the engine's menu at the focus, or at a selection but not
+    // at a bare caret: the block of the caret is the one they mean.
+    const caret = window.getSelection().focusNode;
+    let block = MenuBlock(event.target);
+    if (block === null && !menu_by_pointer && caret !== null) block = MenuBlock(caret);
+    menu_by_pointer = false;
+    menu_block_record = block === null ? -1 : BlockRecord(block);
+    if (block === null || menu_block_record < 0) {
+        handlers.reader_menu.postMessage(null);
+        return;
+    }
+    const text = block.firstElementChild.innerText;
+    handlers.reader_menu.postMessage({
+        text: text,
+        text_with_day: BlockTextWithDay(block, text, menu_block_record),
+        jump: block.querySelector("a.chat_clock") !== null || DayViewNarrowed(),
+    });
+}
+
+// What the block's clock link does, for the block of the last menu; the
+// shell calls it by name.
+export function ShowMenuBlockInConversation() {
+    if (menu_block_record >= 0) JumpToRecord(menu_block_record);
+}
+
+export function WireReaderMenu() {
+    document.addEventListener("mousedown", function (event) {
+        menu_by_pointer = event.button === 2;
+    }, true);
+    document.addEventListener("contextmenu", MenuOpened);
+}

@@ -1,0 +1,80 @@
+// Redraws of the panel: one day narrowed by the lists (ShowHistory, the
+// page's named entry point), or a view across days: the whole voyage or a
+// search's results, narrowed likewise.
+import { ChatBar, Log } from "./page_data.js";
+import { ListsKeep, PreparedLocationNames, PreparedLog, ReportBadRecords, SelectMessages, VoyageEntries }
+    from "./chat_log.js";
+import { BlockHeight, DrawSome, EndDraw, StartDraw } from "./panel.js";
+import { PlaceEntry } from "./panel_places.js";
+import { QueueSliceAfterFrame } from "./slices.js";
+import { SetStatus, ShowDayStatus, ShowVoyageStatus } from "./status_line.js";
+import { ClearStrip, MakeStrip } from "./strip.js";
+import { RememberViewSoon } from "./address_memory.js";
+import { TakeAnchor, view } from "./view.js";
+
+// A view of up to this many blocks is drawn whole before its first frame (a
+// few tens of milliseconds at most); a bigger one shows the groups in view
+// first.
+const WHOLE_VIEW_BLOCKS = 1200;
+
+// Redraws the panel in full. Before the log has arrived this only empties it.
+// Every redraw reports the whole log's bad records and then their count on
+// the console, whatever the day and the filters.
+export function ShowHistory(day, location, player) {
+    const panel = EmptyPanel();
+    const log = PreparedLog();
+    const shown = SelectMessages(log, day, location, player);
+    DrawEntries(panel, shown, null);
+    ShowDayStatus(day, shown.length);
+    ReportBadRecords(log);
+    QueueSliceAfterFrame();
+    RememberViewSoon();
+}
+
+// Draws every message across days, or a search's { entries, terms, query },
+// narrowed by the lists, with the terms marked.
+export function ShowVoyage(search) {
+    const panel = EmptyPanel();
+    if (Log() === null) {
+        SetStatus([]);
+        return;
+    }
+    const shown = (search === null ? VoyageEntries(PreparedLog()) : search.entries)
+        .filter(ListsKeep(view.location, view.player));
+    DrawEntries(panel, shown, { terms: search === null ? [] : search.terms });
+    ShowVoyageStatus(shown, search === null ? null : search.query);
+    QueueSliceAfterFrame();
+    RememberViewSoon();
+}
+
+// Ends the current draw and empties the panel. The scroll position and
+// height are read first: read after, they would cost a layout and find the
+// position lost.
+function EmptyPanel() {
+    const scroller = ChatBar().getScrollElement();
+    const panel = { content: ChatBar().getContentElement(), top: scroller.scrollTop, height: scroller.clientHeight };
+    EndDraw();
+    panel.content.textContent = "";
+    return panel;
+}
+
+// Puts `shown` into the emptied panel. A day keeps the scroll position, a
+// view across days starts at its top, unless a message waits to be placed
+// (a jump, a view given back).
+function DrawEntries(panel, shown, voyage) {
+    const anchor = TakeAnchor();
+    if (shown.length === 0) {
+        ClearStrip();
+        return;
+    }
+    const at = anchor === null ? -1 : shown.findIndex(function (entry) { return entry.record === anchor.record; });
+    let scrollTop = voyage === null ? panel.top : 0;
+    if (at >= 0) scrollTop = Math.max(0, at * BlockHeight() - (anchor.offset === null ? panel.height / 2 : anchor.offset));
+    const draw = StartDraw(panel.content, shown, PreparedLocationNames(), scrollTop, panel.height, voyage);
+    // A small day is filled whole at once; DrawSome leaves a view across days
+    // to the groups that come into view.
+    if (shown.length <= WHOLE_VIEW_BLOCKS) DrawSome(Infinity);
+    if (at >= 0) PlaceEntry(draw, at, anchor);
+    else if (voyage !== null) ChatBar().getScrollElement().scrollTop = 0;
+    MakeStrip(shown, voyage !== null);
+}

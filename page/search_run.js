@@ -1,0 +1,52 @@
+// A search runs in slices like a draw, so that typing never waits for it; a
+// newer query replaces the run under way, so a stale result is never drawn.
+import { Log } from "./page_data.js";
+import { DecodeSome, PreparedLog } from "./chat_log.js";
+import { QueryTerms } from "./search_text.js";
+import { NewScan, ScanSome } from "./search_index.js";
+import { QueueSlice, RegisterSliceJob } from "./slices.js";
+import { SetStatus } from "./status_line.js";
+import { ShowVoyage } from "./redraw.js";
+import { view } from "./view.js";
+
+let search_job = null;
+
+// Searches for the view's query, longest term first.
+export function StartSearch() {
+    const terms = QueryTerms(view.query);
+    terms.sort(function (a, b) { return b.length - a.length; });
+    search_job = { scan: NewScan(terms), query: view.query.trim() };
+    SetStatus(["Searching…"]);
+    QueueSlice();
+}
+
+export function StopSearch() {
+    search_job = null;
+}
+
+export function Searching() {
+    return search_job !== null;
+}
+
+// One slice of the search under way; true while it goes on.
+function SearchSome(deadline) {
+    const job = search_job;
+    if (job === null) return false;
+    if (Log() === null) {
+        search_job = null;
+        return false;
+    }
+    const log = PreparedLog();
+    if (log.index === null) {
+        DecodeSome(deadline);
+        return true;
+    }
+    if (!ScanSome(job.scan, log.index, deadline)) return true;
+    search_job = null;
+    const entries = job.scan.found.map(function (message) { return log.index.entries[message]; });
+    ShowVoyage({ entries: entries, terms: job.scan.terms, query: job.query });
+    return false;
+}
+
+// Before the rest of a draw: the reader waits for its results.
+RegisterSliceJob(10, SearchSome);

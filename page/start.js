@@ -1,0 +1,77 @@
+// The page's start: its named entry points put on the window, where the
+// other scripts, the shell and the benchmark call them (a script that
+// replaces ShowHistory replaces every redraw of a day), and, once the page
+// has loaded, the scroll area, the loading chain and every listener.
+/* global SimpleBar, ErrorHandlerRegister */
+import { ChatBar, SetChatBar } from "./page_data.js";
+import { HistoryHandler, LocationsHandler, StartLoading, TranslateHandler } from "./loading.js";
+import { ShowHistory } from "./redraw.js";
+import { RememberViewSoon } from "./address_memory.js";
+import { StatusClicked } from "./status_line.js";
+import { DrawStripSoon, StripClicked, StripHovered } from "./strip.js";
+import { view } from "./view.js";
+import { LeaveVoyage, ShowView } from "./view_change.js";
+import { WireSearchBox } from "./search_box.js";
+import { WireJumps } from "./jumps.js";
+import { WireReadingMode } from "./reading_mode.js";
+import { KeyPressed } from "./keys.js";
+import { ShowMenuBlockInConversation, WireReaderMenu } from "./reader_menu.js";
+import { WireCopy } from "./copy.js";
+import { page_handle } from "./page_handle.js";
+
+Object.assign(window, {
+    TranslateHandler, LocationsHandler, HistoryHandler, ShowHistory, ShowMenuBlockInConversation,
+    velmora_page: page_handle,
+});
+
+function WireDayControls() {
+    document.getElementById("day_buttons").addEventListener("click", function (event) {
+        if (!event.target.classList.contains("deck_button")) return;
+        view.day = event.target.getAttribute("data-day");
+        LeaveVoyage();
+        window.ShowHistory(view.day, view.location, view.player);
+    });
+    document.getElementById("location").addEventListener("change", function () {
+        view.location = this.value;
+        ShowView();
+    });
+    document.getElementById("player").addEventListener("change", function () {
+        view.player = this.value;
+        ShowView();
+    });
+    document.getElementById("all_days").addEventListener("click", function () {
+        view.all_days = true;
+        view.anchor = null;
+        ShowView();
+    });
+}
+
+function WirePanel() {
+    const scroller = ChatBar().getScrollElement();
+    scroller.addEventListener("scroll", RememberViewSoon, { passive: true });
+    scroller.addEventListener("scroll", DrawStripSoon, { passive: true });
+    window.addEventListener("resize", DrawStripSoon);
+    document.getElementById("history_status").addEventListener("click", StatusClicked);
+    const canvas = document.getElementById("history_strip");
+    canvas.addEventListener("mousemove", StripHovered);
+    canvas.addEventListener("click", StripClicked);
+}
+
+window.addEventListener("load", function () {
+    StartLoading();
+    SetChatBar(new SimpleBar(document.getElementById("history_chat")));
+    // The library's watch for elements that ask for a scroll area of their
+    // own is not needed here, and it would touch every block that a redraw
+    // adds, which then stays in memory until the garbage collector runs
+    // instead of being freed as soon as it leaves the panel.
+    SimpleBar.removeObserver();
+    ErrorHandlerRegister();
+    WireDayControls();
+    WirePanel();
+    WireSearchBox();
+    WireJumps();
+    WireReadingMode();
+    WireReaderMenu();
+    WireCopy();
+    document.addEventListener("keydown", KeyPressed);
+});

@@ -1,0 +1,75 @@
+// The status line says what the panel shows; in a view across days each
+// day's count is a link to that day's first message there.
+import { ChatBar, Log } from "./page_data.js";
+import { NumericValue } from "./records.js";
+import { CountText, DayLabel, MessageCount } from "./labels.js";
+import { CurrentDraw } from "./panel.js";
+import { EntryBlock, PlaceEntry } from "./panel_places.js";
+
+// `parts`: texts, and links { day, text, title } to a day of the view.
+export function SetStatus(parts) {
+    const status = document.getElementById("history_status");
+    status.textContent = "";
+    for (const part of parts) {
+        if (typeof part === "string") {
+            status.appendChild(document.createTextNode(part));
+            continue;
+        }
+        const link = document.createElement("a");
+        link.href = "#";
+        link.className = "status_day";
+        link.setAttribute("data-day", String(part.day));
+        link.title = part.title;
+        link.textContent = part.text;
+        status.appendChild(link);
+    }
+}
+
+export function ShowDayStatus(shownDay, count) {
+    if (Log() === null) SetStatus([]);
+    else SetStatus([DayLabel(NumericValue(shownDay)) + " · " + MessageCount(count)]);
+}
+
+// `query` is null for the whole voyage.
+export function ShowVoyageStatus(shown, query) {
+    if (query !== null && shown.length === 0) {
+        SetStatus(["No message contains “" + query + "”"]);
+        return;
+    }
+    const counts = new Map();
+    for (const entry of shown) counts.set(entry.day, (counts.get(entry.day) || 0) + 1);
+    const parts = [(query === null ? "All days · " : "") + MessageCount(shown.length) +
+        " on " + CountText(counts.size, "day", "days") + (counts.size > 0 ? ": " : "")];
+    let first = true;
+    for (const [shownDay, count] of counts) {
+        if (!first) parts.push(" · ");
+        first = false;
+        parts.push({
+            day: shownDay,
+            text: shownDay + ": " + count.toLocaleString("en-US"),
+            title: DayLabel(shownDay) + " · " + MessageCount(count),
+        });
+    }
+    SetStatus(parts);
+}
+
+// Scrolls a view across days to the line that opens `shownDay`.
+function ScrollToDay(shownDay) {
+    const draw = CurrentDraw();
+    if (draw === null || draw.voyage === null) return;
+    const at = draw.entries.findIndex(function (entry) { return entry.day === shownDay; });
+    if (at < 0) return;
+    PlaceEntry(draw, at, { offset: 0, mark: false });
+    const line = EntryBlock(draw, at).previousElementSibling;
+    if (line !== null && line.classList.contains("chat_day")) {
+        const scroller = ChatBar().getScrollElement();
+        scroller.scrollTop += line.getBoundingClientRect().top - scroller.getBoundingClientRect().top;
+    }
+}
+
+export function StatusClicked(event) {
+    const link = event.target.closest("a.status_day");
+    if (link === null) return;
+    event.preventDefault();
+    ScrollToDay(Number(link.getAttribute("data-day")));
+}

@@ -1,0 +1,87 @@
+// The strip under the status line: one bar per quarter of an hour of a
+// day's view, or per game day of a view across days, as tall as the number
+// of the view's messages there, and a marker over the part that the panel
+// shows. Its colours come from the style sheet.
+import { CountStrip, StripLabel, StripSlice } from "./strip_counts.js";
+import { CurrentDraw } from "./panel.js";
+import { PlaceEntry, VisibleEntries } from "./panel_places.js";
+
+let strip = null;   // CountStrip's figures for the view drawn last
+let strip_frame_queued = false;
+
+function Canvas() {
+    return document.getElementById("history_strip");
+}
+
+export function StripFigures() {
+    return strip;
+}
+
+export function MakeStrip(entries, acrossDays) {
+    strip = CountStrip(entries, acrossDays);
+    // In the next frame, whose layout finds where the panel reads.
+    DrawStripSoon();
+}
+
+export function ClearStrip() {
+    strip = null;
+    DrawStripSoon();
+}
+
+export function DrawStrip() {
+    const canvas = Canvas();
+    // A strip that is not laid out (or a document without layout) has nothing to draw on.
+    const width = canvas.clientWidth;
+    if (width === 0) return;
+    const context = canvas.getContext("2d");
+    if (canvas.width !== width) canvas.width = width;
+    context.clearRect(0, 0, canvas.width, canvas.height);
+    if (strip === null) return;
+    const style = getComputedStyle(canvas);
+    const slices = strip.counts.length;
+    const most = Math.max.apply(null, strip.counts);
+    const step = width / slices;
+    context.fillStyle = style.color;
+    for (let k = 0; k < slices; k++) {
+        if (strip.counts[k] === 0) continue;
+        const height = Math.max(1, Math.round(strip.counts[k] / most * canvas.height));
+        context.fillRect(Math.floor(k * step), canvas.height - height, Math.max(1, Math.floor(step) - 1), height);
+    }
+    const shown = VisibleEntries();
+    if (shown === null) return;
+    const entries = CurrentDraw().entries;
+    const from = StripSlice(entries[shown[0]], strip.across_days);
+    const to = StripSlice(entries[shown[1]], strip.across_days);
+    context.fillStyle = style.getPropertyValue("--strip-marker").trim();
+    context.fillRect(Math.floor(from * step), 0, Math.ceil((to - from + 1) * step), canvas.height);
+}
+
+export function DrawStripSoon() {
+    if (strip_frame_queued || typeof requestAnimationFrame !== "function") return;
+    strip_frame_queued = true;
+    requestAnimationFrame(function () {
+        strip_frame_queued = false;
+        DrawStrip();
+    });
+}
+
+function StripSliceAt(event) {
+    const canvas = Canvas();
+    if (strip === null || canvas.clientWidth === 0) return -1;
+    const slice = Math.floor(event.offsetX / canvas.clientWidth * strip.counts.length);
+    return slice >= 0 && slice < strip.counts.length ? slice : -1;
+}
+
+export function StripHovered(event) {
+    const slice = StripSliceAt(event);
+    if (slice < 0) Canvas().removeAttribute("title");
+    else Canvas().title = StripLabel(strip, slice);
+}
+
+export function StripClicked(event) {
+    const slice = StripSliceAt(event);
+    const draw = CurrentDraw();
+    if (slice < 0 || strip.first[slice] < 0 || draw === null) return;
+    PlaceEntry(draw, strip.first[slice], { offset: 0, mark: false });
+    DrawStrip();
+}

@@ -1,0 +1,38 @@
+// The view written into the page's address fragment and read back from it:
+// "view=15&location=…&player=…&q=…&at=record,offset". Pure: what counts as
+// a day or a list's option is asked of the caller.
+import { FIRST_DAY, NumericValue } from "./records.js";
+import { QueryTerms } from "./search_text.js";
+
+// `view`: { all_days, day, location, player, query, anchor }.
+export function ViewAddress(view) {
+    const fields = new URLSearchParams();
+    fields.set("view", view.all_days ? "all" : String(NumericValue(view.day)));
+    if (NumericValue(view.location) > 0) fields.set("location", String(NumericValue(view.location)));
+    if (NumericValue(view.player) > 0) fields.set("player", String(NumericValue(view.player)));
+    if (view.query !== "") fields.set("q", view.query);
+    if (view.anchor !== null) fields.set("at", view.anchor.record + "," + Math.round(view.anchor.offset));
+    return "#" + fields.toString();
+}
+
+// The view that the address names, or null when it names none. Anything
+// that is not a view of this page (a day that `isDay(day)` refuses, a list
+// value for which `isOption(list, value)` is false) is left at its start.
+export function AddressView(fragment, isDay, isOption) {
+    const fields = new URLSearchParams(fragment.replace(/^#/, ""));
+    const shown = fields.get("view");
+    if (shown === null) return null;
+    const view = {
+        all_days: shown === "all", day: FIRST_DAY, location: 0, player: 0, query: "", before_search: null, anchor: null,
+    };
+    if (!view.all_days && isDay(Number(shown))) view.day = Number(shown);
+    for (const list of ["location", "player"]) {
+        const value = fields.get(list);
+        if (value !== null && /^[0-9]+$/.test(value) && isOption(list, value)) view[list] = value;
+    }
+    const query = fields.get("q");
+    if (query !== null && QueryTerms(query).length > 0) view.query = query;
+    const at = /^([0-9]+),(-?[0-9]+)$/.exec(fields.get("at") || "");
+    if (at !== null) view.anchor = { record: Number(at[1]), offset: Number(at[2]), mark: false };
+    return view;
+}

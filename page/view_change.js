@@ -1,0 +1,58 @@
+// Changes of the whole view: redrawing what the controls ask for, a view
+// given back, leaving a search or the whole voyage for one day.
+import { NumericValue } from "./records.js";
+import { QueryTerms } from "./search_text.js";
+import { ShowVoyage } from "./redraw.js";
+import { StartSearch, StopSearch } from "./search_run.js";
+import { view } from "./view.js";
+
+function SearchField() {
+    return document.getElementById("search");
+}
+
+// Redraws whatever view the controls now ask for. A day goes through the
+// page's global ShowHistory, so that a script that replaces it draws it.
+export function ShowView() {
+    if (view.query !== "") StartSearch();
+    else if (view.all_days) ShowVoyage(null);
+    else window.ShowHistory(view.day, view.location, view.player);
+}
+
+export function ForgetSearch() {
+    view.query = "";
+    view.before_search = null;
+    StopSearch();
+}
+
+// A day chosen by its button ends a search and the whole voyage.
+export function LeaveVoyage() {
+    view.all_days = false;
+    view.anchor = null;
+    if (view.query === "") return;
+    ForgetSearch();
+    SearchField().value = "";
+}
+
+// Both lists and the view state behind them.
+export function SetLists(location, player) {
+    view.location = location;
+    view.player = player;
+    document.getElementById("location").value = String(NumericValue(location) > 0 ? location : 0);
+    document.getElementById("player").value = String(NumericValue(player) > 0 ? player : 0);
+}
+
+// Shows a view that CurrentView or the address gave, its message placed:
+// by a day or the whole voyage now, by a search once it is drawn.
+export function RestoreView(given) {
+    view.all_days = given.all_days;
+    view.day = given.day;
+    SetLists(given.location, given.player);
+    view.query = given.query;
+    view.before_search = given.before_search;
+    StopSearch();
+    // A field holding no words stays as typed when the view has no query.
+    const field = SearchField();
+    if (given.query !== "" || QueryTerms(field.value).length > 0) field.value = given.query;
+    view.anchor = given.anchor;
+    ShowView();
+}
