@@ -48,9 +48,14 @@ export const page_handle = Object.freeze({
             query: view.query,
         };
     },
-    // The view's { record, day, clock, location, speaker }, in order.
+    // The view's { record, day, clock, location, speaker }, in order; or
+    // only its `at`th, null past its end.
     messages() {
         return Entries().map(Message);
+    },
+    message(at) {
+        const entry = Entries()[at];
+        return entry === undefined ? null : Message(entry);
     },
     // The current draw's groups: { start, count, filled, folded, element }.
     groups() {

@@ -8,6 +8,7 @@
 // count of them is returned.
 window.__velmora_naive = function (query, player) {
     "use strict";
+    const { QueryTerms, LocationLines, GameDay, MessageForm, NumericValue } = window.velmora_page.rules;
     const terms = QueryTerms(query);
     const inert = document.implementation.createHTMLDocument("");
     const displayText = (text) => text.split("<br>").map(function (line) {
@@ -15,7 +16,6 @@ window.__velmora_naive = function (query, player) {
         return inert.body.textContent;
     }).join(" ");
     const fold = (text) => text.toLowerCase().replace(/ё/g, "е").replace(/\s+/g, " ");
-    const names = PreparedLocationNames();
     const records = history === null ? [] : history;
     let found = 0;
     for (let i = 0; i < records.length && records[i]; i++) {
@@ -31,7 +31,7 @@ window.__velmora_naive = function (query, player) {
             typeof message.message !== "string" || GameDay(record.time) === null) {
             continue;
         }
-        const text = fold(LocationLines(names, message.locationId).join(" ")) + "\u0001" +
+        const text = fold(LocationLines(message.locationId).join(" ")) + "\u0001" +
             fold(displayText(message.name)) + "\u0001" + fold(displayText(MessageForm(message.message).text));
         if (!terms.every(function (term) { return text.indexOf(term) >= 0; })) continue;
         if (!(player > 0) || NumericValue(message.id) === player) found++;

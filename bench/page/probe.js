@@ -92,18 +92,9 @@
 
   const noMatchShown = () => document.getElementById("history_status").textContent.startsWith("No message");
 
-  // The block of log record `record` in the current draw, if its group is
-  // filled.
-  function recordBlock(record) {
-    const draw = current_draw;
-    if (draw === null) return null;
-    const at = draw.entries.findIndex((entry) => entry.record === record);
-    const group = draw.groups.find((candidate) => at >= candidate.start && at < candidate.start + candidate.count);
-    if (group === undefined || !group.filled) return null;
-    const blocks = Array.prototype.filter.call(group.wrapper.children,
-      (child) => child.classList.contains("chat_message"));
-    return blocks[at - group.start];
-  }
+  // The page's handle (src: page/page_handle.js), there once the page's
+  // script has run.
+  const page = () => window.velmora_page;
 
   const inView = (element) => {
     const box = element.getBoundingClientRect();
@@ -111,12 +102,13 @@
     return box.height > 0 && box.bottom > view.top && box.top < view.bottom;
   };
 
-  // The panel at its end, showing the last block of the view laid out.
+  // The panel at its end, showing the last block of the view laid out: the
+  // last group neither folded nor empty.
   function lastBlockShown() {
     const panel = scroller();
-    const group = current_draw.groups[current_draw.groups.length - 1];
-    if (!group.filled || group.folded) return false;
-    const box = group.wrapper.lastElementChild.getBoundingClientRect();
+    const group = document.querySelector("#history_chat .simplebar-content").lastElementChild;
+    if (group === null || group.classList.contains("chat_folded") || group.lastElementChild === null) return false;
+    const box = group.lastElementChild.getBoundingClientRect();
     const view = panel.getBoundingClientRect();
     return panel.scrollTop + panel.clientHeight >= panel.scrollHeight - 1 && box.top >= view.top &&
       box.bottom <= view.bottom + 1;
@@ -126,8 +118,8 @@
   // task in which no search runs any more and the panel holds a new draw, or
   // the status says that nothing matched. Then, as watch() has them, the
   // first frame after that and that frame painted; and, with `settle`, laid
-  // out: a view that the page fills whole (FillsInBackground) when the panel
-  // holds all its blocks, layout forced ("all"), any other when the panel,
+  // out: a view that the page fills whole (the view's fills_in_background)
+  // when the panel holds all its blocks, layout forced ("all"), any other when the panel,
   // scrolled to its end at every frame from the paint on, shows its last
   // block laid out ("end"). With `target` (a log record), whether that
   // record's block is in view and marked once painted.
@@ -151,16 +143,17 @@
     };
     view.check = () => {
       if (view.drawn === null) {
-        if (search_job !== null || (current_draw === before && !noMatchShown())) return;
+        const shown = page().view();
+        if (page().searching() || (shown.draw === before && !noMatchShown())) return;
         view.drawn = performance.now();
-        view.matches = current_draw === null ? 0 : current_draw.entries.length;
-        if (options.settle) view.laid_out_by = current_draw === null || FillsInBackground(current_draw) ? "all" : "end";
+        view.matches = shown.count;
+        if (options.settle) view.laid_out_by = shown.draw === 0 || shown.fills_in_background ? "all" : "end";
         requestAnimationFrame(() => {
           view.frame = performance.now();
           afterPaint(() => {
             view.painted = performance.now();
             if (options.target !== undefined) {
-              const block = recordBlock(options.target);
+              const block = page().blockOf(options.target);
               view.target = {
                 in_view: block !== null && inView(block),
                 marked: block !== null && block.classList.contains("chat_target"),
@@ -254,7 +247,7 @@
   // (with `settle`) laid out (watchView), the blocks of the view, the page
   // loop's longest interval meanwhile, and what became of `target`.
   bench.measureView = (act, options) => new Promise((resolve, reject) => {
-    const before = current_draw;
+    const before = page().view().draw;
     const loop = loopWatch();
     const start = performance.now();
     act();
@@ -312,40 +305,37 @@
     });
   });
 
-  // The strip's redraw after a view change, called directly: MakeStrip over
-  // the current draw's entries, then DrawStrip. DrawStrip reads the panel's
+  // The strip's redraw after a view change, called directly: the view's
+  // messages counted, then the strip drawn. Drawing reads the panel's
   // geometry, so each sample runs in a task after a painted frame, with the
   // layout forced before the clock starts: it finds the layout clean. The
   // page's clock has a coarse resolution, so a sample is STRIP_BATCH redraws
-  // back to back and gives the time of one; MakeStrip alone likewise.
+  // back to back and gives the time of one; the counting alone likewise.
   const STRIP_BATCH = 20;
   bench.stripRedraw = (samples) => new Promise((resolve, reject) => {
     const canvas = document.getElementById("history_strip");
     const times = [];
     const sample = () => {
       void scroller().scrollHeight;
-      if (current_draw === null || canvas.clientWidth === 0) {
+      const shown = page().view();
+      if (shown.draw === 0 || canvas.clientWidth === 0) {
         reject(new Error("no view, or the strip is not laid out"));
         return;
       }
-      const entries = current_draw.entries;
-      const acrossDays = current_draw.voyage !== null;
       const start = performance.now();
-      for (let i = 0; i < STRIP_BATCH; i++) {
-        MakeStrip(entries, acrossDays);
-        DrawStrip();
-      }
+      for (let i = 0; i < STRIP_BATCH; i++) page().redrawStrip();
       const redraw = (performance.now() - start) / STRIP_BATCH;
       const makeStart = performance.now();
-      for (let i = 0; i < STRIP_BATCH; i++) MakeStrip(entries, acrossDays);
+      for (let i = 0; i < STRIP_BATCH; i++) page().countStrip();
       times.push({ redraw, make: (performance.now() - makeStart) / STRIP_BATCH });
       if (times.length < samples) {
         afterPaint(sample);
         return;
       }
+      const counts = page().strip().counts;
       resolve({
-        samples: times, entries: entries.length, slices: strip.counts.length, width: canvas.width,
-        counted: strip.counts.reduce((sum, count) => sum + count, 0),
+        samples: times, entries: shown.count, slices: counts.length, width: canvas.width,
+        counted: counts.reduce((sum, count) => sum + count, 0),
       });
     };
     afterPaint(sample);
@@ -379,10 +369,8 @@
   // panel; "-" for an empty view or one that the list does not offer.
   bench.chooseFromView = (list, fraction) => {
     let value = 0;
-    if (current_draw !== null && current_draw.entries.length > 0) {
-      const entry = current_draw.entries[Math.floor(fraction * current_draw.entries.length)];
-      value = list === "location" ? entry.location_value : entry.speaker;
-    }
+    const message = page().message(Math.floor(fraction * page().view().count));
+    if (message !== null) value = list === "location" ? message.location : message.speaker;
     const element = document.getElementById(list);
     element.value = String(value);
     if (element.value !== String(value)) element.value = "0";
@@ -391,10 +379,10 @@
   // Selects the panel's messages as Ctrl+A does and times the text that the
   // page's copy handler makes of them; the selection stays for a copy.
   bench.copyText = () => {
-    SelectPanel();
+    page().selectPanel();
     const start = performance.now();
-    const text = SelectionText(window.getSelection());
-    return { handler_ms: performance.now() - start, messages: current_draw.entries.length, chars: text.length };
+    const text = page().copyText();
+    return { handler_ms: performance.now() - start, messages: page().view().count, chars: text.length };
   };
   // The last copy event, from its capture on the window to its bubbling
   // back there: every listener of the page in between.

@@ -5,9 +5,11 @@
 // location by walking the whole catalogue, builds its block element by
 // element and appends it to the live panel on its own, and logs the bad
 // records and their count. The blocks are the page's blocks (the text rules
-// are the page's DisplayLines), so that both draw the same panel.
+// are the page's DisplayLines, through its handle), so that both draw the
+// same panel.
 window.__velmora_reference = function (day, location, player) {
     "use strict";
+    const { DisplayLines, pad } = window.velmora_page.rules;
     const appendLines = (parent, before, lines, after) => {
         for (let i = 0; i < lines.length; i++) {
             if (i > 0) parent.appendChild(document.createElement("br"));
