@@ -1,0 +1,49 @@
+// The message block's three forms, imported without a page: the markup of a
+// day's panel and the text that copying gives must read the same, and the
+// clock is found again in the text that stands before the name.
+import { test } from "node:test";
+import assert from "node:assert/strict";
+import { BlockMarkup, BlockTail, BlockText, ClockInText, TextWithDay } from "../../page/message_block.js";
+
+const NAMES = new Map([[11, ["D Deck, Reception"]], [7, ["Two", "lines"]]]);
+
+// The text that a browser shows of a block's markup: tags dropped, "<br>" a
+// line break, the three escapes undone.
+function shownText(markup) {
+  return markup.replace(/<br>/g, "\n").replace(/<[^>]*>/g, "")
+    .replace(/&lt;/g, "<").replace(/&gt;/g, ">").replace(/&amp;/g, "&");
+}
+
+test("a day's block reads as its copied text, and its clock is found before the name", () => {
+  const cases = [
+    // [entry, name lines, text lines, copied text]
+    [{ location: 11, clock: "10:00:43", action: false, color: null }, ["Matthew Lowe"], ["Keep him warm."],
+      "(D Deck, Reception, 10:00:43) Matthew Lowe: Keep him warm."],
+    [{ location: "11", clock: "23:59:59", action: true, color: "#1a2b3c" }, ["Ivan"], ["waves <b>&amp;</b>"],
+      "(D Deck, Reception, 23:59:59) Ivan waves <b>&amp;</b>"],
+    [{ location: 7, clock: "00:00:00", action: false, color: null }, ["A", "B"], ["one", "", "two"],
+      "(Two\nlines, 00:00:00) A\nB: one\n\ntwo"],
+    [{ location: 99, clock: "12:30:00", action: false, color: null }, ["X"], [""], "(99, 12:30:00) X: "],
+  ];
+  for (const [fields, name, text, copied] of cases) {
+    const entry = { record: 3, day: 14, ...fields, tail: BlockTail(name, text, fields.action) };
+    const markup = BlockMarkup(entry, NAMES);
+    // The outer block ends with a line break after the inner one.
+    assert.equal(shownText(markup), copied + "\n", copied);
+    assert.equal(BlockText(entry, { name, text }, NAMES, false), copied);
+    assert.equal(BlockText(entry, { name, text }, NAMES, true), copied.replace(entry.clock, "14 Nov. " + entry.clock));
+    assert.equal(TextWithDay(copied, entry), copied.replace(entry.clock, "14 Nov. " + entry.clock));
+    // The text node before the name span: the last line of the location and the clock.
+    const beforeName = shownText(markup.slice(0, markup.indexOf('<span class="chat_name">'))).split("\n").at(-1);
+    const [start, end] = ClockInText(beforeName);
+    assert.equal(beforeName.slice(start, end), entry.clock);
+  }
+  assert.match(BlockMarkup({ location: 11, clock: "10:00:00", color: "#1a2b3c", tail: "" }, NAMES),
+    /^<div class="chat_message"><div class="chat_message" style="color: #1a2b3c;">/);
+});
+
+test("no clock is found in text that is not a clock's place", () => {
+  for (const text of ["(Ward, 10:00:43)", "(Ward 10:00:43) ", "(Ward, 1:00:43) ", ") ", "", "Ward, 10:00:43) x"]) {
+    assert.equal(ClockInText(text), null, JSON.stringify(text));
+  }
+});
