@@ -47,7 +47,10 @@ export function BlockHeight() {
 
 // A draw of `entries` into the emptied `content`, with the groups between
 // `scrollTop` and `viewHeight` below it filled; `voyage` is null for one
-// day, else { terms } of a view across days.
+// day, else { terms } of a view across days. The draw is what the modules
+// that place, copy and count the panel's messages read: its `entries` in
+// view order, its `groups` ({ wrapper, start, count, filled, folded }, in
+// order) and `by_wrapper`, the group of a wrapper element.
 export function StartDraw(content, entries, names, scrollTop, viewHeight, voyage) {
     const draw = {
         id: ++draws_made,
