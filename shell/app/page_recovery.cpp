@@ -1,10 +1,10 @@
 #include "app/page_recovery.h"
 
 #include <cstdio>
-#include <memory>
 #include <string>
 
 #include "app/reload_guard.h"
+#include "base/gobject_ref.h"
 
 namespace velmora {
 
@@ -17,6 +17,8 @@ struct Recovery {
   ReloadGuard guard;
   std::string address;  // the page's address when its process ended
 };
+
+constexpr RecordKey<Recovery> kRecoveryKey{"velmora-recovery"};
 
 PageEnd page_end(WebKitWebProcessTerminationReason reason) {
   switch (reason) {
@@ -79,9 +81,7 @@ void add_recovering_view(GtkWindow* window, WebKitWebView* view) {
   gtk_box_pack_start(GTK_BOX(box), GTK_WIDGET(view), TRUE, TRUE, 0);
   gtk_container_add(GTK_CONTAINER(window), box);
 
-  auto* recovery = new Recovery{view, bar, text, {}, {}};
-  g_object_set_data_full(G_OBJECT(view), "velmora-recovery", recovery,
-                         [](gpointer data) { delete static_cast<Recovery*>(data); });
+  auto* recovery = attach_record(view, kRecoveryKey, Recovery{view, bar, text, {}, {}});
   g_signal_connect(view, "web-process-terminated", G_CALLBACK(on_terminated), recovery);
   g_signal_connect(bar, "response", G_CALLBACK(on_bar_response), recovery);
 }

@@ -3,12 +3,13 @@
 #include <optional>
 #include <string>
 
+#include "base/gobject_ref.h"
+
 namespace velmora {
 
 namespace {
 
 constexpr const char* kMessageName = "reader_menu";
-constexpr const char* kDataKey = "velmora-reader-menu";
 
 struct MenuBlock {
   std::string text;
@@ -21,7 +22,9 @@ struct ReaderMenu {
   std::optional<MenuBlock> block;
 };
 
-ReaderMenu& reader_of(gpointer view) { return *static_cast<ReaderMenu*>(g_object_get_data(G_OBJECT(view), kDataKey)); }
+constexpr RecordKey<ReaderMenu> kMenuKey{"velmora-reader-menu"};
+
+ReaderMenu& reader_of(gpointer view) { return *attached_record(view, kMenuKey); }
 
 // Items that act on the selection or on a field; the rest navigates, opens,
 // saves or plays what is under the pointer.
@@ -148,8 +151,7 @@ void on_block_named(WebKitUserContentManager*, WebKitJavascriptResult* message, 
 }  // namespace
 
 void add_reader_menu(WebKitWebView* view) {
-  g_object_set_data_full(G_OBJECT(view), kDataKey, new ReaderMenu{},
-                         [](gpointer data) { delete static_cast<ReaderMenu*>(data); });
+  attach_record(view, kMenuKey, ReaderMenu{});
   WebKitUserContentManager* content = webkit_web_view_get_user_content_manager(view);
   webkit_user_content_manager_register_script_message_handler(content, kMessageName);
   // The content manager may outlive the view: the handler goes with the view.

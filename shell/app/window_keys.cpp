@@ -3,6 +3,7 @@
 #include <array>
 
 #include "app/zoom_steps.h"
+#include "base/gobject_ref.h"
 
 namespace velmora {
 
@@ -12,6 +13,8 @@ struct WindowKeys {
   GtkWindow* window;
   WebKitWebView* view;
 };
+
+constexpr RecordKey<WindowKeys> kKeysKey{"velmora-window-keys"};
 
 using KeyAction = void (*)(WindowKeys& keys);
 
@@ -119,9 +122,7 @@ gboolean on_scroll(GtkWidget*, GdkEventScroll* event, gpointer data) {
 }  // namespace
 
 void add_window_keys(GtkWindow* window, WebKitWebView* view) {
-  auto* keys = new WindowKeys{window, view};
-  g_object_set_data_full(G_OBJECT(window), "velmora-window-keys", keys,
-                         [](gpointer data) { delete static_cast<WindowKeys*>(data); });
+  auto* keys = attach_record(window, kKeysKey, WindowKeys{window, view});
   g_autoptr(GtkAccelGroup) group = gtk_accel_group_new();
   connect_accelerators(group, *keys);
   gtk_window_add_accel_group(window, group);

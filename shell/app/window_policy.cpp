@@ -4,14 +4,13 @@
 #include <string>
 
 #include "app/navigation_policy.h"
+#include "base/gobject_ref.h"
 #include "commands/opener_commands.h"
 #include "http/page_origin.h"
 
 namespace velmora {
 
 namespace {
-
-constexpr const char* kPolicyKey = "velmora-window-policy";
 
 struct ViewPolicy {
   const AppContext* context;
@@ -21,6 +20,8 @@ struct ViewPolicy {
   // rather than its URL: the engine writes some URLs back differently.
   bool chosen_load = false;
 };
+
+constexpr RecordKey<ViewPolicy> kPolicyKey{"velmora-window-policy"};
 
 void refuse(WebKitPolicyDecision* decision, std::string_view url) {
   std::fprintf(stderr, "%s\n", refusal_line(url).c_str());
@@ -114,16 +115,13 @@ void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
 }  // namespace
 
 void keep_page_in_view(WebKitWebView* view, const AppContext& context, const WindowSettings& settings) {
-  auto* policy = new ViewPolicy{&context, settings.label, settings.label};
-  g_object_set_data_full(G_OBJECT(view), kPolicyKey, policy,
-                         [](gpointer data) { delete static_cast<ViewPolicy*>(data); });
+  auto* policy = attach_record(view, kPolicyKey, ViewPolicy{&context, settings.label, settings.label});
   g_signal_connect(view, "decide-policy", G_CALLBACK(on_decide_policy), policy);
   g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), policy);
 }
 
 void load_chosen_page(WebKitWebView* view, const std::string& url) {
-  if (auto* policy = static_cast<ViewPolicy*>(g_object_get_data(G_OBJECT(view), kPolicyKey)))
-    policy->chosen_load = true;
+  if (auto* policy = attached_record(view, kPolicyKey)) policy->chosen_load = true;
   webkit_web_view_load_uri(view, url.c_str());
 }
 
