@@ -9,12 +9,12 @@
 
 #include <gtk/gtk.h>
 
+#include "app/app_bridge.h"
 #include "app/app_context.h"
 #include "app/context_thread.h"
 #include "app/main_window.h"
 #include "assets/asset_scheme.h"
 #include "bridge/bridge_key.h"
-#include "bridge/page_bridge.h"
 #include "http/page_origin.h"
 
 namespace velmora {
@@ -56,7 +56,7 @@ void init_toolkit_or_die(const char* program) {
 // The open windows by label; the loop ends when the set is empty.
 class Runtime {
  public:
-  Runtime(const AppContext& context, PageBridge& bridge)
+  Runtime(const AppContext& context, AppBridge& bridge)
       : context_(context), bridge_(bridge), assets_(context.assets, std::string(kPageOrigin)) {}
 
   int run_loop(GtkApplication* app) {
@@ -92,7 +92,7 @@ class Runtime {
   }
 
   const AppContext& context_;
-  PageBridge& bridge_;
+  AppBridge& bridge_;
   AssetScheme assets_;
   GtkApplication* app_ = nullptr;
   std::map<std::string, GtkWindow*> windows_;
@@ -102,7 +102,7 @@ class Runtime {
 }  // namespace
 
 int run() {
-  PageBridge bridge(make_bridge_key());
+  AppBridge bridge(make_bridge_key());
   const AppContext context = build_context_or_die();
   bridge.set_context(&context);
 

@@ -62,7 +62,7 @@ std::string entry_url(const WindowSettings& settings) {
 }
 
 WindowParts create_window(GtkApplication* app, const AppContext& context, const WindowSettings& settings,
-                          AssetScheme& assets, PageBridge& bridge) {
+                          AssetScheme& assets, AppBridge& bridge) {
   auto* window = GTK_WINDOW(gtk_application_window_new(app));
   apply_window_settings(window, settings, context);
 

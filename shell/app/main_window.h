@@ -4,9 +4,9 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include "app/app_bridge.h"
 #include "app/app_context.h"
 #include "assets/asset_scheme.h"
-#include "bridge/page_bridge.h"
 
 namespace velmora {
 
@@ -18,7 +18,7 @@ struct WindowParts {
 // The web view gets the asset scheme first, then the bridge, then loads the
 // window's entry page. The window is shown when the record says so.
 WindowParts create_window(GtkApplication* app, const AppContext& context, const WindowSettings& settings,
-                          AssetScheme& assets, PageBridge& bridge);
+                          AssetScheme& assets, AppBridge& bridge);
 
 // The URL a window's page path maps to: "index.html" is the bare page origin.
 std::string entry_url(const WindowSettings& settings);

@@ -4,12 +4,7 @@
 #include <cstdio>
 
 #include "bridge/injected_scripts.h"
-#include "bridge/page_scripts.h"
 #include "bridge/webkit_channels.h"
-#include "commands/app_commands.h"
-#include "commands/event_commands.h"
-#include "commands/greet_command.h"
-#include "commands/opener_commands.h"
 #include "http/page_origin.h"
 #include "http/scheme_registry.h"
 #include "http/scheme_response.h"
@@ -36,20 +31,14 @@ void PageBridge::fill_in_caller(BridgeCall& call, const View& view) {
 PageBridge::PageBridge(std::string bridge_key)
     : transport_(render_transport(embedded_script_sources().transport, bridge_key, kOsName)),
       dispatcher_(std::move(bridge_key)) {
-  dispatcher_.set_application_handler(application_commands());
-  dispatcher_.add_group("opener", opener_commands());
-  dispatcher_.add_group("event", event_commands(events_, [this](const auto& deliveries) { deliver(deliveries); }));
+  page_settings_.pattern = "plain";
 }
 
 PageBridge::~PageBridge() {
   while (!views_.empty()) detach(*views_.back());
 }
 
-void PageBridge::set_context(const AppContext* context) {
-  context_ = context;
-  dispatcher_.set_permissions(&context->permissions);
-  dispatcher_.add_group("app", app_commands(context->package, context->manifest));
-}
+void PageBridge::set_page_settings(const PageScriptSettings& settings) { page_settings_ = settings; }
 
 void PageBridge::attach(WebKitWebView* view, WebKitUserContentManager* content, std::string window_label,
                         std::string webview_label) {
@@ -67,18 +56,9 @@ void PageBridge::attach(WebKitWebView* view, WebKitUserContentManager* content, 
 }
 
 void PageBridge::add_scripts(WebKitUserContentManager* content, const View& view) const {
-  PageScriptSettings settings;
+  PageScriptSettings settings = page_settings_;
   settings.window_label = view.window_label;
   settings.webview_label = view.webview_label;
-  settings.pattern = "plain";
-  if (context_ != nullptr) {
-    settings.pattern = context_->manifest.security.pattern;
-    settings.freeze_prototype = context_->manifest.security.freeze_prototype;
-    if (context_->manifest.global_page_api) {
-      settings.page_api = context_->page_api_script;
-      settings.opener_page_api = context_->opener_page_api_script;
-    }
-  }
   for (const auto& source : page_scripts(embedded_script_sources(), transport_, settings)) {
     g_autoptr(WebKitUserScript) script =
         webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
@@ -125,16 +105,19 @@ void PageBridge::receive(View& view, WebKitJavascriptResult* message) {
   dispatcher_.dispatch(std::move(call), std::move(respond));
 }
 
-void PageBridge::deliver(const std::vector<EventDelivery>& deliveries) {
-  for (const auto& delivery : deliveries)
-    for (const auto& view : views_)
-      if (view->webview_label == delivery.webview_label) evaluate_in_page(view->view, delivery.script);
+void PageBridge::run_script(std::string_view webview_label, const std::string& script) const {
+  for (const auto& view : views_)
+    if (view->webview_label == webview_label) evaluate_in_page(view->view, script);
+}
+
+void PageBridge::page_gone(const View& view) const {
+  if (page_gone_) page_gone_(view.webview_label);
 }
 
 void PageBridge::detach(View& view) {
   g_signal_handlers_disconnect_by_data(view.content, &view);
   g_signal_handlers_disconnect_by_data(view.view, &view);
-  events_.forget_webview(view.webview_label);
+  page_gone(view);
   std::erase_if(views_, [&](const auto& record) { return record.get() == &view; });
 }
 
@@ -148,10 +131,9 @@ void PageBridge::on_message(WebKitUserContentManager*, WebKitJavascriptResult* m
   record->bridge->receive(*record, message);
 }
 
-// A page that goes away takes its event listeners with it.
 void PageBridge::on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer view) {
   auto* record = static_cast<View*>(view);
-  if (event == WEBKIT_LOAD_STARTED) record->bridge->events_.forget_webview(record->webview_label);
+  if (event == WEBKIT_LOAD_STARTED) record->bridge->page_gone(*record);
 }
 
 void PageBridge::on_destroy(GtkWidget*, gpointer view) {

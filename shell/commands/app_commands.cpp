@@ -1,15 +1,18 @@
 #include "commands/app_commands.h"
 
+#include <utility>
+
 namespace velmora {
 
-CommandHandler app_commands(const PackageInfo& package, const AppManifest& manifest) {
+CommandHandler app_commands(AppIdentity identity) {
   using nlohmann::json;
   return sync_commands({
-      {"name", [name = package.name](const Invocation&) -> Payload { return json(name); }},
-      {"version", [version = package.version](const Invocation&) -> Payload { return json(version); }},
-      {"identifier", [id = manifest.identifier](const Invocation&) -> Payload { return json(id); }},
+      {"name", [name = std::move(identity.name)](const Invocation&) -> Payload { return json(name); }},
+      {"version", [version = std::move(identity.version)](const Invocation&) -> Payload { return json(version); }},
+      {"identifier", [id = std::move(identity.identifier)](const Invocation&) -> Payload { return json(id); }},
       {"package_kind", [](const Invocation&) -> Payload { return json(); }},
-      {"shell_version", [](const Invocation&) -> Payload { return json(kShellVersion); }},
+      {"shell_version",
+       [version = std::move(identity.shell_version)](const Invocation&) -> Payload { return json(version); }},
   });
 }
 

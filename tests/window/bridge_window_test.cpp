@@ -8,9 +8,9 @@
 #include <filesystem>
 #include <fstream>
 
+#include "app/app_bridge.h"
 #include "app/app_context.h"
 #include "base/gobject_ref.h"
-#include "bridge/page_bridge.h"
 #include "harness.h"
 #include "http/page_origin.h"
 #include "recording_launchers.h"
@@ -331,7 +331,7 @@ void on_function_done(GObject* view, GAsyncResult* result, gpointer data) {
 
 TEST(BridgeWindow, BlockedSchemeFallsBackToTheMessageHandler) {
   WindowHarness harness;
-  PageBridge bridge("fallback-road-key-20");
+  AppBridge bridge("fallback-road-key-20");
   bridge.set_context(&WindowHarness::context());
   g_autoptr(WebKitUserContentManager) content = webkit_user_content_manager_new();
   g_autoptr(WebKitUserScript) block = webkit_user_script_new(

@@ -4,12 +4,12 @@
 #include <set>
 #include <stdexcept>
 
+#include "app/app_bridge.h"
 #include "app/main_window.h"
 #include "app/window_policy.h"
 #include "assets/asset_request_path.h"
 #include "assets/asset_scheme.h"
 #include "bridge/bridge_key.h"
-#include "bridge/page_bridge.h"
 #include "http/page_origin.h"
 
 namespace velmora::testing {
@@ -22,7 +22,7 @@ using Answer = std::function<std::optional<HttpResponse>(const std::string& path
 // live on the shared web context and are registered once.
 struct TestApplication {
   AppContext context = build_app_context();
-  PageBridge bridge{make_bridge_key()};
+  AppBridge bridge{make_bridge_key()};
   AssetScheme assets{context.assets, std::string(kPageOrigin)};
   GtkApplication* app = nullptr;
   std::map<std::string, HttpResponse> fixed;

@@ -7,8 +7,8 @@
 
 #include <optional>
 
+#include "app/app_identity.h"
 #include "app/app_manifest.h"
-#include "commands/app_commands.h"
 #include "commands/event_commands.h"
 #include "commands/greet_command.h"
 #include "http/page_origin.h"
@@ -61,7 +61,7 @@ struct Bridge {
   Bridge() {
     dispatcher.set_permissions(&tables());
     dispatcher.set_application_handler(application_commands());
-    dispatcher.add_group("app", app_commands(package(), manifest()));
+    dispatcher.add_group("app", app_commands(app_identity(package(), manifest())));
     dispatcher.add_group("event", event_commands(events, [this](std::vector<EventDelivery> d) {
                            deliveries.insert(deliveries.end(), d.begin(), d.end());
                          }));
