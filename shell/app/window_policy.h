@@ -14,8 +14,10 @@ namespace velmora {
 // The policy lives as long as the view.
 void keep_page_in_view(WebKitWebView* view, const AppContext& context, const WindowSettings& settings);
 
-// Loads `url` as the shell's own choice: the policy lets this one load through
-// whatever its origin (a page the shell itself decided to show).
+// Loads `url` as the shell's own choice. Until that load commits, the view's
+// policy lets every navigation of the view and every main document through,
+// whatever their origin (redirects included); a new window is judged as ever.
+// A view without the policy just loads.
 void load_chosen_page(WebKitWebView* view, const std::string& url);
 
 }  // namespace velmora
