@@ -20,7 +20,7 @@ constexpr std::string_view kNotFound = "asset not found: ";
 AssetHandler::AssetHandler(const AssetTable& table, std::string page_origin)
     : table_(table), page_origin_(std::move(page_origin)) {}
 
-HttpResponse AssetHandler::handle(const HttpRequest& request) const {
+HttpResponse AssetHandler::handle(const HttpRequest& request) {
   const std::string path = asset_request_path(request.url, page_origin_);
 
   // The path itself, then as a page without its ".html", then as a folder with
@@ -63,7 +63,7 @@ void AssetHandler::decode_largest_ahead() {
   decode_ahead(std::string(std::ranges::max_element(entries, {}, &AssetEntry::file_size)->key));
 }
 
-std::optional<Bytes> AssetHandler::fetch(const std::string& key) const {
+std::optional<Bytes> AssetHandler::fetch(const std::string& key) {
   if (ahead_) {
     if (auto file = ahead_->take(key)) return file;
   }

@@ -22,8 +22,9 @@ class AssetHandler {
 
   // Only the URL is consulted: every method, Range and conditional header gets
   // the whole file. The same request always gets the same answer; safe to
-  // call from any thread.
-  HttpResponse handle(const HttpRequest& request) const;
+  // call from any thread. Not const: the first request for the file decoded
+  // ahead takes it from the handler.
+  HttpResponse handle(const HttpRequest& request);
 
   // Starts decoding the file under `key` now, for the first request that
   // finds it. Call it before the first request.
@@ -32,7 +33,7 @@ class AssetHandler {
   void decode_largest_ahead();
 
  private:
-  std::optional<Bytes> fetch(const std::string& key) const;
+  std::optional<Bytes> fetch(const std::string& key);
 
   const AssetTable& table_;
   std::string page_origin_;

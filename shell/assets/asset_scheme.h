@@ -42,7 +42,7 @@ class AssetScheme {
   // False when the context had the scheme already (its earlier handler stays).
   bool register_on(WebKitWebContext* context);
   void set_override(Override override_answer) { override_ = std::move(override_answer); }
-  const AssetHandler& handler() const { return handler_; }
+  AssetHandler& handler() { return handler_; }
   // See AssetHandler::decode_largest_ahead.
   void decode_largest_ahead() { handler_.decode_largest_ahead(); }
 

@@ -134,7 +134,7 @@ struct ServedCase {
   std::string_view type;
 };
 
-void expect_served(const AssetHandler& handler, std::initializer_list<ServedCase> cases) {
+void expect_served(AssetHandler& handler, std::initializer_list<ServedCase> cases) {
   for (const auto& [rest, file, type] : cases) {
     const std::string full = rest.find("://") == std::string_view::npos ? url(rest) : std::string(rest);
     SCOPED_TRACE(full);
@@ -277,7 +277,7 @@ TEST(AssetHandler, NotFoundWhenEvenTheEntryPageIsMissing) {
   ASSERT_FALSE(cut_entry.table().fetch("/index.html"));
 
   for (const FixtureStore* store : {&without_entry, &cut_entry, &empty}) {
-    const AssetHandler handler(store->table(), std::string(kPageOrigin));
+    AssetHandler handler(store->table(), std::string(kPageOrigin));
     for (const auto& [rest, body] : cases) {
       SCOPED_TRACE(url(rest));
       const HttpResponse response = handler.handle(get(rest));
@@ -288,7 +288,7 @@ TEST(AssetHandler, NotFoundWhenEvenTheEntryPageIsMissing) {
   }
 
   // Files that exist are still served.
-  const AssetHandler handler(without_entry.table(), std::string(kPageOrigin));
+  AssetHandler handler(without_entry.table(), std::string(kPageOrigin));
   const HttpResponse response = handler.handle(get("/json/history.json"));
   EXPECT_EQ(response.status, 200);
   EXPECT_EQ(text(response.body), kHistory);
@@ -297,7 +297,7 @@ TEST(AssetHandler, NotFoundWhenEvenTheEntryPageIsMissing) {
 TEST(AssetHandler, ReadsUrlsAgainstTheGivenOrigin) {
   const FixtureStore store({{"/index.html", kEntryPage}, {"/json/history.json", kHistory}});
   const std::string origin = "app://example:8080";
-  const AssetHandler handler(store.table(), origin);
+  AssetHandler handler(store.table(), origin);
 
   const HttpResponse data = handler.handle(request(origin + "/json/history.json"));
   EXPECT_EQ(text(data.body), kHistory);
@@ -333,7 +333,7 @@ TEST_F(AssetHandlerTest, AnswersFromSeveralThreadsAtOnce) {
 
 TEST(AssetHandler, AFileDecodedAheadIsAnsweredAsBefore) {
   const FixtureStore store(all_files());
-  const AssetHandler plain(store.table(), std::string(kPageOrigin));
+  AssetHandler plain(store.table(), std::string(kPageOrigin));
   // A file, a stream that does not decode, a key with no file.
   for (const std::string key : {"/json/history.json", "/json/corrupt.json", "/json/missing.json"}) {
     SCOPED_TRACE(key);
@@ -391,7 +391,7 @@ const std::map<std::string_view, std::string_view> kStoredTypes = {
 
 TEST(EmbeddedAssets, EveryStoredFileIsServedWithItsMediaType) {
   const AssetTable table = AssetTable::embedded();
-  const AssetHandler handler(table, std::string(kPageOrigin));
+  AssetHandler handler(table, std::string(kPageOrigin));
   for (const AssetEntry& entry : table.entries()) {
     const std::string key(entry.key);
     SCOPED_TRACE(key);
@@ -412,7 +412,7 @@ TEST(EmbeddedAssets, EveryStoredFileIsServedWithItsMediaType) {
 
 TEST(EmbeddedAssets, EntryPageStandsInForMissingPaths) {
   const AssetTable table = AssetTable::embedded();
-  const AssetHandler handler(table, std::string(kPageOrigin));
+  AssetHandler handler(table, std::string(kPageOrigin));
   const std::optional<Bytes> entry = table.fetch("/index.html");
   ASSERT_TRUE(entry) << "the store has no entry page";
 
