@@ -374,7 +374,7 @@ class Session {
 
     // The reference, in the same view on the same data, through the same controls.
     eval(std::string(embedded_text(velmora_bench_reference_begin, velmora_bench_reference_end)) +
-         "\nEndDraw();\nwindow.__velmora_own = ShowHistory;\nShowHistory = window.__velmora_reference;");
+         "\nvelmora_page.endDraw();\nwindow.__velmora_own = ShowHistory;\nShowHistory = window.__velmora_reference;");
     const int day20_blocks = plan["days"]["20"].get<int>();
     measure("__velmora_bench.clickDay(20)", day20_blocks);
     out["reference"]["day_21"] = measure("__velmora_bench.clickDay(21)", day_blocks);

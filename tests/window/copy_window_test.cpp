@@ -15,12 +15,16 @@
 
 #include "desktop_tools.h"
 #include "harness.h"
-#include "voyage_log.h"
+#include "voyage_data.h"
 
 namespace velmora::testing {
 namespace {
 
 using json = nlohmann::json;
+using voyage_data::as_number;
+using voyage_data::embedded_voyage;
+using voyage_data::game_day;
+using voyage_data::shown_lines;
 
 struct Message {
   int record;
@@ -32,16 +36,15 @@ struct Message {
 const std::vector<Message>& voyage() {
   static const std::vector<Message> messages = [] {
     std::vector<Message> out;
-    int record = 0;
-    for (const auto& [time, message] : log_records()) {
+    for (const auto& [record, time, message] : embedded_voyage().records) {
       const long seconds = 36000 + time;  // from midnight of day 12
       char clock[16];
       std::snprintf(clock, sizeof clock, "%02ld:%02ld:%02ld", seconds / 3600 % 24, seconds / 60 % 60, seconds % 60);
       std::string text = message["message"].get<std::string>();
       const auto action = text.find("/me ");
       if (action != std::string::npos) text = text.substr(action + 4);
-      out.push_back({record++, static_cast<int>(12 + seconds / 86400), as_number(message["id"]),
-                     "(" + location_names().at(as_number(message["locationId"])) + ", " + clock + ") " +
+      out.push_back({static_cast<int>(record), game_day(time), as_number(message["id"]),
+                     "(" + embedded_voyage().location_names.at(as_number(message["locationId"])) + ", " + clock + ") " +
                          shown_lines(message["name"].get<std::string>()) + (action != std::string::npos ? " " : ": ") +
                          shown_lines(text)});
     }
@@ -86,7 +89,7 @@ void on_read(GObject* process, GAsyncResult* result, gpointer data) {
 class CopyFromThePanel : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(harness_.wait_for_page("current_draw !== null && prepared_log.index !== null", 30s));
+    ASSERT_TRUE(harness_.wait_for_page("velmora_page.view().draw !== 0 && velmora_page.ready()", 30s));
     gtk_window_present(harness_.window());
     gtk_widget_grab_focus(GTK_WIDGET(harness_.view()));
     xid_ = window_of_process(std::to_string(getpid()), 10s);
@@ -151,9 +154,9 @@ class CopyFromThePanel : public ::testing::Test {
   // view's first group is folded then, its blocks hidden from the engine.
   bool scroll_to(double where) {
     page("const scroller = chat_bar.getScrollElement(); scroller.scrollTop = scroller.scrollHeight * " +
-         std::to_string(where) + "; ShowView();");
+         std::to_string(where) + "; velmora_page.redraw();");
     harness_.pump(400ms);
-    return page("return current_draw.groups[0].folded;").get<bool>();
+    return page("return velmora_page.groups()[0].folded;").get<bool>();
   }
 
   WindowHarness harness_;
@@ -162,7 +165,7 @@ class CopyFromThePanel : public ::testing::Test {
 
 TEST_F(CopyFromThePanel, ACtrlAAfterAClickCopiesEveryMessageOfTheDayFoldedOrNot) {
   show_day_12(0);
-  ASSERT_EQ(page("return current_draw.entries.length;"), 4207);
+  ASSERT_EQ(page("return velmora_page.view().count;"), 4207);
   ASSERT_TRUE(scroll_to(0.5));
   point_at(page("const box = document.getElementById('history_chat').getBoundingClientRect();"
                 "return [Math.round(box.left + box.width / 2), Math.round(box.top + box.height / 2)];"),
@@ -179,7 +182,7 @@ TEST_F(CopyFromThePanel, ACtrlAWithThePointerOverThePanelCopiesTheChosenPlayersM
     if (m.day == 12) ++spoken[m.player];
   const long player = std::ranges::max_element(spoken, {}, &std::pair<const long, int>::second)->first;
   show_day_12(player);
-  ASSERT_EQ(page("return current_draw.entries.length;"), spoken[player]);
+  ASSERT_EQ(page("return velmora_page.view().count;"), spoken[player]);
   ASSERT_GT(spoken[player], 75) << "enough for folded groups";
   ASSERT_TRUE(scroll_to(0.6));
   // The focus on a day button, the pointer over the panel.
@@ -195,7 +198,7 @@ TEST_F(CopyFromThePanel, ACtrlAWithThePointerOverThePanelCopiesTheChosenPlayersM
 TEST_F(CopyFromThePanel, ASelectionExtendedByShiftKeysToTheEndCopiesTheWholeDay) {
   show_day_12(0);
   harness_.pump(300ms);
-  ASSERT_TRUE(page("return current_draw.groups.at(-1).folded;").get<bool>());
+  ASSERT_TRUE(page("return velmora_page.groups().at(-1).folded;").get<bool>());
   // A few characters of the first block selected with the pointer...
   const json start = page("const first = document.querySelector('.chat_group > .chat_message > .chat_message');"
                           "const box = first.getBoundingClientRect();"
@@ -232,10 +235,11 @@ TEST_F(CopyFromThePanel, ADragFromTheFirstBlockToOneFarBelowCopiesEveryMessageBe
     const view = chat_bar.getScrollElement().getBoundingClientRect();
     const block = document.elementFromPoint(view.left + 30, view.top + view.height / 2).closest('.chat_group > .chat_message');
     const box = block.firstElementChild.getBoundingClientRect();
-    const group = current_draw.by_wrapper.get(block.parentNode);
-    const at = group.start + GroupBlocks(group).indexOf(block);
-    const folded = current_draw.groups.filter((g) => g.folded && g.start + g.count <= at).length;
-    return { at: [Math.round(box.right - 2), Math.round(box.bottom - 6)], record: BlockRecord(block), folded };)");
+    const groups = velmora_page.groups();
+    const group = groups.find((g) => g.element === block.parentNode);
+    const at = group.start + [...group.element.children].filter((b) => b.matches('.chat_message')).indexOf(block);
+    const folded = groups.filter((g) => g.folded && g.start + g.count <= at).length;
+    return { at: [Math.round(box.right - 2), Math.round(box.bottom - 6)], record: velmora_page.recordOf(block), folded };)");
   EXPECT_GT(target["folded"].get<int>(), 10) << "folded groups lie between the two ends";
   point_at(target["at"]);
   output_of({"xdotool", "mouseup", "1"});

@@ -15,7 +15,7 @@
 #include "harness.h"
 #include "recording_launchers.h"
 #include "screen_input.h"
-#include "voyage_log.h"
+#include "voyage_data.h"
 
 namespace velmora::testing {
 namespace {
@@ -41,7 +41,7 @@ std::size_t toplevel_count() {
 class ReaderWindow : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(harness.wait_for_page("prepared_log !== null && prepared_log.index !== null", 30s));
+    ASSERT_TRUE(harness.wait_for_page("velmora_page.ready()", 30s));
     ASSERT_TRUE(harness.wait_for_page(std::string(kBlocks) + " > 0", 30s));
   }
 
@@ -50,7 +50,7 @@ class ReaderWindow : public ::testing::Test {
     harness.eval(R"(
       document.querySelector('.deck_button[data-day="15"]').click();
       const list = document.getElementById('player');
-      list.value = String(current_draw.entries[Math.floor(current_draw.entries.length / 2)].speaker);
+      list.value = String(velmora_page.messages()[Math.floor(velmora_page.view().count / 2)].speaker);
       list.dispatchEvent(new Event('change'));
       const scroller = chat_bar.getScrollElement();
       scroller.scrollTop = scroller.scrollHeight / 2;
@@ -396,14 +396,15 @@ TEST_F(ReaderMenu, OverABlockItOffersTheReadersItemsAndCopiesTheBlockAsShown) {
   EXPECT_EQ(view(), before);
 
   // The day before the clock: the block's record read from the log here.
-  const long record = harness.eval("return BlockRecord(window.menu_block);").get<long>();
-  const long seconds = log_records().at(static_cast<std::size_t>(record)).time + 10 * 3600;
+  const long record = harness.eval("return velmora_page.recordOf(window.menu_block);").get<long>();
+  const long time = voyage_data::embedded_voyage().at(static_cast<std::size_t>(record)).time;
+  const long seconds = time + 10 * 3600;
   char clock[16];
   std::snprintf(clock, sizeof clock, "%02ld:%02ld:%02ld", seconds / 3600 % 24, seconds / 60 % 60, seconds % 60);
   std::string with_day = shown;
   const auto at = with_day.find(", " + std::string(clock) + ") ");
   ASSERT_NE(at, std::string::npos) << shown << " / " << clock;
-  with_day.insert(at + 2, std::to_string(12 + seconds / 86400) + " Nov. ");
+  with_day.insert(at + 2, std::to_string(voyage_data::game_day(time)) + " Nov. ");
   choose(right_click("window.menu_block"), "Copy message with day");
   EXPECT_EQ(clipboard_text(), with_day);
   EXPECT_EQ(view(), before);
@@ -439,11 +440,11 @@ TEST_F(ReaderMenu, WithASelectionCopyCopiesItAndShowInItsConversationJumps) {
   EXPECT_EQ(view(), before);
 
   // The narrowed day's clock is a link: the item does what it does.
-  const long record = harness.eval("return BlockRecord(window.menu_block);").get<long>();
+  const long record = harness.eval("return velmora_page.recordOf(window.menu_block);").get<long>();
   choose(right_click("window.menu_block"), "Show in its conversation");
   ASSERT_TRUE(harness.wait_for_page("document.getElementById('player').value === '0'", 10s));
   EXPECT_TRUE(harness.wait_for_page("document.querySelector('.chat_target') !== null", 10s));
-  EXPECT_EQ(harness.eval("return BlockRecord(document.querySelector('.chat_target'));"), record);
+  EXPECT_EQ(harness.eval("return velmora_page.recordOf(document.querySelector('.chat_target'));"), record);
 }
 
 TEST_F(ReaderMenu, ShiftF10OpensTheMenuOfTheBlockThatHoldsTheCaret) {

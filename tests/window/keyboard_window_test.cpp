@@ -10,12 +10,15 @@
 
 #include "harness.h"
 #include "screen_input.h"
-#include "voyage_log.h"
+#include "voyage_data.h"
 
 namespace velmora::testing {
 namespace {
 
 using json = nlohmann::json;
+using voyage_data::as_number;
+using voyage_data::embedded_voyage;
+using voyage_data::game_day;
 
 constexpr const char* kBlocks = "document.querySelectorAll('#history_chat .chat_group > .chat_message').length";
 
@@ -35,12 +38,11 @@ struct Message {
 const std::vector<Message>& voyage() {
   static const std::vector<Message> messages = [] {
     std::vector<Message> out;
-    for (const auto& [time, message] : log_records()) {
+    for (const auto& [record, time, message] : embedded_voyage().records) {
       const long seconds = 36000 + time;  // from midnight of day 12
       char clock[16];
       std::snprintf(clock, sizeof clock, "%02ld:%02ld:%02ld", seconds / 3600 % 24, seconds / 60 % 60, seconds % 60);
-      out.push_back({static_cast<int>(12 + seconds / 86400), static_cast<int>(seconds % 86400 / 900),
-                     as_number(message["id"]), clock});
+      out.push_back({game_day(time), static_cast<int>(seconds % 86400 / 900), as_number(message["id"]), clock});
     }
     return out;
   }();
@@ -50,7 +52,7 @@ const std::vector<Message>& voyage() {
 class ReadingComfort : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(harness().wait_for_page(std::string(kBlocks) + " > 0 && prepared_log.index !== null", 30s));
+    ASSERT_TRUE(harness().wait_for_page(std::string(kBlocks) + " > 0 && velmora_page.ready()", 30s));
     gtk_window_present(harness().window());
     gtk_widget_grab_focus(GTK_WIDGET(harness().view()));
     activate(harness());
@@ -148,7 +150,7 @@ TEST_F(ReadingComfort, TheStripCountsTheViewsMessagesAndLeadsToThem) {
          "document.getElementById('player');"
          "list.value = '" +
          std::to_string(wanted) + "'; list.dispatchEvent(new Event('change'));");
-    EXPECT_EQ(page("return strip.counts;"), json(expected)) << "player " << wanted;
+    EXPECT_EQ(page("return velmora_page.strip().counts;"), json(expected)) << "player " << wanted;
   }
   // A click on the bar of 18:00–18:15 shows its first message at the top.
   const auto first = std::ranges::find_if(

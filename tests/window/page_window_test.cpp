@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "harness.h"
+#include "voyage_data.h"
 
 namespace velmora::testing {
 namespace {
@@ -18,26 +19,14 @@ struct Message {
   bool location_is_number;
 };
 
-long as_number(const nlohmann::json& value) {
-  return value.is_string() ? std::stol(value.get<std::string>()) : value.get<long>();
-}
-
-// Game day of a record: 1970-01-12T10:00:00Z plus `time` seconds, UTC day of month.
-int game_day(long seconds) { return static_cast<int>((986400 + seconds) / 86400) + 1; }
+using voyage_data::as_number;
 
 const std::vector<Message>& log_messages() {
   static const std::vector<Message> messages = [] {
-    const auto file = WindowHarness::context().assets.fetch("/json/history.json").value();
-    const auto records = nlohmann::json::parse(file.begin(), file.end());
     std::vector<Message> out;
-    for (const auto& record : records) {
-      std::string inner = record["message"].get<std::string>();
-      std::erase(inner, '\n');
-      std::string doubled;
-      for (char c : inner) doubled += c == '\\' ? std::string("\\\\") : std::string(1, c);
-      const auto message = nlohmann::json::parse(doubled);
-      out.push_back({game_day(std::stol(record["time"].get<std::string>())), as_number(message["locationId"]),
-                     as_number(message["id"]), message["locationId"].is_number()});
+    for (const auto& [record, time, message] : voyage_data::embedded_voyage().records) {
+      out.push_back({voyage_data::game_day(time), as_number(message["locationId"]), as_number(message["id"]),
+                     message["locationId"].is_number()});
     }
     return out;
   }();

@@ -33,7 +33,7 @@ class PageProcessEnds : public ::testing::Test {
                                         if (event == WEBKIT_LOAD_FINISHED) ++*static_cast<int*>(loads);
                                       }),
                                       &loads_);
-    ASSERT_TRUE(harness().wait_for_page("prepared_log !== null && prepared_log.index !== null", 30s));
+    ASSERT_TRUE(harness().wait_for_page("velmora_page.ready()", 30s));
   }
   void TearDown() override { g_signal_handler_disconnect(harness().view(), loads_handler_); }
 
@@ -48,7 +48,7 @@ class PageProcessEnds : public ::testing::Test {
     harness().eval(R"(
       document.querySelector('.deck_button[data-day="15"]').click();
       const list = document.getElementById('player');
-      list.value = String(current_draw.entries[Math.floor(current_draw.entries.length / 2)].speaker);
+      list.value = String(velmora_page.messages()[Math.floor(velmora_page.view().count / 2)].speaker);
       list.dispatchEvent(new Event('change'));
       const scroller = chat_bar.getScrollElement();
       scroller.scrollTop = scroller.scrollHeight / 2;)");
@@ -121,7 +121,7 @@ TEST_F(PageProcessEnds, AnEndedNetworkProcessLeavesDaysSearchAndReloadWorking) {
       harness().wait_for_page("document.getElementById('history_status').textContent.startsWith('18 of Nov.')"));
   harness().eval("const field = document.getElementById('search'); field.value = 'stretcher';"
                  "field.dispatchEvent(new Event('input'));");
-  EXPECT_TRUE(harness().wait_for_page("search_job === null && " + std::string(kBlocks) + " > 0", 20s));
+  EXPECT_TRUE(harness().wait_for_page("!velmora_page.searching() && " + std::string(kBlocks) + " > 0", 20s));
   // The page writes its view into its address soon after a change.
   EXPECT_TRUE(harness().wait_for_page("location.hash.includes('q=stretcher')", 5s));
   const int loads = loads_;

@@ -12,12 +12,16 @@
 #include <vector>
 
 #include "harness.h"
-#include "voyage_log.h"
+#include "voyage_data.h"
 
 namespace velmora::testing {
 namespace {
 
 using json = nlohmann::json;
+using voyage_data::as_number;
+using voyage_data::embedded_voyage;
+using voyage_data::game_day;
+using voyage_data::shown_lines;
 
 // Lower case (GLib's Unicode mapping), "ё" as "е", white-space runs as one blank.
 std::string fold(const std::string& text) {
@@ -56,10 +60,9 @@ struct Message {
 const std::vector<Message>& voyage() {
   static const std::vector<Message> messages = [] {
     std::vector<Message> out;
-    int record = 0;
-    for (const auto& [time, message] : log_records()) {
-      out.push_back({record++, static_cast<int>((986400 + time) / 86400) + 1, as_number(message["id"]),
-                     fold(location_names().at(as_number(message["locationId"]))),
+    for (const auto& [record, time, message] : embedded_voyage().records) {
+      out.push_back({static_cast<int>(record), game_day(time), as_number(message["id"]),
+                     fold(embedded_voyage().location_names.at(as_number(message["locationId"]))),
                      fold(message["name"].get<std::string>()),
                      fold(shown_text(message["message"].get<std::string>()))});
     }
@@ -120,20 +123,20 @@ std::vector<int> matching(const std::string& query) {
 // built as scrolling to it would build it; each group's blocks (and the day
 // lines between days) are checked against the view's messages at its place.
 constexpr const char* kShownRecords = R"((() => {
-  const draw = current_draw;
-  if (draw === null) return [];
-  for (const group of draw.groups) {
-    if (!group.filled) FillGroup(draw, group);
+  if (velmora_page.view().draw === 0) return [];
+  velmora_page.fillGroups();
+  const messages = velmora_page.messages();
+  for (const group of velmora_page.groups()) {
     const want = [];
     for (let i = group.start; i < group.start + group.count; i++) {
-      if (i === 0 || draw.entries[i - 1].day !== draw.entries[i].day) want.push('day ' + draw.entries[i].day);
-      want.push(draw.entries[i].record);
+      if (i === 0 || messages[i - 1].day !== messages[i].day) want.push('day ' + messages[i].day);
+      want.push(messages[i].record);
     }
-    const got = [...group.wrapper.children].map((child) => child.classList.contains('chat_day')
+    const got = [...group.element.children].map((child) => child.classList.contains('chat_day')
       ? 'day ' + Number(child.textContent.match(/\d+/)[0]) : Number(child.getAttribute('data-record')));
     if (JSON.stringify(got) !== JSON.stringify(want)) return { group: group.start, got, want };
   }
-  return draw.entries.map((entry) => entry.record);
+  return messages.map((message) => message.record);
 })())";
 
 // The most messages of a view that a test builds and checks block by block.
@@ -150,8 +153,7 @@ constexpr const char* kTopBlock = R"(
 class SearchWindow : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(
-        harness().wait_for_page("!document.getElementById('search').disabled && prepared_log.index !== null", 30s));
+    ASSERT_TRUE(harness().wait_for_page("!document.getElementById('search').disabled && velmora_page.ready()", 30s));
   }
   void type(const std::string& query) {
     harness().eval("const field = document.getElementById('search'); field.value = " + json(query).dump() +
@@ -159,8 +161,8 @@ class SearchWindow : public ::testing::Test {
   }
   // Waits for a view across days of this many messages to be drawn.
   void settle(std::size_t messages) {
-    ASSERT_TRUE(harness().wait_for_page("search_job === null && current_draw !== null && current_draw.voyage !== null "
-                                        "&& current_draw.entries.length === " +
+    ASSERT_TRUE(harness().wait_for_page("!velmora_page.searching() && velmora_page.view().draw !== 0 "
+                                        "&& velmora_page.view().across_days && velmora_page.view().count === " +
                                             std::to_string(messages),
                                         30s));
   }
@@ -231,7 +233,7 @@ TEST_F(SearchWindow, FindsWhatTheDataHoldsMarkedInLogOrder) {
 TEST_F(SearchWindow, AQueryIsNeverMarkupNorAPattern) {
   ASSERT_TRUE(matching("<b>").empty());
   type("<b>");
-  ASSERT_TRUE(harness().wait_for_page("search_job === null", 20s));
+  ASSERT_TRUE(harness().wait_for_page("!velmora_page.searching()", 20s));
   EXPECT_EQ(status(), "No message contains “<b>”");
   const auto angled = matching("<");
   ASSERT_GT(angled.size(), 0u);

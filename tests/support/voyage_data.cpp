@@ -1,0 +1,119 @@
+#include "voyage_data.h"
+
+#include <algorithm>
+#include <stdexcept>
+#include <utility>
+
+namespace velmora::voyage_data {
+
+namespace {
+
+// 1970-01-12T10:00:00Z in seconds since the epoch.
+constexpr long kGameStart = 11 * 86400L + 10 * 3600L;
+
+void replace_all(std::string& text, std::string_view from, std::string_view to) {
+  for (auto at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+    text.replace(at, from.size(), to);
+}
+
+}  // namespace
+
+int game_day(long seconds) { return static_cast<int>((kGameStart + seconds) / 86400) + 1; }
+
+long as_number(const nlohmann::json& value) {
+  if (value.is_number_integer()) return value.get<long>();
+  if (value.is_string()) {
+    const std::string& text = value.get_ref<const std::string&>();
+    std::size_t used = 0;
+    const long number = std::stol(text, &used);
+    if (used == text.size()) return number;
+  }
+  throw std::invalid_argument("not a stored number: " + value.dump());
+}
+
+std::optional<nlohmann::json> decode_message(const nlohmann::json& stored) {
+  if (!stored.is_string()) return std::nullopt;
+  std::string repaired;
+  for (const char c : stored.get_ref<const std::string&>()) {
+    if (c == '\n') continue;
+    repaired += c;
+    if (c == '\\') repaired += c;
+  }
+  nlohmann::json message = nlohmann::json::parse(repaired, nullptr, false);
+  if (!message.is_object() || !message.contains("name") || !message["name"].is_string() ||
+      !message.contains("message") || !message["message"].is_string())
+    return std::nullopt;
+  return message;
+}
+
+std::vector<LogRecord> decode_log(const nlohmann::json& log) {
+  std::vector<LogRecord> records;
+  for (std::size_t at = 0; at < log.size(); ++at) {
+    const nlohmann::json& record = log[at];
+    if (!record.is_object() || !record.contains("message") || !record.contains("time")) continue;
+    auto message = decode_message(record["message"]);
+    if (!message) continue;
+    long time = 0;
+    try {
+      time = as_number(record["time"]);
+    } catch (const std::exception&) {
+      continue;
+    }
+    records.push_back({at, time, std::move(*message)});
+  }
+  return records;
+}
+
+std::string location_name(const nlohmann::json& place, const nlohmann::json& table) {
+  const nlohmann::json& name = place["name"];
+  const std::string key = name.is_string() ? name.get<std::string>() : name.dump();
+  if (place.value("parent_location", nlohmann::json()) == "lifeboat") return "Lifeboat " + key;
+  if (table.is_object() && table.contains(key) && table[key].is_string()) return table[key].get<std::string>();
+  return key;
+}
+
+std::map<long, std::string> location_names(const nlohmann::json& catalogue, const nlohmann::json& table) {
+  std::map<long, std::string> names;
+  for (const auto& place : catalogue) {
+    if (!place.is_object() || !place.contains("id")) continue;
+    try {
+      names[as_number(place["id"])] = location_name(place, table);
+    } catch (const std::invalid_argument&) {
+      // An id with no value names nothing, as in the page.
+    }
+  }
+  return names;
+}
+
+std::string shown_lines(std::string text) {
+  replace_all(text, "<br>", "\n");
+  for (const auto& [reference, character] : std::vector<std::pair<std::string, std::string>>{
+           {"&quot;", "\""}, {"&#039;", "'"}, {"&lt;", "<"}, {"&gt;", ">"}, {"&amp;", "&"}})
+    replace_all(text, reference, character);
+  return text;
+}
+
+nlohmann::json data_file(const AssetTable& store, std::string_view key) {
+  const std::optional<Bytes> file = store.fetch(key);
+  if (!file) throw std::runtime_error("the store has no file " + std::string(key));
+  return nlohmann::json::parse(file->begin(), file->end());
+}
+
+const LogRecord& Voyage::at(std::size_t record) const {
+  const auto found = std::ranges::lower_bound(records, record, {}, &LogRecord::record);
+  if (found == records.end() || found->record != record)
+    throw std::out_of_range("no decoded record " + std::to_string(record));
+  return *found;
+}
+
+Voyage read_voyage(const AssetTable& store) {
+  return {decode_log(data_file(store, "/json/history.json")),
+          location_names(data_file(store, "/json/locations.json"), data_file(store, "/json/translate.json"))};
+}
+
+const Voyage& embedded_voyage() {
+  static const Voyage voyage = read_voyage(AssetTable::embedded());
+  return voyage;
+}
+
+}  // namespace velmora::voyage_data
