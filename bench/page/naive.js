@@ -6,6 +6,7 @@
 // the speaker chosen in the list (`player` above 0). The terms are the
 // page's own reading of the query, so that both find the same messages; the
 // count of them is returned.
+/* global history */
 window.__velmora_naive = function (query, player) {
     "use strict";
     const { QueryTerms, LocationLines, GameDay, MessageForm, NumericValue } = window.velmora_page.rules;

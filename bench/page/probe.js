@@ -6,7 +6,7 @@
 (() => {
   "use strict";
   // Blocks of the first day that the page shows; 0 for a page without them.
-  const FIRST_DAY_BLOCKS = @FIRST_DAY_BLOCKS@;
+  const FIRST_DAY_BLOCKS = Number("@FIRST_DAY_BLOCKS@");
   const BLOCKS = "#history_chat .chat_message > .chat_message";
 
   const epoch = () => performance.timeOrigin + performance.now();

@@ -7,6 +7,10 @@
 // records and their count. The blocks are the page's blocks (the text rules
 // are the page's DisplayLines, through its handle), so that both draw the
 // same panel.
+// The page's shared names, as such a first version would read them; it
+// compared ids, days and times loosely, text against number.
+/* global chat_bar, history, locations, translation */
+/* eslint eqeqeq: "off" */
 window.__velmora_reference = function (day, location, player) {
     "use strict";
     const { DisplayLines, pad } = window.velmora_page.rules;
