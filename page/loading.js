@@ -19,6 +19,14 @@ function RequestErrorText() {
     return text !== undefined ? text : REQUEST_ERROR_FALLBACK;
 }
 
+// The list that an answer carries, or null once the failure is reported.
+function AnswerList(request) {
+    const list = ResponseJson(request);
+    if (Array.isArray(list)) return list;
+    ShowMessage(RequestErrorText());
+    return null;
+}
+
 export function StartLoading() {
     SendRequest("json/translate.json", window.TranslateHandler);
 }
@@ -29,11 +37,8 @@ export function TranslateHandler() {
 }
 
 export function LocationsHandler() {
-    const catalogue = ResponseJson(this);
-    if (!Array.isArray(catalogue)) {
-        ShowMessage(RequestErrorText());
-        return;
-    }
+    const catalogue = AnswerList(this);
+    if (catalogue === null) return;
     SetCatalogue(catalogue);
     SendRequest("json/history.json", window.HistoryHandler);
 }
@@ -41,11 +46,8 @@ export function LocationsHandler() {
 // The log arrived: the search opens, and the view that the address names
 // (a page loaded again after its process ended) or the first day is shown.
 export function HistoryHandler() {
-    const log = ResponseJson(this);
-    if (!Array.isArray(log)) {
-        ShowMessage(RequestErrorText());
-        return;
-    }
+    const log = AnswerList(this);
+    if (log === null) return;
     SetLog(log);
     document.getElementById("search").disabled = false;
     const remembered = RememberedView();
