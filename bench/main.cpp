@@ -21,7 +21,7 @@
 #include <string>
 #include <string_view>
 
-#include "driver.h"
+#include "run.h"
 #include "session.h"
 
 // A fault (an unreadable plan, a failed session) ends the run with its message

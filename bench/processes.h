@@ -1,13 +1,21 @@
 #pragma once
-// What the benchmark reads about processes from /proc: the memory of a
-// process and of everything it started, and the machine's load.
+// The benchmark's processes: starting one and waiting for it, the memory
+// of a process and of everything it started (from /proc), what each process
+// of the application's tree is, and the machine's load.
 
 #include <sys/types.h>
 
+#include <chrono>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace velmora::bench {
+
+// Starts `argv` with its standard output and error going to `log` (or
+// nowhere) and waits for it; its exit status, or nothing after `timeout`.
+std::optional<int> run_process(const std::vector<std::string>& argv, const std::string& log,
+                               std::chrono::seconds timeout);
 
 // Proportional set size of one process, in KiB (Pss of /proc/<pid>/smaps_rollup).
 struct ProcessMemory {

@@ -20,6 +20,7 @@
 #include "http/page_origin.h"
 #include "processes.h"
 #include "soak.h"
+#include "voyage_data.h"
 
 VELMORA_DECLARE_EMBEDDED(velmora_bench_probe)
 VELMORA_DECLARE_EMBEDDED(velmora_bench_reference)
@@ -157,7 +158,9 @@ class Session {
     g_signal_connect(window, "draw", G_CALLBACK(on_draw), this);
     std::string probe(embedded_text(velmora_bench_probe_begin, velmora_bench_probe_end));
     const std::string blocks =
-        options_.page == PageKind::viewer ? std::to_string(options_.plan["days"]["12"].get<int>()) : "0";
+        options_.page == PageKind::viewer
+            ? std::to_string(options_.plan["days"][std::to_string(voyage_data::kFirstDay)].get<int>())
+            : "0";
     probe.replace(probe.find("@FIRST_DAY_BLOCKS@"), std::string_view("@FIRST_DAY_BLOCKS@").size(), blocks);
     g_autoptr(WebKitUserScript) script =
         webkit_user_script_new(probe.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
@@ -305,7 +308,8 @@ class Session {
     out["jump_search"] = measure_view("__velmora_bench.clicked.link.click()", clicked, 600ms);
     out["back_search"] = measure_view("__velmora_bench.click('#history_back')", back);
 
-    measure("__velmora_bench.clickDay(21)", plan["days"]["21"].get<int>());
+    const std::string last_day = std::to_string(voyage_data::kLastDay);
+    measure("__velmora_bench.clickDay(" + last_day + ")", plan["days"][last_day].get<int>());
     pump(1500ms);
     out["memory_after_search"] = memory();
   }
@@ -350,7 +354,7 @@ class Session {
       out["paint_floor"].push_back(eval("return await __velmora_bench.paintFloor();"));
     }
 
-    for (int day = 12; day <= 21; ++day) {
+    for (int day = voyage_data::kFirstDay; day <= voyage_data::kLastDay; ++day) {
       const int blocks = plan["days"][std::to_string(day)].get<int>();
       out["days"][std::to_string(day)] = measure("__velmora_bench.clickDay(" + std::to_string(day) + ")", blocks);
     }
@@ -358,7 +362,8 @@ class Session {
     out["memory_every_day"] = memory();
 
     // Filters on the fullest day, shown last.
-    const int day_blocks = plan["days"]["21"].get<int>();
+    const std::string last_day = std::to_string(voyage_data::kLastDay);
+    const int day_blocks = plan["days"][last_day].get<int>();
     const std::string location = plan["location"]["value"].dump();
     const std::string player = plan["player"]["value"].dump();
     const int location_blocks = plan["location"]["blocks"].get<int>();
@@ -375,9 +380,9 @@ class Session {
     // The reference, in the same view on the same data, through the same controls.
     eval(std::string(embedded_text(velmora_bench_reference_begin, velmora_bench_reference_end)) +
          "\nvelmora_page.endDraw();\nwindow.__velmora_own = ShowHistory;\nShowHistory = window.__velmora_reference;");
-    const int day20_blocks = plan["days"]["20"].get<int>();
-    measure("__velmora_bench.clickDay(20)", day20_blocks);
-    out["reference"]["day_21"] = measure("__velmora_bench.clickDay(21)", day_blocks);
+    const std::string day_before = std::to_string(voyage_data::kLastDay - 1);
+    measure("__velmora_bench.clickDay(" + day_before + ")", plan["days"][day_before].get<int>());
+    out["reference"]["day_21"] = measure("__velmora_bench.clickDay(" + last_day + ")", day_blocks);
     out["reference"]["location_on"] = measure("__velmora_bench.choose('location', " + location + ")", location_blocks);
     measure("__velmora_bench.choose('location', 0)", day_blocks);
     out["reference"]["player_on"] = measure("__velmora_bench.choose('player', " + player + ")", player_blocks);
@@ -406,7 +411,8 @@ class Session {
       last = now;
       eval(script + ";");
     };
-    for (int day = 12; day <= 21; ++day) change("__velmora_bench.clickDay(" + std::to_string(day) + ")");
+    for (int day = voyage_data::kFirstDay; day <= voyage_data::kLastDay; ++day)
+      change("__velmora_bench.clickDay(" + std::to_string(day) + ")");
     pump(kSoakSettle);
     out["reference"] = role_memory(getpid());
 

@@ -25,7 +25,7 @@ inline constexpr const char* kCompositingVariable = "VELMORA_BENCH_COMPOSITING";
 struct SessionOptions {
   PageKind page = PageKind::viewer;
   gint64 spawned_us = 0;  // g_get_real_time() of the driver just before it started this process
-  nlohmann::json plan;    // expected blocks and the list values to choose (driver.cpp)
+  nlohmann::json plan;    // expected blocks and the list values to choose (plan.h)
   bool soak = false;      // the viewer read at length (soak.h) instead of timed
   std::string out_path;
 };

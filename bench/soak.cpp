@@ -9,6 +9,7 @@
 
 #include "processes.h"
 #include "series.h"
+#include "voyage_data.h"
 
 namespace velmora::bench {
 
@@ -43,14 +44,15 @@ std::vector<SoakChange> soak_changes(const json& plan, int count) {
   // By change, about two in five are day switches, one in seven a list,
   // two in five keystrokes (a query has eight letters on average), one in
   // twenty "All days".
-  int day = 21;
+  int day = voyage_data::kLastDay;
   bool location = false;
   bool player = false;
   while (static_cast<int>(changes.size()) < count) {
     const double kind = roll();
     if (kind < 0.62) {
       const int from = day;
-      while (day == from) day = 12 + static_cast<int>(roll() * 10);
+      while (day == from)
+        day = voyage_data::kFirstDay + static_cast<int>(roll() * (voyage_data::kLastDay - voyage_data::kFirstDay + 1));
       add("day", "clickDay(" + std::to_string(day) + ")");
     } else if (kind < 0.84) {
       const bool by_location = kind < 0.73;

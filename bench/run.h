@@ -1,7 +1,7 @@
 #pragma once
-// The benchmark's driver: works out what the page should show, starts the
-// sessions (session.h) one after another as processes of their own, and
-// prints the table of medians.
+// The benchmark's driver: works out what the page should show (plan.h),
+// starts the sessions (session.h) one after another as processes of their
+// own and collects their JSON, and prints the table of medians (table.h).
 
 namespace velmora::bench {
 
