@@ -23,7 +23,7 @@ int game_day(long seconds) { return static_cast<int>((kGameStart + seconds) / 86
 long as_number(const nlohmann::json& value) {
   if (value.is_number_integer()) return value.get<long>();
   if (value.is_string()) {
-    const std::string& text = value.get_ref<const std::string&>();
+    const auto& text = value.get_ref<const std::string&>();
     std::size_t used = 0;
     const long number = std::stol(text, &used);
     if (used == text.size()) return number;
@@ -65,8 +65,8 @@ std::vector<LogRecord> decode_log(const nlohmann::json& log) {
 }
 
 std::string location_name(const nlohmann::json& place, const nlohmann::json& table) {
-  const nlohmann::json& name = place["name"];
-  const std::string key = name.is_string() ? name.get<std::string>() : name.dump();
+  const nlohmann::json name = place.value("name", nlohmann::json());
+  std::string key = name.is_string() ? name.get<std::string>() : name.dump();
   if (place.value("parent_location", nlohmann::json()) == "lifeboat") return "Lifeboat " + key;
   if (table.is_object() && table.contains(key) && table[key].is_string()) return table[key].get<std::string>();
   return key;
@@ -78,7 +78,7 @@ std::map<long, std::string> location_names(const nlohmann::json& catalogue, cons
     if (!place.is_object() || !place.contains("id")) continue;
     try {
       names[as_number(place["id"])] = location_name(place, table);
-    } catch (const std::invalid_argument&) {
+    } catch (const std::logic_error&) {
       // An id with no value names nothing, as in the page.
     }
   }

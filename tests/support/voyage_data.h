@@ -25,7 +25,7 @@ inline constexpr int kLastDay = 21;
 int game_day(long seconds);
 
 // Ids and times are stored as decimal text or as numbers; anything else
-// throws std::invalid_argument.
+// throws std::invalid_argument (std::out_of_range beyond a long).
 long as_number(const nlohmann::json& value);
 
 // A stored message is JSON written without escaping the line feeds and

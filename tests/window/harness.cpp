@@ -44,7 +44,7 @@ struct TestApplication {
       const std::string path = "/" + asset_request_path(request.url, kPageOrigin);
       requested.push_back(path);
       if (held_paths.contains(path)) {
-        held.push_back({path, [this, request, reply = std::move(reply)] { reply(assets.handler().handle(request)); }});
+        held.emplace_back(path, [this, request, reply = std::move(reply)] { reply(assets.handler().handle(request)); });
         return true;
       }
       std::optional<HttpResponse> response;
@@ -58,7 +58,7 @@ struct TestApplication {
 };
 
 TestApplication& application() {
-  static TestApplication* instance = new TestApplication();  // lives until the process ends, like the real one
+  static auto* instance = new TestApplication();  // lives until the process ends, like the real one
   return *instance;
 }
 

@@ -47,7 +47,7 @@ constexpr const char* kGreeting = "Hello, still here! You've been greeted from C
 std::vector<std::string> group_commands() {
   std::vector<std::string> commands;
   for (const auto& entry : WindowHarness::context().permissions.allowed()) commands.push_back(entry.command);
-  commands.push_back("plugin:opener|open_path");
+  commands.emplace_back("plugin:opener|open_path");
   return commands;
 }
 

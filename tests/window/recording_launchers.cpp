@@ -9,7 +9,7 @@ namespace velmora::testing {
 
 namespace fs = std::filesystem;
 
-RecordingLaunchers::RecordingLaunchers(std::vector<std::string> names, bool keep_system_path) {
+RecordingLaunchers::RecordingLaunchers(const std::vector<std::string>& names, bool keep_system_path) {
   g_autofree char* dir = g_dir_make_tmp("velmora-launchers-XXXXXX", nullptr);
   dir_ = dir;
   log_ = dir_ / "calls.log";

@@ -12,7 +12,7 @@ namespace velmora::testing {
 
 class RecordingLaunchers {
  public:
-  explicit RecordingLaunchers(std::vector<std::string> names, bool keep_system_path = true);
+  explicit RecordingLaunchers(const std::vector<std::string>& names, bool keep_system_path = true);
   ~RecordingLaunchers();
   RecordingLaunchers(const RecordingLaunchers&) = delete;
   RecordingLaunchers& operator=(const RecordingLaunchers&) = delete;

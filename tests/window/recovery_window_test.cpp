@@ -3,9 +3,9 @@
 // keeps ending, and lives on when the network process ends.
 
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <string>
 
 #include "engine_processes.h"
