@@ -1,6 +1,7 @@
 #include "voyage_data.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <stdexcept>
 #include <utility>
 
@@ -19,6 +20,15 @@ void replace_all(std::string& text, std::string_view from, std::string_view to) 
 }  // namespace
 
 int game_day(long seconds) { return static_cast<int>((kGameStart + seconds) / 86400) + 1; }
+
+std::string game_clock(long seconds) {
+  const long of_day = (kGameStart + seconds) % 86400;
+  char clock[16];
+  std::snprintf(clock, sizeof clock, "%02ld:%02ld:%02ld", of_day / 3600, of_day / 60 % 60, of_day % 60);
+  return clock;
+}
+
+int quarter_of_day(long seconds) { return static_cast<int>((kGameStart + seconds) % 86400 / 900); }
 
 long as_number(const nlohmann::json& value) {
   if (value.is_number_integer()) return value.get<long>();

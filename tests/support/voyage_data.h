@@ -24,6 +24,11 @@ inline constexpr int kLastDay = 21;
 // UTC (within January 1970, which holds every day of the game).
 int game_day(long seconds);
 
+// Clock of a record's time on its game day, "hh:mm:ss", and the quarter of
+// an hour of that day it falls in (0 to 95).
+std::string game_clock(long seconds);
+int quarter_of_day(long seconds);
+
 // Ids and times are stored as decimal text or as numbers; anything else
 // throws std::invalid_argument (std::out_of_range beyond a long).
 long as_number(const nlohmann::json& value);

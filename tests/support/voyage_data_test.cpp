@@ -36,6 +36,18 @@ TEST(VoyageData, GameDayTurnsAtUtcMidnight) {
     EXPECT_EQ(game_day(seconds), day) << seconds;
 }
 
+TEST(VoyageData, TheClockAndQuarterAreOfTheGameDay) {
+  for (const auto& [seconds, clock, quarter] : std::vector<std::tuple<long, std::string, int>>{
+           {0, "10:00:00", 40},
+           {14 * kHour - 1, "23:59:59", 95},
+           {14 * kHour, "00:00:00", 0},
+           {8 * kDay + 5 * kHour + 14 * 60 + 59, "15:14:59", 60},
+       }) {
+    EXPECT_EQ(game_clock(seconds), clock) << seconds;
+    EXPECT_EQ(quarter_of_day(seconds), quarter) << seconds;
+  }
+}
+
 TEST(VoyageData, IdsAreDecimalTextOrNumbers) {
   EXPECT_EQ(as_number(json("42")), 42);
   EXPECT_EQ(as_number(json(42)), 42);

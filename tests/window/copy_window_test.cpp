@@ -23,6 +23,7 @@ namespace {
 using json = nlohmann::json;
 using voyage_data::as_number;
 using voyage_data::embedded_voyage;
+using voyage_data::game_clock;
 using voyage_data::game_day;
 using voyage_data::shown_lines;
 
@@ -37,9 +38,7 @@ const std::vector<Message>& voyage() {
   static const std::vector<Message> messages = [] {
     std::vector<Message> out;
     for (const auto& [record, time, message] : embedded_voyage().records) {
-      const long seconds = 36000 + time;  // from midnight of day 12
-      char clock[16];
-      std::snprintf(clock, sizeof clock, "%02ld:%02ld:%02ld", seconds / 3600 % 24, seconds / 60 % 60, seconds % 60);
+      const std::string clock = game_clock(time);
       std::string text = message["message"].get<std::string>();
       const auto action = text.find("/me ");
       if (action != std::string::npos) text = text.substr(action + 4);

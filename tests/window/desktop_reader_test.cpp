@@ -398,11 +398,9 @@ TEST_F(ReaderMenu, OverABlockItOffersTheReadersItemsAndCopiesTheBlockAsShown) {
   // The day before the clock: the block's record read from the log here.
   const long record = harness.eval("return velmora_page.recordOf(window.menu_block);").get<long>();
   const long time = voyage_data::embedded_voyage().at(static_cast<std::size_t>(record)).time;
-  const long seconds = time + 10 * 3600;
-  char clock[16];
-  std::snprintf(clock, sizeof clock, "%02ld:%02ld:%02ld", seconds / 3600 % 24, seconds / 60 % 60, seconds % 60);
+  const std::string clock = voyage_data::game_clock(time);
   std::string with_day = shown;
-  const auto at = with_day.find(", " + std::string(clock) + ") ");
+  const auto at = with_day.find(", " + clock + ") ");
   ASSERT_NE(at, std::string::npos) << shown << " / " << clock;
   with_day.insert(at + 2, std::to_string(voyage_data::game_day(time)) + " Nov. ");
   choose(right_click("window.menu_block"), "Copy message with day");

@@ -18,7 +18,9 @@ namespace {
 using json = nlohmann::json;
 using voyage_data::as_number;
 using voyage_data::embedded_voyage;
+using voyage_data::game_clock;
 using voyage_data::game_day;
+using voyage_data::quarter_of_day;
 
 constexpr const char* kBlocks = "document.querySelectorAll('#history_chat .chat_group > .chat_message').length";
 
@@ -39,10 +41,7 @@ const std::vector<Message>& voyage() {
   static const std::vector<Message> messages = [] {
     std::vector<Message> out;
     for (const auto& [record, time, message] : embedded_voyage().records) {
-      const long seconds = 36000 + time;  // from midnight of day 12
-      char clock[16];
-      std::snprintf(clock, sizeof clock, "%02ld:%02ld:%02ld", seconds / 3600 % 24, seconds / 60 % 60, seconds % 60);
-      out.push_back({game_day(time), static_cast<int>(seconds % 86400 / 900), as_number(message["id"]), clock});
+      out.push_back({game_day(time), quarter_of_day(time), as_number(message["id"]), game_clock(time)});
     }
     return out;
   }();
