@@ -14,7 +14,7 @@ import { DisplayLines } from "./display_text.js";
 import { BuildLocationNames, LocationLines } from "./locations.js";
 import { SearchText } from "./search_text.js";
 import { BuildSearchIndex } from "./search_index.js";
-import { BlockTail } from "./message_block.js";
+import { BlockTail, SpokenText } from "./message_block.js";
 import { RegisterSliceJob } from "./slices.js";
 
 const BAD_RECORD = Object.freeze({ bad: true });
@@ -90,7 +90,8 @@ export function PrepareEntry(entry) {
     if (entry.tail !== null) return;
     const name = DisplayLines(entry.name);
     const text = DisplayLines(entry.text);
-    entry.haystack = SearchText(LocationLines(PreparedLocationNames(), entry.location), name, text);
+    entry.haystack = SearchText(LocationLines(PreparedLocationNames(), entry.location),
+        SpokenText({ name: name, text: text }, entry.action));
     entry.tail = BlockTail(name, text, entry.action);
     entry.name = null;
     entry.text = null;

@@ -101,7 +101,8 @@ export function VoyageBlock(entry, lines, names, terms) {
     inner.className = "chat_message";
     if (entry.color !== null) inner.setAttribute("style", "color: " + entry.color + ";");
     inner.append(PLACE_OPEN);
-    AppendMarked(inner, LocationLines(names, entry.location), terms);
+    const place = ShownLines(LocationLines(names, entry.location));
+    AppendMarked(inner, place, Ranges(place, terms), 0, place.length);
     inner.append(CLOCK_OPEN);
     const clock = document.createElement("a");
     clock.className = "chat_clock";
@@ -109,31 +110,42 @@ export function VoyageBlock(entry, lines, names, terms) {
     clock.title = "Show in its conversation";
     clock.textContent = ClockText(entry, true);
     inner.append(clock, CLOCK_CLOSE);
+    // The name and the text are searched as one run, so a match may begin
+    // in the name and end in the text: its marks are cut at the name's end.
+    const spoken = SpokenText(lines, entry.action);
+    const ranges = Ranges(spoken, terms);
+    const nameEnd = ShownLines(lines.name).length;
     const name = document.createElement("span");
     name.className = "chat_name";
-    AppendMarked(name, lines.name, terms);
-    inner.append(name, NameSeparator(entry.action));
-    AppendMarked(inner, lines.text, terms);
+    AppendMarked(name, spoken, ranges, 0, nameEnd);
+    inner.append(name);
+    AppendMarked(inner, spoken, ranges, nameEnd, spoken.length);
     outer.appendChild(inner);
     outer.appendChild(document.createElement("br"));
     return outer;
 }
 
-// Display lines into `parent` as text nodes with a <br> between lines and
-// the terms marked. A line feed inside a line shows as a blank, as in the
-// day's blocks; here it would be taken for a line break.
-function AppendMarked(parent, lines, terms) {
-    const text = ShownLines(lines);
-    let at = 0;
-    const ranges = terms.length === 0 ? [] : MatchRanges(text, terms);
+function Ranges(text, terms) {
+    return terms.length === 0 ? [] : MatchRanges(text, terms);
+}
+
+// `text` from `from` to `to` into `parent` as text nodes, a line feed a
+// <br>, and the parts of `ranges` ([start, end) of `text`, in order) inside
+// `mark` elements. The text is ShownLines': a field's own line feeds are
+// blanks there already, so each line feed left is a line break.
+function AppendMarked(parent, text, ranges, from, to) {
+    let at = from;
     for (const [start, end] of ranges) {
-        AppendLines(parent, text.slice(at, start));
+        const markStart = Math.max(start, from);
+        const markEnd = Math.min(end, to);
+        if (markStart >= markEnd) continue;
+        AppendLines(parent, text.slice(at, markStart));
         const mark = document.createElement("mark");
-        AppendLines(mark, text.slice(start, end));
+        AppendLines(mark, text.slice(markStart, markEnd));
         parent.appendChild(mark);
-        at = end;
+        at = markEnd;
     }
-    AppendLines(parent, text.slice(at));
+    AppendLines(parent, text.slice(at, to));
 }
 
 function AppendLines(parent, text) {
@@ -146,11 +158,16 @@ function AppendLines(parent, text) {
 
 // ---- As text ---------------------------------------------------------------------
 
+// The name and the text as the block shows them, one run of text: "Name: text",
+// or "Name text" for an action. `lines` are the { name, text } display lines.
+export function SpokenText(lines, action) {
+    return ShownLines(lines.name) + NameSeparator(action) + ShownLines(lines.text);
+}
+
 // A message's block as a day (or, `acrossDays`, a view across days) shows it.
 export function BlockText(entry, lines, names, acrossDays) {
     return PLACE_OPEN + ShownLines(LocationLines(names, entry.location)) + CLOCK_OPEN +
-        ClockText(entry, acrossDays) + CLOCK_CLOSE + ShownLines(lines.name) + NameSeparator(entry.action) +
-        ShownLines(lines.text);
+        ClockText(entry, acrossDays) + CLOCK_CLOSE + SpokenText(lines, entry.action);
 }
 
 // A day's block text with the entry's day put before its clock.

@@ -8,9 +8,9 @@
 const WHITE_SPACE_RUN = /\s+/g;
 const WHITE_SPACE = /\s/;
 const YO = /ё/g;
-// Between the location, the name and the text of one message, so that no
-// phrase runs from one into the next; between two messages the corpus has a
-// line feed, which folded text never holds.
+// Between the location and the rest of one message, so that no phrase runs
+// from one into the other; between two messages the corpus has a line feed,
+// which folded text never holds.
 const FIELD_BREAK = "\u0001";
 const FIELD_BREAKS = /\u0001/g;
 const QUOTES = /[“”„]/g;
@@ -39,11 +39,12 @@ export function QueryTerms(query) {
     return terms;
 }
 
-// What a message is searched by: its location, name and text as display
-// lines, each field folded.
-export function SearchText(locationLines, nameLines, textLines) {
-    return FoldText(locationLines.join(" ")) + FIELD_BREAK + FoldText(nameLines.join(" ")) +
-        FIELD_BREAK + FoldText(textLines.join(" "));
+// What a message is searched by, folded: its location's display lines, and
+// its name and text as the block shows them in one run ("Name: text", or
+// "Name text" for an action), so that a phrase runs from the name into the
+// text as it does on screen. The clock between them is not searched.
+export function SearchText(locationLines, spokenText) {
+    return FoldText(locationLines.join(" ")) + FIELD_BREAK + FoldText(spokenText);
 }
 
 // Where the terms occur in `text`: [start, end) ranges of `text`, in order,

@@ -32,8 +32,9 @@ window.__velmora_naive = function (query, player) {
             typeof message.message !== "string" || GameDay(record.time) === null) {
             continue;
         }
+        const form = MessageForm(message.message);
         const text = fold(LocationLines(message.locationId).join(" ")) + "\u0001" +
-            fold(displayText(message.name)) + "\u0001" + fold(displayText(MessageForm(message.message).text));
+            fold(displayText(message.name) + (form.action ? " " : ": ") + displayText(form.text));
         if (!terms.every(function (term) { return text.indexOf(term) >= 0; })) continue;
         if (!(player > 0) || NumericValue(message.id) === player) found++;
     }

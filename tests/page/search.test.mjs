@@ -84,6 +84,16 @@ test("matching rules: the text as shown, folded, words in any order, quoted phra
     ["lifeboat 16c", [5]],
     ["\"reception ivan\"", []],
     ["medical officers", [4]],
+    // the name and the text read as one run, as the block shows them
+    ["\"petrov waves\"", [1]],
+    ["\"petrov: <b>\"", [3]],
+    ["\"petrov <b>\"", []],
+    ["\"ivan petrov ещё\"", []],
+    ["\"petrov: ещё\"", [5]],
+    ["\"petrov ещё\"", []],
+    // the clock is not searched
+    ["\"reception room, 11:00\"", []],
+    ["11:00:00", []],
   ];
   for (const [query, records] of cases) {
     assert.deepEqual(await search(page, query), records, `query ${JSON.stringify(query)}`);
@@ -114,6 +124,10 @@ describe("search results", () => {
     await search(page, "\"ing.\" marlowe");
     assert.deepEqual(voyageBlocks(page).map(reading), [
       "(Loading area, <12 Nov. 10:00:43>) [Edith  {Marlowe} ]: Good even{ing.}/It's late.",
+    ]);
+    await search(page, "\"petrov waves\"");
+    assert.deepEqual(voyageBlocks(page).map(reading), [
+      "(D Deck Reception Room, <12 Nov. 11:00:00>) [Ivan {Petrov}]{ waves} \"hello\".",
     ]);
     await search(page, "<b> 5.*");
     const [marked] = voyageBlocks(page);

@@ -42,19 +42,20 @@ std::string fold(const std::string& text) {
   return out;
 }
 
-// A message as the reader sees it: only the part after the first "/me ".
-std::string shown_text(std::string text) {
-  if (const auto action = text.find("/me "); action != std::string::npos) text = text.substr(action + 4);
-  return shown_lines(text);
+// A message's name and text as the block reads them: for an action, the name
+// and only the part after the first "/me ", one blank between.
+std::string spoken(const std::string& name, std::string text) {
+  const auto action = text.find("/me ");
+  if (action != std::string::npos) text = text.substr(action + 4);
+  return shown_lines(name) + (action != std::string::npos ? " " : ": ") + shown_lines(text);
 }
 
 struct Message {
   int record;
   int day;
   long player;
-  std::string location;  // folded, as are the two below
-  std::string name;
-  std::string text;
+  std::string location;  // folded, as is the one below
+  std::string spoken;    // "name: text", or "name text" for an action, as the block reads
 };
 
 const std::vector<Message>& voyage() {
@@ -63,8 +64,7 @@ const std::vector<Message>& voyage() {
     for (const auto& [record, time, message] : embedded_voyage().records) {
       out.push_back({static_cast<int>(record), game_day(time), as_number(message["id"]),
                      fold(embedded_voyage().location_names.at(as_number(message["locationId"]))),
-                     fold(message["name"].get<std::string>()),
-                     fold(shown_text(message["message"].get<std::string>()))});
+                     fold(spoken(message["name"].get<std::string>(), message["message"].get<std::string>()))});
     }
     return out;
   }();
@@ -111,8 +111,7 @@ std::vector<int> matching(const std::string& query) {
   std::vector<int> records;
   for (const auto& m : voyage()) {
     const bool all = std::ranges::all_of(terms, [&](const std::string& term) {
-      return m.location.find(term) != std::string::npos || m.name.find(term) != std::string::npos ||
-             m.text.find(term) != std::string::npos;
+      return m.location.find(term) != std::string::npos || m.spoken.find(term) != std::string::npos;
     });
     if (all) records.push_back(m.record);
   }
@@ -230,6 +229,20 @@ TEST_F(SearchWindow, FindsWhatTheDataHoldsMarkedInLogOrder) {
   }
 }
 
+TEST_F(SearchWindow, APhraseRunsFromTheNameIntoAnActionsText) {
+  const auto expected = matching("\"osborne pulls\"");
+  ASSERT_GT(expected.size(), 0u);
+  type("\"osborne pulls\"");
+  settle(expected.size());
+  EXPECT_EQ(harness().eval(std::string("return ") + kShownRecords + ";"), json(expected));
+  // Each match is marked across the name's end: "Osborne" in the name, " pulls" after it.
+  EXPECT_EQ(harness().eval(R"(
+    const names = [...document.querySelectorAll('#history_chat .chat_name')].filter((n) => n.querySelector('mark'));
+    return names.length > 0 && names.every((name) => name.lastElementChild.textContent === 'Osborne' &&
+      name.nextElementSibling.matches('mark') && name.nextElementSibling.textContent === ' pulls');)"),
+            true);
+}
+
 TEST_F(SearchWindow, AQueryIsNeverMarkupNorAPattern) {
   ASSERT_TRUE(matching("<b>").empty());
   type("<b>");
@@ -291,7 +304,7 @@ TEST_F(SearchWindow, AClockShowsTheMessageInItsConversationAndBackReturns) {
   EXPECT_EQ(landed["lists"], json({"0", "0"}));
   EXPECT_TRUE(landed["in_view"].get<bool>());
   EXPECT_TRUE(landed["status"].get<std::string>().starts_with(std::to_string(message.day) + " of Nov. · "));
-  EXPECT_NE(fold(landed["text"].get<std::string>()).find(message.text.substr(0, 40)), std::string::npos)
+  EXPECT_NE(fold(landed["text"].get<std::string>()).find(message.spoken.substr(0, 40)), std::string::npos)
       << landed["text"];
   harness().pump(2500ms);
   EXPECT_EQ(harness().eval("return chat_bar.getContentElement().querySelectorAll('.chat_target').length;"), 0)
