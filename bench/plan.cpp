@@ -193,8 +193,7 @@ json make_plan(const AssetTable& store) {
     const int day = voyage_data::game_day(time);
     ++days[day];
     const std::string name = message["name"];
-    std::string text = message["message"];
-    if (const auto at = text.find("/me "); at != std::string::npos) text = text.substr(at + 4);
+    const std::string text = voyage_data::message_form(message["message"].get<std::string>()).text;
     const auto place = places.find(as_number(message["locationId"]));
     texts.add(plain_words(text));
     everything.add(plain_words((place == places.end() ? std::string() : place->second) + " | " + name + " | " + text));

@@ -103,6 +103,17 @@ std::string shown_lines(std::string text) {
   return text;
 }
 
+MessageForm message_form(const std::string& text) {
+  const auto at = text.find("/me ");
+  if (at == std::string::npos) return {false, text};
+  return {true, text.substr(at + 4)};
+}
+
+std::string spoken_text(const nlohmann::json& message) {
+  const MessageForm form = message_form(message["message"].get<std::string>());
+  return shown_lines(message["name"].get<std::string>()) + (form.action ? " " : ": ") + shown_lines(form.text);
+}
+
 nlohmann::json data_file(const AssetTable& store, std::string_view key) {
   const std::optional<Bytes> file = store.fetch(key);
   if (!file) throw std::runtime_error("the store has no file " + std::string(key));

@@ -65,6 +65,18 @@ std::map<long, std::string> location_names(const nlohmann::json& catalogue, cons
 // decoded, each "<br>" a line break.
 std::string shown_lines(std::string text);
 
+// A stored text holding "/me " is an action: only what follows its first
+// occurrence is shown.
+struct MessageForm {
+  bool action;
+  std::string text;
+};
+MessageForm message_form(const std::string& text);
+
+// A decoded message's name and text as its block reads them, in one run:
+// "Name: text", or "Name text" for an action, both as shown_lines has them.
+std::string spoken_text(const nlohmann::json& message);
+
 // A data file of the store ("/json/history.json"), parsed; throws when the
 // store lacks it or it is not JSON.
 nlohmann::json data_file(const AssetTable& store, std::string_view key);

@@ -7,6 +7,9 @@
 
 #include <set>
 #include <stdexcept>
+#include <string>
+#include <tuple>
+#include <vector>
 
 namespace velmora::voyage_data {
 namespace {
@@ -144,6 +147,17 @@ TEST(VoyageData, LocationsAreNamedAsThePageNamesThem) {
 TEST(VoyageData, ShownLinesDecodeTheLogsReferencesOnce) {
   EXPECT_EQ(shown_lines("&lt;b&gt; &quot;x&quot; it&#039;s<br>&amp;lt;"), "<b> \"x\" it's\n&lt;");
   EXPECT_EQ(shown_lines("a<br><br>b &amp;amp;"), "a\n\nb &amp;");
+}
+
+TEST(VoyageData, AnActionShowsWhatFollowsItsFirstMarkAfterTheName) {
+  using Case = std::tuple<std::string, std::string>;
+  for (const auto& [stored, spoken] : std::vector<Case>{
+           {"Keep him warm.", "Ann Lee: Keep him warm."},
+           {"/me waves &quot;hi&quot;", "Ann Lee waves \"hi\""},
+           {"so /me sighs /me twice", "Ann Lee sighs /me twice"},
+           {"/Me no action", "Ann Lee: /Me no action"},
+       })
+    EXPECT_EQ(spoken_text(json({{"name", "Ann Lee"}, {"message", stored}})), spoken) << stored;
 }
 
 // The store's data set through the same rules: every record decodes, every

@@ -25,7 +25,7 @@ using voyage_data::as_number;
 using voyage_data::embedded_voyage;
 using voyage_data::game_clock;
 using voyage_data::game_day;
-using voyage_data::shown_lines;
+using voyage_data::spoken_text;
 
 struct Message {
   int record;
@@ -38,14 +38,9 @@ const std::vector<Message>& voyage() {
   static const std::vector<Message> messages = [] {
     std::vector<Message> out;
     for (const auto& [record, time, message] : embedded_voyage().records) {
-      const std::string clock = game_clock(time);
-      std::string text = message["message"].get<std::string>();
-      const auto action = text.find("/me ");
-      if (action != std::string::npos) text = text.substr(action + 4);
       out.push_back({static_cast<int>(record), game_day(time), as_number(message["id"]),
-                     "(" + embedded_voyage().location_names.at(as_number(message["locationId"])) + ", " + clock + ") " +
-                         shown_lines(message["name"].get<std::string>()) + (action != std::string::npos ? " " : ": ") +
-                         shown_lines(text)});
+                     "(" + embedded_voyage().location_names.at(as_number(message["locationId"])) + ", " +
+                         game_clock(time) + ") " + spoken_text(message)});
     }
     return out;
   }();

@@ -21,7 +21,7 @@ using json = nlohmann::json;
 using voyage_data::as_number;
 using voyage_data::embedded_voyage;
 using voyage_data::game_day;
-using voyage_data::shown_lines;
+using voyage_data::spoken_text;
 
 // Lower case (GLib's Unicode mapping), "ё" as "е", white-space runs as one blank.
 std::string fold(const std::string& text) {
@@ -42,14 +42,6 @@ std::string fold(const std::string& text) {
   return out;
 }
 
-// A message's name and text as the block reads them: for an action, the name
-// and only the part after the first "/me ", one blank between.
-std::string spoken(const std::string& name, std::string text) {
-  const auto action = text.find("/me ");
-  if (action != std::string::npos) text = text.substr(action + 4);
-  return shown_lines(name) + (action != std::string::npos ? " " : ": ") + shown_lines(text);
-}
-
 struct Message {
   int record;
   int day;
@@ -64,7 +56,7 @@ const std::vector<Message>& voyage() {
     for (const auto& [record, time, message] : embedded_voyage().records) {
       out.push_back({static_cast<int>(record), game_day(time), as_number(message["id"]),
                      fold(embedded_voyage().location_names.at(as_number(message["locationId"]))),
-                     fold(spoken(message["name"].get<std::string>(), message["message"].get<std::string>()))});
+                     fold(spoken_text(message))});
     }
     return out;
   }();
