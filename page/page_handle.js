@@ -6,7 +6,7 @@ import { DisplayLines } from "./display_text.js";
 import { LocationLines } from "./locations.js";
 import { QueryTerms } from "./search_text.js";
 import { LogIndexed, PreparedLocationNames } from "./chat_log.js";
-import { CurrentDraw, EndDraw, FillGroup, FillsInBackground, GroupBlocks } from "./panel.js";
+import { CurrentDraw, EndDraw, FillGroup, FillsInBackground, GROUP_SIZE, GroupBlocks } from "./panel.js";
 import { BlockRecord } from "./panel_places.js";
 import { SliceQueued } from "./slices.js";
 import { Searching } from "./search_run.js";
@@ -25,6 +25,11 @@ function Entries() {
     return draw === null ? [] : draw.entries;
 }
 
+function AcrossDays() {
+    const draw = CurrentDraw();
+    return draw !== null && draw.voyage !== null;
+}
+
 export const page_handle = Object.freeze({
     // Whether the whole log is decoded and the search index made.
     ready: LogIndexed,
@@ -39,7 +44,7 @@ export const page_handle = Object.freeze({
         return {
             draw: draw === null ? 0 : draw.id,
             count: Entries().length,
-            across_days: draw !== null && draw.voyage !== null,
+            across_days: AcrossDays(),
             fills_in_background: draw !== null && FillsInBackground(draw),
             all_days: view.all_days,
             day: view.day,
@@ -78,9 +83,7 @@ export const page_handle = Object.freeze({
         const draw = CurrentDraw();
         const at = Entries().findIndex(function (entry) { return entry.record === record; });
         if (at < 0) return null;
-        const group = draw.groups.find(function (candidate) {
-            return at >= candidate.start && at < candidate.start + candidate.count;
-        });
+        const group = draw.groups[Math.floor(at / GROUP_SIZE)];
         return group.filled ? GroupBlocks(group)[at - group.start] : null;
     },
     recordOf: BlockRecord,
@@ -98,13 +101,11 @@ export const page_handle = Object.freeze({
     },
     // Counts the view's messages for the strip and draws it; or only counts.
     redrawStrip() {
-        const draw = CurrentDraw();
-        MakeStrip(Entries(), draw !== null && draw.voyage !== null);
+        MakeStrip(Entries(), AcrossDays());
         DrawStrip();
     },
     countStrip() {
-        const draw = CurrentDraw();
-        MakeStrip(Entries(), draw !== null && draw.voyage !== null);
+        MakeStrip(Entries(), AcrossDays());
     },
     // Ctrl+A's selection, and the text that a copy of the selection gives.
     selectPanel: SelectPanel,
