@@ -4,11 +4,7 @@
 import { QueryTerms } from "./search_text.js";
 import { StartSearch } from "./search_run.js";
 import { CurrentView, view } from "./view.js";
-import { ForgetSearch, RestoreView, ShowView } from "./view_change.js";
-
-function SearchField() {
-    return document.getElementById("search");
-}
+import { ForgetSearch, RestoreView, SearchField, ShowView } from "./view_change.js";
 
 function SearchTyped() {
     const query = SearchField().value;

@@ -6,7 +6,7 @@ import { ShowVoyage } from "./redraw.js";
 import { StartSearch, StopSearch } from "./search_run.js";
 import { view } from "./view.js";
 
-function SearchField() {
+export function SearchField() {
     return document.getElementById("search");
 }
 
