@@ -52,7 +52,12 @@ export function ShowVoyage(search) {
 // position lost.
 function EmptyPanel() {
     const scroller = ChatBar().getScrollElement();
-    const panel = { content: ChatBar().getContentElement(), top: scroller.scrollTop, height: scroller.clientHeight };
+    const panel = {
+        scroller: scroller,
+        content: ChatBar().getContentElement(),
+        top: scroller.scrollTop,
+        height: scroller.clientHeight,
+    };
     EndDraw();
     panel.content.textContent = "";
     return panel;
@@ -70,11 +75,14 @@ function DrawEntries(panel, shown, voyage) {
     const at = anchor === null ? -1 : shown.findIndex(function (entry) { return entry.record === anchor.record; });
     let scrollTop = voyage === null ? panel.top : 0;
     if (at >= 0) scrollTop = Math.max(0, at * BlockHeight() - (anchor.offset === null ? panel.height / 2 : anchor.offset));
+    // Scrolled while the panel is empty, the engine lays out nothing; once
+    // the new groups are in, the same would lay them all out at once here
+    // and again for the frame.
+    else if (voyage !== null) panel.scroller.scrollTop = 0;
     const draw = StartDraw(panel.content, shown, PreparedLocationNames(), scrollTop, panel.height, voyage);
     // A small day is filled whole at once; DrawSome leaves a view across days
     // to the groups that come into view.
     if (shown.length <= WHOLE_VIEW_BLOCKS) DrawSome(Infinity);
     if (at >= 0) PlaceEntry(draw, at, anchor);
-    else if (voyage !== null) ChatBar().getScrollElement().scrollTop = 0;
     MakeStrip(shown, voyage !== null);
 }

@@ -129,7 +129,7 @@ function CharacterPlaces(text) {
 
 // The last index below `end` whose value in the ascending `sorted` is at
 // most `value`; 0 when there is none.
-export function LastAtOrBefore(sorted, value, end) {
+function LastAtOrBefore(sorted, value, end) {
     let low = 0;
     let high = end - 1;
     while (low < high) {
