@@ -232,8 +232,10 @@ class Session {
 
   // A copy of the whole view shown, three times: Ctrl+A's selection made by
   // the page, then the engine's copy command, timed until the text is on
-  // the clipboard (which this process owns); the page's copy event within
-  // it, and the page's copy handler timed on its own (copyText in probe.js).
+  // the clipboard (which this process owns), with the longest hold of the
+  // page's event loop and of the GTK main thread meanwhile; the page's copy
+  // event within it, and the page's copy handler timed on its own
+  // (copyText in probe.js).
   json copy_view() {
     constexpr const char* kMarker = "before the copy";
     GtkClipboard* clipboard = gtk_clipboard_get(GDK_SELECTION_CLIPBOARD);
@@ -242,6 +244,8 @@ class Session {
       pump(400ms);
       gtk_clipboard_set_text(clipboard, kMarker, -1);
       json result = eval("return __velmora_bench.copyText();");
+      eval("__velmora_bench.watchLoop();");
+      stalls_.reset();
       const gint64 start = g_get_monotonic_time();
       webkit_web_view_execute_editing_command(view_, WEBKIT_EDITING_COMMAND_COPY);
       const gint64 deadline = start + 10 * G_USEC_PER_SEC;
@@ -254,6 +258,8 @@ class Session {
       if (text == kMarker) throw std::runtime_error("the copy did not reach the clipboard");
       result["clipboard_ms"] = static_cast<double>(g_get_monotonic_time() - start) / 1000.0;
       result["clipboard_bytes"] = text.size();
+      result["stall_ms"] = stalls_.longest_ms();
+      result["loop_ms"] = eval("return __velmora_bench.loopLongest();");
       result["event_ms"] = eval("return __velmora_bench.copyEventMs;");
       out.push_back(result);
     }
@@ -296,6 +302,7 @@ class Session {
 
     out["all_days"] = measure_view("__velmora_bench.click('#all_days')", "{ settle: true }", 500ms);
     out["strip"]["all_days"] = strip_redraw();
+    out["copy_all_days"] = copy_view();
     // A jump from the middle of the voyage, and Back to it.
     eval("__velmora_bench.scrollTo(0.5);");
     const std::string clicked = "{ target: (__velmora_bench.clicked = __velmora_bench.clockInView()).record }";

@@ -239,9 +239,12 @@ void read_viewer(Figures& figures, const json& run) {
     }
     for (const char* mark : {"counted", "slices"}) figures.add("strip." + view + "." + mark, redraw[mark]);
   }
-  for (const auto& copy : run["copy_day_21"]) {
-    for (const char* mark : {"handler_ms", "event_ms", "clipboard_ms", "messages", "clipboard_bytes"})
-      figures.add(std::string("copy.") + mark, copy[mark]);
+  for (const auto& [view, key] : {std::pair{"copy_day_21", "copy."}, std::pair{"copy_all_days", "copy_all."}}) {
+    for (const auto& copy : run[view]) {
+      for (const char* mark :
+           {"handler_ms", "event_ms", "clipboard_ms", "messages", "clipboard_bytes", "stall_ms", "loop_ms"})
+        figures.add(std::string(key) + mark, copy[mark]);
+    }
   }
   for (const auto& [way, switches] : run["reading_mode"].items()) {
     for (const auto& change : switches) {
@@ -332,11 +335,16 @@ void print_table(const Figures& f, const json& plan, const json& files, const Dr
                 (thousands(f.median(name + ".panel_height")) + " px").c_str(), f.median(name + ".stall_ms"));
   }
 
-  std::printf("\nCopy of day 21 (%s messages, %s bytes): the panel selected as by Ctrl+A, then\n",
-              thousands(f.median("copy.messages")).c_str(), thousands(f.median("copy.clipboard_bytes")).c_str());
-  row("copy command to the text on the clipboard", range(f["copy.clipboard_ms"]));
-  row("the page's copy event in it", range(f["copy.event_ms"]));
-  row("the page's copy handler alone", range(f["copy.handler_ms"]));
+  for (const auto& [view, key] :
+       {std::pair{"day 21", std::string("copy.")}, std::pair{"All days", std::string("copy_all.")}}) {
+    std::printf("\nCopy of %s (%s messages, %s bytes): the panel selected as by Ctrl+A, then\n", view,
+                thousands(f.median(key + "messages")).c_str(), thousands(f.median(key + "clipboard_bytes")).c_str());
+    row("copy command to the text on the clipboard", range(f[key + "clipboard_ms"]));
+    row("the page's copy event in it", range(f[key + "event_ms"]));
+    row("longest hold of the page's event loop meanwhile", range(f[key + "loop_ms"]));
+    row("longest GTK main-thread stall meanwhile", range(f[key + "stall_ms"]));
+    row("the page's copy handler alone (the text at once)", range(f[key + "handler_ms"]));
+  }
 
   measure_header("Filter change on day 21");
   const std::string location = "location " + plan["location"]["value"].dump();
@@ -406,6 +414,10 @@ void print_table(const Figures& f, const json& plan, const json& files, const Dr
               f.median("strip.day_21.redraw"), f.median("strip.all_days.redraw"), f.median("strip.search.redraw"));
   std::printf("  %s copy of day 21 on the clipboard <= 200 ms: %.0f\n",
               goal(f.median("copy.clipboard_ms") <= 200).c_str(), f.median("copy.clipboard_ms"));
+  std::printf("  %s copy of All days on the clipboard <= 500 ms: %.0f\n",
+              goal(f.median("copy_all.clipboard_ms") <= 500).c_str(), f.median("copy_all.clipboard_ms"));
+  std::printf("  %s copy of All days never holds the page's event loop > 50 ms: longest %.0f ms\n",
+              goal(f["copy_all.loop_ms"].max() <= 50).c_str(), f["copy_all.loop_ms"].max());
   std::printf("  %s launch to day 12 readable <= 1.15 x (F_start + F_xfer + F_parse): %.2fx\n",
               goal(f.median("launch.first_painted") <= 1.15 * floors).c_str(),
               f.median("launch.first_painted") / floors);

@@ -14,7 +14,7 @@ import { DisplayLines } from "./display_text.js";
 import { BuildLocationNames, LocationLines } from "./locations.js";
 import { SearchText } from "./search_text.js";
 import { BuildSearchIndex } from "./search_index.js";
-import { BlockTail, SpokenText } from "./message_block.js";
+import { BlockTail, SpokenText, TailSpokenText } from "./message_block.js";
 import { RegisterSliceJob } from "./slices.js";
 
 const BAD_RECORD = Object.freeze({ bad: true });
@@ -193,6 +193,12 @@ export function LogIndexed() {
 export function MessageLines(entry) {
     const message = DecodeMessage(prepared_log.records[entry.record].message);
     return { name: DisplayLines(message.name), text: DisplayLines(MessageForm(message.message).text) };
+}
+
+// The entry's name and text as one run (SpokenText), from its markup once
+// that is made.
+export function EntrySpokenText(entry) {
+    return entry.tail !== null ? TailSpokenText(entry.tail) : SpokenText(MessageLines(entry), entry.action);
 }
 
 // The catalogue's names, remade only when the catalogue or the table changes.

@@ -5,14 +5,23 @@
 // days, a day's opening line), an empty line between two, plain text only.
 // Ctrl+A with the focus or the pointer in the panel selects the panel's
 // messages and nothing around them; a copy of that selection takes the whole
-// view, whatever the engine makes of its folded start.
+// view, whatever the engine makes of its folded start. A copy of many
+// messages (the whole voyage takes the best part of a second) is made in
+// slices and given to the clipboard as a promise of its text, so that the
+// page goes on meanwhile.
+/* global ShowMessage */
 import { ChatBar } from "./page_data.js";
-import { MessageLines } from "./chat_log.js";
+import { EntrySpokenText } from "./chat_log.js";
 import { BlockText, DaySeparatorText } from "./message_block.js";
 import { CurrentDraw, OpensDay } from "./panel.js";
-import { ViewText } from "./copy_text.js";
+import { NewViewText, ViewTextOf, ViewTextSome } from "./copy_text.js";
+import { QueueSlice, RegisterSliceJob } from "./slices.js";
+
+// A copy of more messages than this is made in slices.
+const MOST_COPIED_AT_ONCE = 2000;
 
 let panel_selection = null;     // the selection that Ctrl+A made, as it stood, and its draw
+let sliced_copy = null;         // the copy made in slices: { copy, resolve, reject }
 
 // The text before a block's own: a view across days opens each day with a line.
 function DayLineText(draw, at) {
@@ -22,7 +31,7 @@ function DayLineText(draw, at) {
 
 function EntryText(draw, at) {
     const entry = draw.entries[at];
-    return DayLineText(draw, at) + BlockText(entry, MessageLines(entry), draw.names, draw.voyage !== null);
+    return DayLineText(draw, at) + BlockText(entry, EntrySpokenText(entry), draw.names, draw.voyage !== null);
 }
 
 // How many characters of `element`'s text (a <br> one line feed) lie
@@ -100,10 +109,10 @@ function EngineText(selection, startNode, startOffset, endNode, endOffset) {
     return selection.toString().trim();
 }
 
-// The text of a selection that touches the panel: the view's part from the
-// draw, what lies before or after the panel as the engine reads it. Null
-// when the selection leaves the panel alone.
-export function SelectionText(selection) {
+// A copy of a selection that touches the panel: the view's part as a text
+// still to be made from the draw, what lies before or after the panel as
+// the engine reads it. Null when the selection leaves the panel alone.
+function SelectionCopy(selection) {
     const draw = CurrentDraw();
     if (draw === null || selection.rangeCount === 0 || selection.isCollapsed) return null;
     const content = ChatBar().getContentElement();
@@ -116,12 +125,26 @@ export function SelectionText(selection) {
         last = DrawPlace(draw, content, range.endContainer, range.endOffset, true);
         if (first === null || last === null) return null;
     }
-    const text = ViewText(function (at) { return EntryText(draw, at); }, first, last);
     const saved = [selection.anchorNode, selection.anchorOffset, selection.focusNode, selection.focusOffset];
     const before = EngineText(selection, range.startContainer, range.startOffset, content, 0);
     const after = EngineText(selection, content, content.childNodes.length, range.endContainer, range.endOffset);
     if (before !== null || after !== null) selection.setBaseAndExtent(saved[0], saved[1], saved[2], saved[3]);
-    return [before, text, after].filter(function (part) { return part !== null && part !== ""; }).join("\n\n");
+    return { view: NewViewText(function (at) { return EntryText(draw, at); }, first, last), before: before, after: after };
+}
+
+// The text of a copy whose view part is made.
+function CopiedText(copy) {
+    return [copy.before, ViewTextOf(copy.view), copy.after]
+        .filter(function (part) { return part !== null && part !== ""; }).join("\n\n");
+}
+
+// The text of a selection that touches the panel, made at once; null when
+// the selection leaves the panel alone.
+export function SelectionText(selection) {
+    const copy = SelectionCopy(selection);
+    if (copy === null) return null;
+    ViewTextSome(copy.view, Infinity);
+    return CopiedText(copy);
 }
 
 function SelectionIsPanel(selection, draw) {
@@ -144,11 +167,46 @@ export function SelectPanel() {
 }
 
 function CopyPressed(event) {
-    const text = SelectionText(window.getSelection());
-    if (text === null || event.clipboardData === null) return;
-    event.clipboardData.setData("text/plain", text);
+    const copy = SelectionCopy(window.getSelection());
+    if (copy === null || event.clipboardData === null) return;
     event.preventDefault();
+    if (copy.view.last.entry - copy.view.first.entry < MOST_COPIED_AT_ONCE || !ClipboardTakesPromises()) {
+        ViewTextSome(copy.view, Infinity);
+        event.clipboardData.setData("text/plain", CopiedText(copy));
+        return;
+    }
+    CopyInSlices(copy);
 }
+
+function ClipboardTakesPromises() {
+    return typeof ClipboardItem === "function" && navigator.clipboard !== undefined &&
+        typeof navigator.clipboard.write === "function";
+}
+
+// The clipboard takes the copy's text when it is made; a newer copy
+// replaces one still being made.
+function CopyInSlices(copy) {
+    if (sliced_copy !== null) sliced_copy.reject(new DOMException("A newer copy replaced it.", "AbortError"));
+    const text = new Promise(function (resolve, reject) {
+        sliced_copy = { copy: copy, resolve: resolve, reject: reject };
+    });
+    navigator.clipboard.write([new ClipboardItem({ "text/plain": text })]).catch(function (error) {
+        if (error.name !== "AbortError") ShowMessage("The messages could not be put on the clipboard.");
+    });
+    QueueSlice();
+}
+
+function CopySome(deadline) {
+    const job = sliced_copy;
+    if (job === null) return false;
+    if (ViewTextSome(job.copy.view, deadline)) return true;
+    sliced_copy = null;
+    job.resolve(CopiedText(job.copy));
+    return false;
+}
+
+// After a search and before the rest of a draw.
+RegisterSliceJob(15, CopySome);
 
 // Ctrl+A selects the panel's messages while the focus is in the panel, or
 // the pointer is and no field has the focus; a field keeps its own.

@@ -33,6 +33,9 @@ function ClockText(entry, acrossDays) {
 const MARKUP_CHARACTER = /[&<>]/g;
 const MARKUP_ESCAPE = { "&": "&amp;", "<": "&lt;", ">": "&gt;" };
 const BLOCK_START = '<div class="chat_message"><div class="chat_message">';
+const NAME_OPEN = '<span class="chat_name">';
+const NAME_CLOSE = "</span>";
+const TAIL_CLOSE = "</div><br></div>";
 
 // `lines` as markup: each line as text, "<br>" between each two; `before`
 // and `after` join the first and the last line. An empty line makes no text.
@@ -50,8 +53,8 @@ function LinesMarkup(before, lines, after) {
 // The markup after the clock: the name, the text and the block's end. Made
 // once per message and kept in place of its name and text.
 export function BlockTail(nameLines, textLines, action) {
-    return '<span class="chat_name">' + LinesMarkup("", nameLines, "") + "</span>" +
-        LinesMarkup(NameSeparator(action), textLines, "") + "</div><br></div>";
+    return NAME_OPEN + LinesMarkup("", nameLines, "") + NAME_CLOSE +
+        LinesMarkup(NameSeparator(action), textLines, "") + TAIL_CLOSE;
 }
 
 // The location's lines as markup, made once per location and catalogue: a
@@ -164,10 +167,28 @@ export function SpokenText(lines, action) {
     return ShownLines(lines.name) + NameSeparator(action) + ShownLines(lines.text);
 }
 
-// A message's block as a day (or, `acrossDays`, a view across days) shows it.
-export function BlockText(entry, lines, names, acrossDays) {
+// The same run of text read back from the block's tail (BlockTail's
+// markup), which a decoded entry keeps: much cheaper than decoding its
+// record again. The tail's only markup is the name's span and "<br>"
+// between lines; a line's own line feed shows as a blank.
+const TAIL_MARKUP = /<br>|\n|&amp;|&lt;|&gt;/g;
+const TAIL_MARKUP_TEXT = { "<br>": "\n", "\n": " ", "&amp;": "&", "&lt;": "<", "&gt;": ">" };
+
+function TailLinesText(markup) {
+    return markup.replace(TAIL_MARKUP, function (found) { return TAIL_MARKUP_TEXT[found]; });
+}
+
+export function TailSpokenText(tail) {
+    const nameEnd = tail.indexOf(NAME_CLOSE);
+    return TailLinesText(tail.slice(NAME_OPEN.length, nameEnd)) +
+        TailLinesText(tail.slice(nameEnd + NAME_CLOSE.length, tail.length - TAIL_CLOSE.length));
+}
+
+// A message's block as a day (or, `acrossDays`, a view across days) shows
+// it; `spoken` is its SpokenText.
+export function BlockText(entry, spoken, names, acrossDays) {
     return PLACE_OPEN + ShownLines(LocationLines(names, entry.location)) + CLOCK_OPEN +
-        ClockText(entry, acrossDays) + CLOCK_CLOSE + SpokenText(lines, entry.action);
+        ClockText(entry, acrossDays) + CLOCK_CLOSE + spoken;
 }
 
 // A day's block text with the entry's day put before its clock.

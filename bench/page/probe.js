@@ -384,6 +384,10 @@
     const text = page().copyText();
     return { handler_ms: performance.now() - start, messages: page().view().count, chars: text.length };
   };
+  // The page's event loop watched from watchLoop() to loopLongest().
+  let watchedLoop = null;
+  bench.watchLoop = () => { watchedLoop = loopWatch(); };
+  bench.loopLongest = () => watchedLoop.stop();
   // The last copy event, from its capture on the window to its bubbling
   // back there: every listener of the page in between.
   let copyStart = 0;

@@ -3,7 +3,8 @@
 // clock is found again in the text that stands before the name.
 import { test } from "node:test";
 import assert from "node:assert/strict";
-import { BlockMarkup, BlockTail, BlockText, ClockInText, TextWithDay } from "../../page/message_block.js";
+import { BlockMarkup, BlockTail, BlockText, ClockInText, SpokenText, TailSpokenText, TextWithDay }
+  from "../../page/message_block.js";
 
 const NAMES = new Map([[11, ["D Deck, Reception"]], [7, ["Two", "lines"]]]);
 
@@ -30,8 +31,9 @@ test("a day's block reads as its copied text, and its clock is found before the 
     const markup = BlockMarkup(entry, NAMES);
     // The outer block ends with a line break after the inner one.
     assert.equal(shownText(markup), copied + "\n", copied);
-    assert.equal(BlockText(entry, { name, text }, NAMES, false), copied);
-    assert.equal(BlockText(entry, { name, text }, NAMES, true), copied.replace(entry.clock, "14 Nov. " + entry.clock));
+    assert.equal(BlockText(entry, SpokenText({ name, text }, entry.action), NAMES, false), copied);
+    assert.equal(BlockText(entry, TailSpokenText(entry.tail), NAMES, true),
+      copied.replace(entry.clock, "14 Nov. " + entry.clock));
     assert.equal(TextWithDay(copied, entry), copied.replace(entry.clock, "14 Nov. " + entry.clock));
     // The text node before the name span: the last line of the location and the clock.
     const beforeName = shownText(markup.slice(0, markup.indexOf('<span class="chat_name">'))).split("\n").at(-1);
@@ -40,6 +42,20 @@ test("a day's block reads as its copied text, and its clock is found before the 
   }
   assert.match(BlockMarkup({ location: 11, clock: "10:00:00", color: "#1a2b3c", tail: "" }, NAMES),
     /^<div class="chat_message"><div class="chat_message" style="color: #1a2b3c;">/);
+});
+
+test("the name and the text read back from the block's markup as they were shown", () => {
+  const cases = [
+    // [name lines, text lines, action]
+    [["Matthew Lowe"], ["Keep him warm."], false],
+    [["Ivan"], ["waves <b>&amp;</b>", "&lt;br&gt; <br> </span>"], true],
+    // A field's own line feed shows as a blank; an empty line stays one.
+    [["Edith\nMarlowe", "Jr."], ["one\ntwo", "", "three"], false],
+    [["</span>"], [""], false],
+  ];
+  for (const [name, text, action] of cases) {
+    assert.equal(TailSpokenText(BlockTail(name, text, action)), SpokenText({ name, text }, action), name.join("|"));
+  }
 });
 
 test("no clock is found in text that is not a clock's place", () => {

@@ -31,16 +31,19 @@ struct Message {
   int record;
   int day;
   long player;
-  std::string shown;  // "(place, hh:mm:ss) Name: text", as the day's block reads
+  std::string place;   // the place's name, as the block shows it
+  std::string clock;   // hh:mm:ss
+  std::string spoken;  // "Name: text", or "Name text" for an action
+  std::string shown;   // "(place, hh:mm:ss) Name: text", as the day's block reads
 };
 
 const std::vector<Message>& voyage() {
   static const std::vector<Message> messages = [] {
     std::vector<Message> out;
     for (const auto& [record, time, message] : embedded_voyage().records) {
-      out.push_back({static_cast<int>(record), game_day(time), as_number(message["id"]),
-                     "(" + embedded_voyage().location_names.at(as_number(message["locationId"])) + ", " +
-                         game_clock(time) + ") " + spoken_text(message)});
+      const std::string& place = embedded_voyage().location_names.at(as_number(message["locationId"]));
+      out.push_back({static_cast<int>(record), game_day(time), as_number(message["id"]), place, game_clock(time),
+                     spoken_text(message), "(" + place + ", " + game_clock(time) + ") " + spoken_text(message)});
     }
     return out;
   }();
@@ -128,13 +131,20 @@ class CopyFromThePanel : public ::testing::Test {
     return reading->out;
   }
 
-  // Ctrl+C, then the clipboard's text; it must offer no markup flavour.
+  // Ctrl+C, then the clipboard's text once the copy has put it there (a long
+  // one is made in the background); it must offer no markup flavour.
   std::string copied() {
+    constexpr const char* kMarker = "before the copy";
+    gtk_clipboard_set_text(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD), kMarker, -1);
     key("ctrl+c");
+    std::string text = kMarker;
+    // Meanwhile the clipboard holds the marker or, once the engine has taken
+    // it over, nothing.
+    harness_.wait_until([&] { return (text = clipboard("UTF8_STRING")) != kMarker && !text.empty(); }, 20s);
     const std::string targets = clipboard("TARGETS");
     EXPECT_NE(targets.find("UTF8_STRING"), std::string::npos) << targets;
     EXPECT_EQ(targets.find("html"), std::string::npos) << targets;
-    return clipboard("UTF8_STRING");
+    return text;
   }
 
   void show_day_12(long player) {
@@ -243,6 +253,29 @@ TEST_F(CopyFromThePanel, ADragFromTheFirstBlockToOneFarBelowCopiesEveryMessageBe
   const std::string text = copied();
   const std::string expected = day_12_text([&](const Message& m) { return m.record >= first && m.record <= last; });
   EXPECT_GT(last - first, 2000);
+  EXPECT_TRUE(text == expected) << difference(text, expected);
+}
+
+// The whole voyage is made in slices and reaches the clipboard afterwards:
+// every message, each day opened by its line, the day before each clock.
+TEST_F(CopyFromThePanel, ACtrlAInAllDaysCopiesTheWholeVoyage) {
+  page("document.getElementById('all_days').click();");
+  ASSERT_TRUE(harness_.wait_for_page("velmora_page.view().all_days && velmora_page.view().count === " +
+                                         std::to_string(voyage().size()),
+                                     30s));
+  point_at(page("const box = document.getElementById('history_chat').getBoundingClientRect();"
+                "return [Math.round(box.left + box.width / 2), Math.round(box.top + box.height / 2)];"),
+           "click");
+  key("ctrl+a");
+  const std::string text = copied();
+  std::string expected;
+  int day = 0;
+  for (const auto& m : voyage()) {
+    if (!expected.empty()) expected += "\n\n";
+    if (m.day != day) expected += "— " + std::to_string(m.day) + " of Nov. —\n";
+    day = m.day;
+    expected += "(" + m.place + ", " + std::to_string(m.day) + " Nov. " + m.clock + ") " + m.spoken;
+  }
   EXPECT_TRUE(text == expected) << difference(text, expected);
 }
 
