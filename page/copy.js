@@ -77,13 +77,18 @@ function DrawPlace(draw, content, node, offset, isEnd) {
     const end = { entry: draw.entries.length - 1, offset: null };
     if (side < 0) return { entry: 0, offset: 0 };
     if (side > 0) return end;
-    if (node === content) return offset < draw.groups.length ? { entry: draw.groups[offset].start, offset: 0 } : end;
+    // The panel holds the groups placed in it, then the rest, which stands
+    // for the others.
+    if (node === content) {
+        return offset <= draw.placed && offset < draw.groups.length ? { entry: draw.groups[offset].start, offset: 0 } : end;
+    }
     let wrapper = node;
     let child = null;       // the group's child that holds the point
     while (wrapper.parentNode !== content) {
         child = wrapper;
         wrapper = wrapper.parentNode;
     }
+    if (wrapper === draw.rest) return isEnd ? end : { entry: draw.groups[draw.placed].start, offset: 0 };
     const group = draw.by_wrapper.get(wrapper);
     if (group === undefined) return null;
     const groupEnd = { entry: group.start + group.count - 1, offset: null };

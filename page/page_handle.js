@@ -6,7 +6,7 @@ import { DisplayLines } from "./display_text.js";
 import { LocationLines } from "./locations.js";
 import { QueryTerms } from "./search_text.js";
 import { LogIndexed, PreparedLocationNames } from "./chat_log.js";
-import { CurrentDraw, EndDraw, FillGroup, FillsInBackground, GROUP_SIZE, GroupBlocks } from "./panel.js";
+import { CurrentDraw, EndDraw, FillGroup, FillsInBackground, GROUP_SIZE, GroupBlocks, PlaceGroupsTo } from "./panel.js";
 import { BlockRecord } from "./panel_places.js";
 import { SliceQueued } from "./slices.js";
 import { Searching } from "./search_run.js";
@@ -62,7 +62,8 @@ export const page_handle = Object.freeze({
         const entry = Entries()[at];
         return entry === undefined ? null : Message(entry);
     },
-    // The current draw's groups: { start, count, filled, folded, element }.
+    // The current draw's groups: { start, count, filled, folded, element }; element is
+    // null while a group of a view across days waits out of the panel.
     groups() {
         const draw = CurrentDraw();
         if (draw === null) return [];
@@ -74,6 +75,7 @@ export const page_handle = Object.freeze({
     fillGroups() {
         const draw = CurrentDraw();
         if (draw === null) return;
+        PlaceGroupsTo(draw, draw.groups.length - 1);
         for (const group of draw.groups) {
             if (!group.filled) FillGroup(draw, group);
         }

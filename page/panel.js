@@ -51,7 +51,15 @@ export function BlockHeight() {
 // that place, copy and count the panel's messages read: its `entries` in
 // view order, its `groups` ({ wrapper, start, count, filled, folded }, in
 // order) and `by_wrapper`, the group of a wrapper element.
+//
+// A view across days puts only its first groups into the panel at once
+// (`placed` of them) and one element of the height of all the others after
+// them (`rest`): a search for one letter has some 1,500 groups, which would
+// cost the first frame their elements and layout. More groups take the
+// rest's place as the reader comes near it (PlaceGroups); until then a
+// group's `wrapper` is null.
 export function StartDraw(content, entries, names, scrollTop, viewHeight, voyage) {
+    const folding = typeof IntersectionObserver === "function";
     const draw = {
         id: ++draws_made,
         entries: entries,
@@ -59,45 +67,97 @@ export function StartDraw(content, entries, names, scrollTop, viewHeight, voyage
         voyage: voyage,
         groups: [],
         by_wrapper: new Map(),
+        placed: 0,
+        rest: null,
+        fold_height: block_height,  // this draw's estimate of a block's height
+        content: content,
         next: 0,                // the next group that the background fills
         measured: false,        // whether the groups in view have been measured
         observer: null,
     };
-    const folding = typeof IntersectionObserver === "function";
+    for (let start = 0; start < entries.length; start += GROUP_SIZE) {
+        const count = Math.min(GROUP_SIZE, entries.length - start);
+        draw.groups.push({ wrapper: null, start: start, count: count, filled: false, folded: true });
+    }
+    current_draw = draw;
+    if (folding) {
+        draw.observer = new IntersectionObserver(function (seen) { GroupsSeen(draw, seen); }, {
+            root: ChatBar().getScrollElement(),
+            rootMargin: VIEW_MARGIN_PX + "px 0px",
+        });
+    }
     const groupHeight = GROUP_SIZE * block_height;
     const first = Math.floor((scrollTop - VIEW_MARGIN_PX) / groupHeight);
     const last = Math.floor((scrollTop + viewHeight + VIEW_MARGIN_PX) / groupHeight);
-    const all = document.createDocumentFragment();
-    for (let start = 0; start < entries.length; start += GROUP_SIZE) {
-        const group = {
-            wrapper: document.createElement("div"),
-            start: start,
-            count: Math.min(GROUP_SIZE, entries.length - start),
-            filled: false,
-            folded: false,
-        };
-        const index = draw.groups.length;
-        if (folding && (index < first || index > last)) {
-            Fold(group);
+    const placeAll = !folding || voyage === null || draw.groups.length <= FIRST_PLACED_GROUPS;
+    PlaceGroups(draw, placeAll ? draw.groups.length : Math.max(last + 1, 0) + FIRST_PLACED_GROUPS, first, last);
+    return draw;
+}
+
+// A view across days puts this many groups past the view into the panel at
+// first, and as many more each time the reader comes near the rest.
+const FIRST_PLACED_GROUPS = 40;
+
+// Puts the draw's groups up to `until` (exclusive) into the panel, before
+// the rest, which keeps the height of those still out. Those from `first`
+// to `last` are filled and open, the others folded and watched.
+function PlaceGroups(draw, until, first = -1, last = -2) {
+    const end = Math.min(until, draw.groups.length);
+    if (end <= draw.placed) return;
+    const placing = document.createDocumentFragment();
+    for (let index = draw.placed; index < end; index++) {
+        const group = draw.groups[index];
+        group.wrapper = document.createElement("div");
+        if (draw.observer !== null && (index < first || index > last)) {
+            Fold(draw, group);
+            draw.observer.observe(group.wrapper);
         } else {
             OpenWrapper(group.wrapper);
+            group.folded = false;
             FillGroup(draw, group);
         }
-        draw.groups.push(group);
         draw.by_wrapper.set(group.wrapper, group);
-        all.appendChild(group.wrapper);
+        placing.appendChild(group.wrapper);
     }
-    content.appendChild(all);
-    current_draw = draw;
-    if (!folding) return draw;
-    draw.observer = new IntersectionObserver(function (seen) { GroupsSeen(draw, seen); }, {
-        root: ChatBar().getScrollElement(),
-        rootMargin: VIEW_MARGIN_PX + "px 0px",
-    });
-    for (const group of draw.groups) {
-        if (group.folded) draw.observer.observe(group.wrapper);
+    draw.placed = end;
+    draw.content.insertBefore(placing, draw.rest);
+    UpdateRest(draw);
+}
+
+function UpdateRest(draw) {
+    let count = 0;
+    for (let index = draw.placed; index < draw.groups.length; index++) count += draw.groups[index].count;
+    if (count === 0) {
+        if (draw.rest !== null) {
+            draw.observer.unobserve(draw.rest);
+            draw.rest.remove();
+            draw.rest = null;
+        }
+        return;
     }
-    return draw;
+    if (draw.rest === null) {
+        draw.rest = document.createElement("div");
+        draw.content.appendChild(draw.rest);
+    } else {
+        // Watched anew, it is seen again if it still reaches the view.
+        draw.observer.unobserve(draw.rest);
+    }
+    draw.rest.setAttribute("style", "height: " + Math.round(count * draw.fold_height) + "px;");
+    draw.observer.observe(draw.rest);
+}
+
+// The groups up to `index` (inclusive) in the panel.
+export function PlaceGroupsTo(draw, index) {
+    PlaceGroups(draw, index + 1);
+}
+
+// The rest came near the view: as many groups as reach past the view's end
+// by FIRST_PLACED_GROUPS take its place.
+function RestSeen(draw) {
+    const view = ChatBar().getScrollElement().getBoundingClientRect();
+    const reach = view.bottom + VIEW_MARGIN_PX - draw.rest.getBoundingClientRect().top;
+    const groupHeight = GROUP_SIZE * draw.fold_height;
+    PlaceGroups(draw, draw.placed + Math.max(0, Math.ceil(reach / groupHeight)) + FIRST_PLACED_GROUPS);
 }
 
 // Ends the current draw. Its groups have left the panel, or are about to;
@@ -155,9 +215,9 @@ function FillVoyageGroup(draw, group) {
 // The class and the height go in as attributes, so that script makes no
 // class-list or style objects for the thousands of folded groups of a view
 // across days: each would stay in memory until the garbage collector runs.
-function Fold(group) {
+function Fold(draw, group) {
     group.wrapper.className = "chat_group chat_folded";
-    group.wrapper.setAttribute("style", "height: " + Math.round(group.count * block_height) + "px;");
+    group.wrapper.setAttribute("style", "height: " + Math.round(group.count * draw.fold_height) + "px;");
     group.folded = true;
 }
 
@@ -167,6 +227,7 @@ function OpenWrapper(wrapper) {
 }
 
 export function Unfold(draw, group) {
+    if (group.wrapper === null) PlaceGroupsTo(draw, Math.floor(group.start / GROUP_SIZE));
     if (!group.filled) FillGroup(draw, group);
     if (!group.folded) return;
     if (draw.observer !== null) draw.observer.unobserve(group.wrapper);
@@ -189,6 +250,10 @@ function GroupsSeen(draw, seen) {
     if (draw !== current_draw) return;
     const scroller = ChatBar().getScrollElement();
     for (const sighting of seen) {
+        if (sighting.target === draw.rest) {
+            if (sighting.isIntersecting) RestSeen(draw);
+            continue;
+        }
         const group = draw.by_wrapper.get(sighting.target);
         if (!sighting.isIntersecting || group === undefined || !group.folded) continue;
         const estimated = group.wrapper.offsetHeight;

@@ -27,8 +27,19 @@ function FirstBoxPast(count, box, y, edge) {
     return low;
 }
 
-function FirstGroupPast(groups, y, edge) {
-    return FirstBoxPast(groups.length, function (g) { return groups[g].wrapper.getBoundingClientRect(); }, y, edge);
+// The same for the draw's groups in the panel, with the rest, which stands
+// for the groups not yet there, as the first of them: an index of
+// draw.groups, or PanelGroups(draw) when none lies past `y`.
+function FirstGroupPast(draw, y, edge) {
+    return FirstBoxPast(PanelGroups(draw), function (g) { return GroupElement(draw, g).getBoundingClientRect(); }, y, edge);
+}
+
+function PanelGroups(draw) {
+    return draw.placed + (draw.rest === null ? 0 : 1);
+}
+
+function GroupElement(draw, g) {
+    return g < draw.placed ? draw.groups[g].wrapper : draw.rest;
 }
 
 // The first message at least partly in view and how far its top lies below
@@ -38,10 +49,11 @@ export function CurrentAnchor() {
     const draw = CurrentDraw();
     if (draw === null) return null;
     const viewTop = Scroller().getBoundingClientRect().top;
-    const g = FirstGroupPast(draw.groups, viewTop, "bottom");
-    if (g === draw.groups.length) return null;
+    const g = FirstGroupPast(draw, viewTop, "bottom");
+    if (g === PanelGroups(draw)) return null;
     const group = draw.groups[g];
-    const children = group.wrapper.children;
+    const element = GroupElement(draw, g);
+    const children = element.children;
     const at = group.folded ? children.length :
         FirstBoxPast(children.length, function (i) { return children[i].getBoundingClientRect(); }, viewTop, "bottom");
     if (at < children.length) {
@@ -52,7 +64,7 @@ export function CurrentAnchor() {
             Number(block.getAttribute("data-record"));
         return { record: record, offset: block.getBoundingClientRect().top - viewTop, mark: false };
     }
-    const box = group.wrapper.getBoundingClientRect();
+    const box = element.getBoundingClientRect();
     return { record: draw.entries[group.start].record, offset: box.top - viewTop, mark: false };
 }
 
@@ -110,8 +122,8 @@ export function VisibleEntries() {
     if (draw === null || draw.groups.length === 0) return null;
     const view = Scroller().getBoundingClientRect();
     const groups = draw.groups;
-    const top = Math.min(FirstGroupPast(groups, view.top, "bottom"), groups.length - 1);
-    const bottom = Math.max(top, FirstGroupPast(groups, view.bottom, "top") - 1);
+    const top = Math.min(FirstGroupPast(draw, view.top, "bottom"), PanelGroups(draw) - 1);
+    const bottom = Math.max(top, FirstGroupPast(draw, view.bottom, "top") - 1);
     return [groups[top].start, groups[bottom].start + groups[bottom].count - 1];
 }
 

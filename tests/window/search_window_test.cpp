@@ -374,5 +374,36 @@ TEST_F(SearchWindow, AllDaysWithAPlayerIsThatCharactersWholeVoyage) {
   EXPECT_EQ(harness().eval("return document.querySelectorAll('#history_chat .chat_day').length;"), days.size());
 }
 
+// The whole voyage, scrolled to far places at once as by the scroll bar: the
+// panel shows the voyage's messages there, in order, and its end shows the
+// last one.
+TEST_F(SearchWindow, AllDaysScrolledFarAtOnceShowsTheMessagesThere) {
+  harness().eval("document.getElementById('all_days').click();");
+  settle(voyage().size());
+  constexpr const char* kBlocksInView = R"(
+    const view = chat_bar.getScrollElement().getBoundingClientRect();
+    return [...document.querySelectorAll('#history_chat .chat_group > .chat_message')]
+      .filter((block) => { const box = block.getBoundingClientRect(); return box.bottom > view.top && box.top < view.bottom; })
+      .map((block) => velmora_page.recordOf(block));)";
+  std::map<int, std::size_t> place;
+  for (std::size_t i = 0; i < voyage().size(); ++i) place[voyage()[i].record] = i;
+  for (const double where : {0.45, 0.9, 0.2}) {
+    scroll_to(where);
+    const json shown = harness().eval(kBlocksInView);
+    ASSERT_GE(shown.size(), 3U) << "at " << where;
+    const std::size_t first = place.at(shown[0].get<int>());
+    for (std::size_t k = 0; k < shown.size(); ++k)
+      EXPECT_EQ(shown[k].get<int>(), voyage().at(first + k).record) << "at " << where << ", block " << k;
+    const double fraction = static_cast<double>(first) / static_cast<double>(voyage().size());
+    EXPECT_NEAR(fraction, where, 0.1) << "at " << where;
+  }
+  harness().eval("const s = chat_bar.getScrollElement(); s.focus(); s.dispatchEvent(new KeyboardEvent('keydown', { "
+                 "key: 'End', bubbles: true }));");
+  harness().pump(500ms);
+  const json shown = harness().eval(kBlocksInView);
+  ASSERT_FALSE(shown.empty());
+  EXPECT_EQ(shown.back().get<int>(), voyage().back().record);
+}
+
 }  // namespace
 }  // namespace velmora::testing
