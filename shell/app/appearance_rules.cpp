@@ -4,9 +4,12 @@ namespace velmora {
 
 std::optional<bool> prefers_dark(std::uint32_t color_scheme) {
   switch (color_scheme) {
-    case 1: return true;
-    case 2: return false;
-    default: return std::nullopt;
+    case 1:
+      return true;
+    case 2:
+      return false;
+    default:
+      return std::nullopt;
   }
 }
 

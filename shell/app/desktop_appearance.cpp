@@ -43,8 +43,7 @@ class DesktopAppearance {
  public:
   DesktopAppearance() : settings_(gtk_settings_get_default()) {
     g_object_get(settings_, "gtk-application-prefer-dark-theme", &toolkit_dark_, nullptr);
-    g_signal_connect(settings_, "notify::gtk-enable-animations",
-                     G_CALLBACK(+[](GObject*, GParamSpec*, gpointer self) {
+    g_signal_connect(settings_, "notify::gtk-enable-animations", G_CALLBACK(+[](GObject*, GParamSpec*, gpointer self) {
                        static_cast<DesktopAppearance*>(self)->apply_smooth_scrolling();
                      }),
                      this);
@@ -63,11 +62,11 @@ class DesktopAppearance {
     auto* self = static_cast<DesktopAppearance*>(data);
     self->bus_.reset(g_bus_get_finish(result, nullptr));
     if (!self->bus_) return;  // no session bus: the toolkit's settings stand
-    g_dbus_connection_signal_subscribe(self->bus_.get(), kPortalName, kSettingsInterface, "SettingChanged",
-                                       kPortalPath, nullptr, G_DBUS_SIGNAL_FLAGS_NONE, on_changed, self, nullptr);
-    for (const auto& [space, key] : {std::pair{kAppearanceNamespace, kColorSchemeKey},
-                                    std::pair{kAppearanceNamespace, kContrastKey},
-                                    std::pair{kGnomeInterfaceNamespace, kEnableAnimationsKey}}) {
+    g_dbus_connection_signal_subscribe(self->bus_.get(), kPortalName, kSettingsInterface, "SettingChanged", kPortalPath,
+                                       nullptr, G_DBUS_SIGNAL_FLAGS_NONE, on_changed, self, nullptr);
+    for (const auto& [space, key] :
+         {std::pair{kAppearanceNamespace, kColorSchemeKey}, std::pair{kAppearanceNamespace, kContrastKey},
+          std::pair{kGnomeInterfaceNamespace, kEnableAnimationsKey}}) {
       self->read(std::string(space), std::string(key), "ReadOne");
     }
   }

@@ -49,8 +49,8 @@ class StandInPortal {
     static const GDBusInterfaceVTable vtable = {on_call, nullptr, nullptr, {}};
     g_dbus_connection_register_object(bus_, "/org/freedesktop/portal/desktop", node->interfaces[0], &vtable, this,
                                       nullptr, nullptr);
-    owner_ = g_bus_own_name_on_connection(bus_, "org.freedesktop.portal.Desktop", G_BUS_NAME_OWNER_FLAGS_NONE,
-                                          nullptr, nullptr, nullptr, nullptr);
+    owner_ = g_bus_own_name_on_connection(bus_, "org.freedesktop.portal.Desktop", G_BUS_NAME_OWNER_FLAGS_NONE, nullptr,
+                                          nullptr, nullptr, nullptr);
   }
   ~StandInPortal() {
     g_bus_unown_name(owner_);
@@ -64,10 +64,9 @@ class StandInPortal {
     g_variant_ref_sink(value);
     if (auto it = values_.find(setting); it != values_.end()) g_variant_unref(it->second);
     values_[setting] = value;
-    g_dbus_connection_emit_signal(bus_, nullptr, "/org/freedesktop/portal/desktop", "org.freedesktop.portal.Settings",
-                                  "SettingChanged",
-                                  g_variant_new("(ssv)", setting.first.c_str(), setting.second.c_str(), value),
-                                  nullptr);
+    g_dbus_connection_emit_signal(
+        bus_, nullptr, "/org/freedesktop/portal/desktop", "org.freedesktop.portal.Settings", "SettingChanged",
+        g_variant_new("(ssv)", setting.first.c_str(), setting.second.c_str(), value), nullptr);
   }
 
  private:
@@ -107,6 +106,7 @@ constexpr const char* kLook = R"(
     dark: matchMedia('(prefers-color-scheme: dark)').matches,
     reduced_motion: matchMedia('(prefers-reduced-motion: reduce)').matches,
     contrast: document.documentElement.getAttribute('data-contrast'),
+    dark_ground: getComputedStyle(document.documentElement).getPropertyValue('--dark-ground').trim(),
     ground_colour: getComputedStyle(ground).backgroundColor,
     ground_image: getComputedStyle(ground).backgroundImage !== 'none',
     colour: getComputedStyle(coloured).color,
@@ -162,6 +162,22 @@ std::string pixel(cairo_surface_t* surface, const json& point) {
   return hex;
 }
 
+// The pixel at a point of the view as the X server shows it in the window.
+std::string window_pixel(WindowHarness& harness, const json& point) {
+  GtkWidget* view = GTK_WIDGET(harness.view());
+  int x = 0;
+  int y = 0;
+  gtk_widget_translate_coordinates(view, GTK_WIDGET(harness.window()), point[0].get<int>(), point[1].get<int>(), &x,
+                                   &y);
+  g_autoptr(GdkPixbuf) shown =
+      gdk_pixbuf_get_from_window(gtk_widget_get_window(GTK_WIDGET(harness.window())), x, y, 1, 1);
+  if (shown == nullptr) return "no pixel";
+  const guchar* rgb = gdk_pixbuf_read_pixels(shown);
+  char hex[8];
+  std::snprintf(hex, sizeof hex, "#%02x%02x%02x", rgb[0], rgb[1], rgb[2]);
+  return hex;
+}
+
 double luminance(const std::string& hex) {
   double sum = 0;
   for (int at : {1, 3, 5}) sum += std::stoi(hex.substr(at, 2), nullptr, 16);
@@ -208,8 +224,6 @@ class DesktopAppearance : public ::testing::Test {
 TEST_F(DesktopAppearance, APortalThatPrefersDarkGivesTheDarkStyleAndNoPreferenceTurnsItLightInPlace) {
   portal_.emplace(std::map<Setting, GVariant*>{{kColorScheme, g_variant_new_uint32(1)}});
   open_day(21);
-  const std::string dark_ground = harness().eval("return getComputedStyle(document.documentElement)"
-                                                 ".getPropertyValue('--dark-ground').trim();");
   ASSERT_TRUE(harness().wait_for_page("matchMedia('(prefers-color-scheme: dark)').matches", 5s));
   harness().eval(R"(
     const scroller = chat_bar.getScrollElement();
@@ -217,12 +231,11 @@ TEST_F(DesktopAppearance, APortalThatPrefersDarkGivesTheDarkStyleAndNoPreference
     window.appearance_test_mark = true;)");
   harness().pump(300ms);
   const json dark = look();
-  EXPECT_EQ(dark["ground_colour"], css_rgb(dark_ground));
+  EXPECT_EQ(dark["ground_colour"], css_rgb(dark["dark_ground"]));
   EXPECT_FALSE(dark["ground_image"].get<bool>()) << "the parchment gives way to the dark ground";
   EXPECT_EQ(dark["colour"], css_rgb(dark["colours"][1])) << "a message shows its colour for the dark ground";
   EXPECT_NE(dark["colour"], dark["colours"][0]) << "the message needs a lighter colour on the dark ground";
-  const Surface dark_pixels = snapshot(harness());
-  EXPECT_EQ(pixel(dark_pixels.get(), dark["ground_point"]), dark_ground);
+  EXPECT_EQ(window_pixel(harness(), dark["ground_point"]), dark["dark_ground"]);
 
   // The desktop turns to no preference: the toolkit's own choice, light here.
   portal_->change(kColorScheme, g_variant_new_uint32(0));
@@ -233,8 +246,7 @@ TEST_F(DesktopAppearance, APortalThatPrefersDarkGivesTheDarkStyleAndNoPreference
   EXPECT_EQ(light["colour"], light["colours"][0]);
   EXPECT_TRUE(light["kept"].get<bool>()) << "the page was not loaded again";
   EXPECT_EQ(light["top_block"], dark["top_block"]) << "the reader's place";
-  const Surface light_pixels = snapshot(harness());
-  EXPECT_GT(luminance(pixel(light_pixels.get(), light["ground_point"])), 0.6);
+  EXPECT_GT(luminance(window_pixel(harness(), light["ground_point"])), 0.6);
 }
 
 TEST_F(DesktopAppearance, ContrastAndAnimationsFromThePortalAtStartAndLive) {
@@ -276,8 +288,9 @@ TEST_F(DesktopAppearance, ADarkThemeOfTheToolkitWithoutAPortalGivesTheDarkStyle)
   ASSERT_TRUE(harness().wait_for_page("matchMedia('(prefers-color-scheme: dark)').matches", 5s));
   const json dark = look();
   EXPECT_FALSE(dark["ground_image"].get<bool>());
+  EXPECT_EQ(dark["ground_colour"], css_rgb(dark["dark_ground"]));
   EXPECT_EQ(dark["colour"], css_rgb(dark["colours"][1]));
-  EXPECT_LT(luminance(pixel(snapshot(harness()).get(), dark["ground_point"])), 0.15);
+  EXPECT_EQ(window_pixel(harness(), dark["ground_point"]), dark["dark_ground"]);
 }
 
 // With no preference the page is drawn as it was before the desktop's
