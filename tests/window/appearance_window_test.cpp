@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -210,6 +211,15 @@ class DesktopAppearance : public ::testing::Test {
     ASSERT_TRUE(harness().wait_for_page("velmora_page.ready() && !velmora_page.busy()", 30s));
   }
   json look() { return harness().eval(kLook); }
+  // Whether the window's pixel at a point of the view comes to pass `test`
+  // within `timeout`; the last pixel read is reported when not.
+  bool shows(const json& point, const std::function<bool(const std::string&)>& test,
+             std::chrono::milliseconds timeout) {
+    std::string pixel;
+    const bool shown = harness().wait_until([&] { return test(pixel = window_pixel(harness(), point)); }, timeout);
+    if (!shown) ADD_FAILURE() << "the window shows " << pixel;
+    return shown;
+  }
 
   WindowHarness& harness() {
     if (!harness_) harness_.emplace();
@@ -235,7 +245,9 @@ TEST_F(DesktopAppearance, APortalThatPrefersDarkGivesTheDarkStyleAndNoPreference
   EXPECT_FALSE(dark["ground_image"].get<bool>()) << "the parchment gives way to the dark ground";
   EXPECT_EQ(dark["colour"], css_rgb(dark["colours"][1])) << "a message shows its colour for the dark ground";
   EXPECT_NE(dark["colour"], dark["colours"][0]) << "the message needs a lighter colour on the dark ground";
-  EXPECT_EQ(window_pixel(harness(), dark["ground_point"]), dark["dark_ground"]);
+  EXPECT_TRUE(shows(
+      dark["ground_point"], [&](const std::string& pixel) { return pixel == dark["dark_ground"].get<std::string>(); },
+      3s));
 
   // The desktop turns to no preference: the toolkit's own choice, light here.
   portal_->change(kColorScheme, g_variant_new_uint32(0));
@@ -246,7 +258,9 @@ TEST_F(DesktopAppearance, APortalThatPrefersDarkGivesTheDarkStyleAndNoPreference
   EXPECT_EQ(light["colour"], light["colours"][0]);
   EXPECT_TRUE(light["kept"].get<bool>()) << "the page was not loaded again";
   EXPECT_EQ(light["top_block"], dark["top_block"]) << "the reader's place";
-  EXPECT_GT(luminance(window_pixel(harness(), light["ground_point"])), 0.6);
+  // The window's pixels follow at its next frame.
+  EXPECT_TRUE(shows(
+      light["ground_point"], [](const std::string& pixel) { return luminance(pixel) > 0.6; }, 2s));
 }
 
 TEST_F(DesktopAppearance, ContrastAndAnimationsFromThePortalAtStartAndLive) {
@@ -290,7 +304,9 @@ TEST_F(DesktopAppearance, ADarkThemeOfTheToolkitWithoutAPortalGivesTheDarkStyle)
   EXPECT_FALSE(dark["ground_image"].get<bool>());
   EXPECT_EQ(dark["ground_colour"], css_rgb(dark["dark_ground"]));
   EXPECT_EQ(dark["colour"], css_rgb(dark["colours"][1]));
-  EXPECT_EQ(window_pixel(harness(), dark["ground_point"]), dark["dark_ground"]);
+  EXPECT_TRUE(shows(
+      dark["ground_point"], [&](const std::string& pixel) { return pixel == dark["dark_ground"].get<std::string>(); },
+      3s));
 }
 
 // With no preference the page is drawn as it was before the desktop's
