@@ -7,6 +7,7 @@ import { LocationLines } from "./locations.js";
 import { ShownLines } from "./display_text.js";
 import { MatchRanges } from "./search_text.js";
 import { DayLabel, ShortDayLabel } from "./labels.js";
+import { StyleColours } from "./contrast.js";
 
 const PLACE_OPEN = "(";
 const CLOCK_OPEN = ", ";
@@ -20,6 +21,22 @@ function NameSeparator(action) {
 // A view across days shows the day before the clock.
 function ClockText(entry, acrossDays) {
     return acrossDays ? ShortDayLabel(entry.day) + " " + entry.clock : entry.clock;
+}
+
+// The block's style: its colour, and as custom properties the colours that
+// the dark and high-contrast styles show instead (the style sheet takes
+// them up only in those styles). Made once per colour.
+const colour_styles = new Map();
+
+export function ColourStyle(color) {
+    let style = colour_styles.get(color);
+    if (style === undefined) {
+        const shown = StyleColours(color);
+        style = "color: " + color + "; --dark-colour: " + shown.dark + "; --contrast-light-colour: " +
+            shown.contrast_light + "; --contrast-dark-colour: " + shown.contrast_dark + ";";
+        colour_styles.set(color, style);
+    }
+    return style;
 }
 
 // ---- As markup -------------------------------------------------------------
@@ -75,7 +92,7 @@ function LocationMarkup(names, locationId) {
 // A day's block of an entry whose tail is made.
 export function BlockMarkup(entry, names) {
     const start = entry.color === null ? BLOCK_START :
-        '<div class="chat_message"><div class="chat_message" style="color: ' + entry.color + ';">';
+        '<div class="chat_message"><div class="chat_message" style="' + ColourStyle(entry.color) + '">';
     return start + PLACE_OPEN + LocationMarkup(names, entry.location) + CLOCK_OPEN + entry.clock + CLOCK_CLOSE +
         entry.tail;
 }
@@ -102,7 +119,7 @@ export function VoyageBlock(entry, lines, names, terms) {
     outer.setAttribute("data-record", String(entry.record));
     const inner = document.createElement("div");
     inner.className = "chat_message";
-    if (entry.color !== null) inner.setAttribute("style", "color: " + entry.color + ";");
+    if (entry.color !== null) inner.setAttribute("style", ColourStyle(entry.color));
     inner.append(PLACE_OPEN);
     const place = ShownLines(LocationLines(names, entry.location));
     AppendMarked(inner, place, Ranges(place, terms), 0, place.length);

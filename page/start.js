@@ -18,11 +18,14 @@ import { KeyPressed } from "./keys.js";
 import { ShowMenuBlockInConversation, WireReaderMenu } from "./reader_menu.js";
 import { WireCopy } from "./copy.js";
 import { page_handle } from "./page_handle.js";
+import { SetGrounds, WireAppearance } from "./appearance.js";
 
 Object.assign(window, {
     TranslateHandler, LocationsHandler, HistoryHandler, ShowHistory, ShowMenuBlockInConversation,
     velmora_page: page_handle,
 });
+// Before the first frame, which may come before the load.
+SetGrounds();
 
 function WireDayControls() {
     document.getElementById("day_buttons").addEventListener("click", function (event) {
@@ -73,5 +76,6 @@ window.addEventListener("load", function () {
     WireReadingMode();
     WireReaderMenu();
     WireCopy();
+    WireAppearance();
     document.addEventListener("keydown", KeyPressed);
 });

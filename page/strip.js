@@ -2,7 +2,7 @@
 // day's view, or per game day of a view across days, as tall as the number
 // of the view's messages there, and a marker over the part that the panel
 // shows. Its colours come from the style sheet.
-import { CountStrip, StripLabel, StripSlice } from "./strip_counts.js";
+import { CountStrip, StripLabel, StripSlice, StripSummary } from "./strip_counts.js";
 import { CurrentDraw } from "./panel.js";
 import { PlaceEntry, VisibleEntries } from "./panel_places.js";
 
@@ -19,12 +19,14 @@ export function StripFigures() {
 
 export function MakeStrip(entries, acrossDays) {
     strip = CountStrip(entries, acrossDays);
+    Canvas().setAttribute("aria-label", StripSummary(strip));
     // In the next frame, whose layout finds where the panel reads.
     DrawStripSoon();
 }
 
 export function ClearStrip() {
     strip = null;
+    Canvas().setAttribute("aria-label", "Messages over time: nothing shown");
     DrawStripSoon();
 }
 

@@ -36,3 +36,12 @@ export function StripLabel(strip, slice) {
     const clock = function (minutes) { return pad(Math.floor(minutes / 60) % 24) + ":" + pad(minutes % 60); };
     return clock(start) + "–" + clock(end) + " · " + count;
 }
+
+// The strip told in words, for those who cannot see it: what a bar stands
+// for and the busiest one.
+export function StripSummary(strip) {
+    const unit = strip.across_days ? "Messages by day" : "Messages by quarter of an hour";
+    const most = Math.max.apply(null, strip.counts);
+    if (most === 0) return unit + ": none";
+    return unit + "; the busiest: " + StripLabel(strip, strip.counts.indexOf(most));
+}

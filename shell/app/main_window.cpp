@@ -1,5 +1,6 @@
 #include "app/main_window.h"
 
+#include "app/desktop_appearance.h"
 #include "app/page_recovery.h"
 #include "app/reader_menu.h"
 #include "app/window_keys.h"
@@ -78,6 +79,7 @@ WindowParts create_window(GtkApplication* app, const AppContext& context, const 
   keep_page_in_view(view, context, settings);
   add_window_keys(window, view);
   add_reader_menu(view);
+  follow_desktop_appearance(view);
 
   webkit_web_view_load_uri(view, entry_url(settings).c_str());
   if (settings.visible) gtk_widget_show_all(GTK_WIDGET(window));

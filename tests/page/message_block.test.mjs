@@ -41,7 +41,7 @@ test("a day's block reads as its copied text, and its clock is found before the 
     assert.equal(beforeName.slice(start, end), entry.clock);
   }
   assert.match(BlockMarkup({ location: 11, clock: "10:00:00", color: "#1a2b3c", tail: "" }, NAMES),
-    /^<div class="chat_message"><div class="chat_message" style="color: #1a2b3c;">/);
+    /^<div class="chat_message"><div class="chat_message" style="color: #1a2b3c; --dark-colour: #[0-9a-f]{6}; /);
 });
 
 test("the name and the text read back from the block's markup as they were shown", () => {

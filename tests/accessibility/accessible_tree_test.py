@@ -1,0 +1,144 @@
+"""The page as a screen reader reaches it: the real program started on the
+test display, its accessible tree read through AT-SPI (the accessibility
+bus that at-spi2-core starts on the session bus), and the controls, the
+panel and the status line found by their roles and names."""
+
+import json
+import os
+import re
+import subprocess
+import sys
+import time
+import unittest
+from pathlib import Path
+
+import gi
+
+gi.require_version("Atspi", "2.0")
+from gi.repository import Atspi, Gio, GLib  # noqa: E402
+
+ROOT = Path(__file__).resolve().parents[2]
+HISTORY = ROOT / "src/json/history.json"
+EXECUTABLE = None  # from the command line
+
+DAY_LABELS = ["%d of Nov." % day for day in range(12, 22)]
+
+
+def first_speakers_of_day_twelve(count):
+    """The names of the first messages of day 12, in log order, from the data."""
+    names = []
+    for record in json.loads(HISTORY.read_text()):
+        if not record:
+            break
+        if (36000 + int(record["time"])) // 86400 != 0:
+            continue
+        # The page's repair of a stored message: line feeds dropped, backslashes kept.
+        message = json.loads(record["message"].replace("\n", "").replace("\\", "\\\\"))
+        names.append(message["name"].strip())
+        if len(names) == count:
+            break
+    return names
+
+
+def switch_accessibility_on():
+    """Tells the toolkits on this session that a screen reader listens."""
+    bus = Gio.bus_get_sync(Gio.BusType.SESSION, None)
+    bus.call_sync("org.a11y.Bus", "/org/a11y/bus", "org.freedesktop.DBus.Properties", "Set",
+                  GLib.Variant("(ssv)", ("org.a11y.Status", "IsEnabled", GLib.Variant("b", True))),
+                  None, Gio.DBusCallFlags.NONE, 10000, None)
+
+
+def walk(node, depth=0):
+    """Every accessible under `node`, in document order."""
+    if node is None or depth > 60:
+        return
+    yield node
+    for i in range(node.get_child_count()):
+        yield from walk(node.get_child_at_index(i), depth + 1)
+
+
+def text_of(node):
+    if "Text" not in node.get_interfaces():
+        return ""
+    return Atspi.Text.get_text(node, 0, Atspi.Text.get_character_count(node))
+
+
+def application_of(pid):
+    desktop = Atspi.get_desktop(0)
+    for i in range(desktop.get_child_count()):
+        app = desktop.get_child_at_index(i)
+        if app is not None and app.get_process_id() == pid:
+            return app
+    return None
+
+
+class AccessibleTree(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        switch_accessibility_on()
+        env = dict(os.environ)
+        env.pop("NO_AT_BRIDGE", None)
+        cls.program = subprocess.Popen([EXECUTABLE], env=env)
+        cls.nodes = cls.wait_for_page()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.program.terminate()
+        cls.program.wait(30)
+
+    @classmethod
+    def wait_for_page(cls):
+        """The program's accessibles once the panel shows messages."""
+        deadline = time.monotonic() + 60
+        while time.monotonic() < deadline:
+            app = application_of(cls.program.pid)
+            if app is not None:
+                nodes = list(walk(app))
+                if any(n.get_role() == Atspi.Role.STATUS_BAR and text_of(n).strip() for n in nodes):
+                    return nodes
+            time.sleep(0.5)
+        raise AssertionError("the page's tree never showed a status line with text")
+
+    def named(self, role):
+        return [n.get_name() for n in self.nodes if n.get_role() == role]
+
+    def test_days_and_all_days_are_buttons_with_their_text(self):
+        buttons = self.named(Atspi.Role.PUSH_BUTTON)
+        self.assertEqual([b for b in buttons if b in DAY_LABELS + ["All days"]], DAY_LABELS + ["All days"])
+
+    def test_the_lists_and_the_field_carry_their_labels(self):
+        self.assertEqual(self.named(Atspi.Role.COMBO_BOX), ["In location:", "From player:"])
+        self.assertIn("Search:", self.named(Atspi.Role.ENTRY))
+
+    def test_the_panel_is_a_labelled_region_whose_messages_read_in_order(self):
+        regions = [n for n in self.nodes if n.get_name() == "Chat messages"]
+        self.assertEqual(len(regions), 1)
+        self.assertEqual(regions[0].get_attributes().get("xml-roles"), "region")
+        # A block reads "(place, clock) name…"; the containers that hold it read the same.
+        block = re.compile(r"^\([^)]*, \d\d:\d\d:\d\d\) ")
+
+        def innermost(node):
+            return not any(block.match(text_of(inner)) for inner in list(walk(node))[1:])
+
+        blocks = [text_of(n) for n in walk(regions[0]) if block.match(text_of(n)) and innermost(n)]
+        speakers = first_speakers_of_day_twelve(3)
+        self.assertGreaterEqual(len(blocks), len(speakers))
+        for text, name in zip(blocks, speakers):
+            self.assertRegex(text, block.pattern + re.escape(name))
+
+    def test_the_status_line_is_live_and_tells_the_count(self):
+        status = [n for n in self.nodes if n.get_role() == Atspi.Role.STATUS_BAR]
+        self.assertEqual(len(status), 1)
+        self.assertRegex(text_of(status[0]).strip(), r"^12 of Nov\. · [\d,]+ messages$")
+        self.assertEqual(status[0].get_attributes().get("live"), "polite")
+
+    def test_the_strip_is_an_image_told_in_words(self):
+        images = [name for name in self.named(Atspi.Role.IMAGE) if name.startswith("Messages by")]
+        self.assertEqual(len(images), 1)
+        self.assertTrue(re.match(r"^Messages by quarter of an hour; the busiest: \d\d:\d\d–\d\d:\d\d · ", images[0]),
+                        images[0])
+
+
+if __name__ == "__main__":
+    EXECUTABLE = sys.argv.pop(1)
+    unittest.main(verbosity=2)
