@@ -174,3 +174,32 @@ export function LevelRanges(most) {
 export function PlaceLabel(name, count) {
     return name + " · " + MessageCount(count);
 }
+
+// A place at a moment of the sinking's own timeline (seconds from its
+// start): "dry", "flooding" from its start_sinking, "flooded" from its
+// end_sinking; one that never floods (-1) stays dry.
+export function FloodState(record, second) {
+    const start = NumericValue(record.start_sinking);
+    const end = NumericValue(record.end_sinking);
+    if (!(start >= 0) || second < start) return "dry";
+    return end >= 0 && second >= end ? "flooded" : "flooding";
+}
+
+// Whether a lifeboat has been boarded at a moment of the sinking.
+export function Boarded(boat, second) {
+    const board = NumericValue(boat.board);
+    return board >= 0 && second >= board;
+}
+
+// The sinking's last moment: the last place flooded or boat boarded.
+export function SinkingEnd(catalogue) {
+    let end = 0;
+    for (const record of catalogue) {
+        if (!record) continue;
+        for (const value of [record.end_sinking, record.board]) {
+            const second = NumericValue(value);
+            if (second > end) end = second;
+        }
+    }
+    return end;
+}

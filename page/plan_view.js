@@ -6,16 +6,21 @@
 // catalogue with DOM calls; a redraw of the view only recolours it.
 import { Catalogue } from "./page_data.js";
 import { PreparedLocationNames } from "./chat_log.js";
-import { BoatStations, BuildPlan, CountByPlace, CountLevel, LEVELS, LevelRanges, PlaceLabel } from "./deck_plan.js";
-import { NumericValue } from "./records.js";
+import { BoatStations, Boarded, BuildPlan, CountByPlace, CountLevel, FloodState, LEVELS, LevelRanges, PlaceLabel, SinkingEnd }
+    from "./deck_plan.js";
+import { LAST_DAY, NumericValue } from "./records.js";
+import { SliceCount, SliceName, StripSlice } from "./strip_counts.js";
 
 const SVG = "http://www.w3.org/2000/svg";
 const DECK_GAP = 16;      // between a deck's hull and the next, room for its name
 const BOAT = { length: 16, beam: 5, gap: 3 };
 
 let plan_open = false;
-let source = function () { return []; };
-let built = null;         // { catalogue, items: [{ id, name, deck, x, y, element }] }
+// What the plan counts: the view's entries (a function, so that a closed
+// plan costs a redraw nothing), whether they span days, and their day.
+let source = { entries: function () { return []; }, across_days: false, day: null };
+// { catalogue, records (by id), items: [{ id, name, deck, x, y, element }], counts, sinking_end }
+let built = null;
 let choose = function () {};
 
 export function PlanOpen() {
@@ -107,34 +112,65 @@ function BuildOffShip(plan, items) {
     return lists;
 }
 
-function BuildLegend() {
-    const legend = document.createElement("div");
-    legend.id = "plan_legend";
-    return legend;
-}
-
 function Build() {
     const catalogue = Catalogue();
     if (built !== null && built.catalogue === catalogue) return;
-    const container = document.getElementById("plan_view");
-    container.replaceChildren();
+    const drawing = document.getElementById("plan_drawing");
+    drawing.replaceChildren();
     const items = [];
-    const caption = document.createElement("div");
-    caption.id = "plan_caption";
-    caption.setAttribute("aria-live", "polite");
-    container.appendChild(caption);
-    container.appendChild(BuildLegend());
+    const records = new Map();
     if (catalogue !== null) {
+        for (const record of catalogue) if (record) records.set(NumericValue(record.id), record);
         const plan = BuildPlan(catalogue);
-        container.appendChild(BuildDecks(plan, catalogue, items));
-        container.appendChild(BuildOffShip(plan, items));
+        drawing.appendChild(BuildDecks(plan, catalogue, items));
+        drawing.appendChild(BuildOffShip(plan, items));
     }
     if (items.length > 0) items[0].element.setAttribute("tabindex", "0");
-    built = { catalogue: catalogue, items: items, counts: new Map() };
+    const sinking = document.getElementById("plan_sinking");
+    sinking.max = String(catalogue === null ? 0 : SinkingEnd(catalogue));
+    built = { catalogue: catalogue, records: records, items: items, counts: new Map() };
+}
+
+// The view's entries, or those of the slider's quarter hour (or day).
+function CountedEntries() {
+    const entries = source.entries();
+    const slice = Number(document.getElementById("plan_time").value);
+    if (slice < 0) return entries;
+    return entries.filter((entry) => StripSlice(entry, source.across_days) === slice);
+}
+
+function ShowTimes() {
+    const time = document.getElementById("plan_time");
+    time.max = String(SliceCount(source.across_days) - 1);
+    const slice = Number(time.value);
+    document.getElementById("plan_time_label").textContent =
+        slice < 0 ? (source.across_days ? "every day of the view" : "the whole day") : SliceName(slice, source.across_days);
+    const lastDay = !source.across_days && NumericValue(source.day) === LAST_DAY;
+    document.getElementById("plan_sinking_row").hidden = !lastDay;
+    const sinking = document.getElementById("plan_sinking");
+    if (!lastDay) sinking.value = sinking.min;
+    const second = Number(sinking.value);
+    document.getElementById("plan_sinking_label").textContent = second < 0 ? "not shown"
+        : "minute " + second / 60 + " of " + Math.ceil(Number(sinking.max) / 60);
+}
+
+// On the sinking's timeline: each place dry, flooding or flooded, each boat
+// boarded or not; nothing while its slider is before the start.
+function ShowSinking() {
+    const second = Number(document.getElementById("plan_sinking").value);
+    for (const item of built.items) {
+        const record = built.records.get(item.id);
+        const state = second < 0 || record === undefined ? "dry" : FloodState(record, second);
+        item.element.classList.toggle("plan_flooding", state === "flooding");
+        item.element.classList.toggle("plan_flooded", state === "flooded");
+        const boarded = second >= 0 && record !== undefined && record.parent_location === "lifeboat" && Boarded(record, second);
+        item.element.classList.toggle("plan_boarded", boarded);
+    }
 }
 
 function Recolour() {
-    const counts = CountByPlace(source());
+    ShowTimes();
+    const counts = CountByPlace(CountedEntries());
     let most = 0;
     for (const item of built.items) most = Math.max(most, counts.get(item.id) || 0);
     for (const item of built.items) {
@@ -148,6 +184,7 @@ function Recolour() {
     }
     built.counts = counts;
     DrawLegend(most);
+    ShowSinking();
 }
 
 function DrawLegend(most) {
@@ -163,10 +200,9 @@ function DrawLegend(most) {
     }
 }
 
-// The entries that the plan counts, given as a function so that a closed
-// plan costs a redraw nothing.
-export function SetPlanSource(entries) {
-    source = entries;
+// What the plan counts (see `source`).
+export function SetPlanSource(entries, acrossDays, day) {
+    source = { entries: entries, across_days: acrossDays, day: day };
     if (plan_open) Recolour();
 }
 
@@ -258,6 +294,11 @@ export function WirePlan(chooseLocation) {
     });
     container.addEventListener("mouseover", Shown);
     container.addEventListener("focusin", Shown);
+    document.getElementById("plan_time").addEventListener("input", Recolour);
+    document.getElementById("plan_sinking").addEventListener("input", function () {
+        ShowTimes();
+        ShowSinking();
+    });
     document.getElementById("plan_control").addEventListener("click", function (event) {
         event.preventDefault();
         SetPlanOpen(!plan_open);

@@ -26,7 +26,7 @@ export function ShowHistory(day, location, player) {
     const log = PreparedLog();
     const shown = SelectMessages(log, day, location, player);
     DrawEntries(panel, shown, null);
-    SetPlanSource(function () { return SelectMessages(log, day, 0, player); });
+    SetPlanSource(function () { return SelectMessages(log, day, 0, player); }, false, day);
     ShowDayStatus(day, shown.length);
     ReportBadRecords(log);
     QueueSliceAfterFrame();
@@ -45,7 +45,7 @@ export function ShowVoyage(search) {
     const shown = all.filter(ListsKeep(view.location, view.player));
     DrawEntries(panel, shown, { terms: search === null ? [] : search.terms });
     const player = view.player;
-    SetPlanSource(function () { return all.filter(ListsKeep(0, player)); });
+    SetPlanSource(function () { return all.filter(ListsKeep(0, player)); }, true, null);
     ShowVoyageStatus(shown, search === null ? null : search.query);
     QueueSliceAfterFrame();
     RememberViewSoon();

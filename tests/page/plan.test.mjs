@@ -5,7 +5,8 @@ import { describe, test } from "node:test";
 import assert from "node:assert/strict";
 import { readFileSync } from "node:fs";
 import { listValues, logFile, openPage, translationFile } from "./harness.mjs";
-import { BuildPlan, CountLevel, LevelRanges, OutlinePoints, PlaceLabel } from "../../page/deck_plan.js";
+import { Boarded, BuildPlan, CountLevel, FloodState, LevelRanges, OutlinePoints, PlaceLabel, SinkingEnd }
+  from "../../page/deck_plan.js";
 
 const ROOT = new URL("../../", import.meta.url);
 const CATALOGUE_FILE = readFileSync(new URL("src/json/locations.json", ROOT), "utf8");
@@ -54,6 +55,18 @@ describe("the plan's rules", () => {
     assert.equal(PlaceLabel("Midship Ward", 1412), "Midship Ward · 1,412 messages");
     assert.equal(PlaceLabel("Ward", 1), "Ward · 1 message");
   });
+
+  test("the sinking: dry, flooding from the start, flooded from the end; boats boarded from their moment", () => {
+    const ward = { start_sinking: "600", end_sinking: "900" };
+    const cabin = { start_sinking: 1680, end_sinking: 2580 };
+    const ashore = { start_sinking: "-1", end_sinking: "-1" };
+    const cases = [[ward, 599, "dry"], [ward, 600, "flooding"], [ward, 899, "flooding"], [ward, 900, "flooded"],
+      [cabin, 2000, "flooding"], [cabin, 2580, "flooded"], [ashore, 3000, "dry"], [{}, 10, "dry"]];
+    for (const [record, second, state] of cases) assert.equal(FloodState(record, second), state, `${JSON.stringify(record)} at ${second}`);
+    assert.equal(Boarded({ board: "420" }, 419), false);
+    assert.equal(Boarded({ board: "420" }, 420), true);
+    assert.equal(SinkingEnd(CATALOGUE), 3420);
+  });
 });
 
 const [EDITH_ID, IVAN_ID] = listValues("player").filter((value) => value !== "0");
@@ -67,8 +80,10 @@ const LOG = [
   [120, { ...EDITH, locationId: "1017", message: "Lights out." }],
   [150, { ...IVAN, locationId: 2004, message: "Row!" }],
   [180, { ...EDITH, locationId: "3", message: "Goodbye, pier." }],
+  [900, { ...IVAN, locationId: "117", message: "Quarter past ten." }],
   [DAY_13 + 60, { ...IVAN, locationId: "117", message: "Another day of coal." }],
 ];
+const DAY_12 = LOG.filter(([time]) => time < DAY_13);
 
 async function planPage(files = {}) {
   const page = await openPage();
@@ -101,11 +116,11 @@ describe("the plan in the page", () => {
     const page = await planPage();
     page.click(page.byId("plan_control"));
     assert.equal(page.window.velmora_page.plan().open, true);
-    assert.deepEqual(counts(page), expected(LOG.slice(0, 6)));
+    assert.deepEqual(counts(page), expected(DAY_12));
     page.choose("player", IVAN_ID);
-    assert.deepEqual(counts(page), expected(LOG.slice(0, 6).filter(([, m]) => m.id === IVAN_ID)));
+    assert.deepEqual(counts(page), expected(DAY_12.filter(([, m]) => m.id === IVAN_ID)));
     page.choose("location", "26");
-    assert.deepEqual(counts(page), expected(LOG.slice(0, 6).filter(([, m]) => m.id === IVAN_ID)));
+    assert.deepEqual(counts(page), expected(DAY_12.filter(([, m]) => m.id === IVAN_ID)));
     page.choose("location", "0");
     page.choose("player", "0");
     const field = page.byId("search");
@@ -122,14 +137,14 @@ describe("the plan in the page", () => {
     const page = await planPage({ translation: translationFile(translation) });
     page.window.velmora_page.setPlan(true);
     const ward = placeOf(page, 117);
-    assert.equal(ward.getAttribute("aria-label"), "<b>Midship</b> Ward · 2 messages");
-    assert.equal(ward.querySelector("title").textContent, "<b>Midship</b> Ward · 2 messages");
+    assert.equal(ward.getAttribute("aria-label"), "<b>Midship</b> Ward · 3 messages");
+    assert.equal(ward.querySelector("title").textContent, "<b>Midship</b> Ward · 3 messages");
     assert.equal(placeOf(page, 2004).getAttribute("aria-label"), "Lifeboat 16C · 1 message");
     assert.equal(placeOf(page, 3).textContent, "Royal Pier · 1 message");
     assert.equal(page.byId("plan_view").querySelector("b"), null);
     page.window.dispatchEvent(new page.window.Event("mouseover"));
     ward.dispatchEvent(new page.window.MouseEvent("mouseover", { bubbles: true }));
-    assert.equal(page.byId("plan_caption").textContent, "<b>Midship</b> Ward · 2 messages");
+    assert.equal(page.byId("plan_caption").textContent, "<b>Midship</b> Ward · 3 messages");
     assert.ok(placeOf(page, 117).classList.contains("plan_level_4"));
     assert.ok(placeOf(page, 160).classList.contains("plan_level_0"));
     page.close();
@@ -142,7 +157,7 @@ describe("the plan in the page", () => {
     assert.equal(page.window.velmora_page.plan().open, false);
     assert.equal(page.byId("plan_view").hidden, true);
     assert.equal(page.byId("location").value, "117");
-    assert.deepEqual([...page.window.velmora_page.messages()].map((m) => m.record), [0, 1]);
+    assert.deepEqual([...page.window.velmora_page.messages()].map((m) => m.record), [0, 1, 6]);
     page.close();
   });
 
@@ -167,6 +182,51 @@ describe("the plan in the page", () => {
     press(page, place, "Enter");
     assert.equal(page.window.velmora_page.plan().open, false);
     assert.equal(page.window.velmora_page.view().location, id);
+    page.close();
+  });
+
+  test("the time slider counts one quarter hour of the day", async () => {
+    const page = await planPage();
+    page.window.velmora_page.setPlan(true);
+    const slider = page.byId("plan_time");
+    slider.value = "40";   // 10:00-10:15: the first six messages
+    slider.dispatchEvent(new page.window.Event("input", { bubbles: true }));
+    assert.equal(page.byId("plan_time_label").textContent, "10:00–10:15");
+    assert.deepEqual(counts(page), expected(LOG.slice(0, 6)));
+    slider.value = "41";
+    slider.dispatchEvent(new page.window.Event("input", { bubbles: true }));
+    assert.deepEqual(counts(page), { 117: 1 });
+    slider.value = "42";
+    slider.dispatchEvent(new page.window.Event("input", { bubbles: true }));
+    assert.deepEqual(counts(page), {});
+    assert.equal(page.byId("plan_sinking_row").hidden, true, "the sinking belongs to the last day");
+    page.close();
+  });
+
+  test("on the last day the sinking plays on its own slider", async () => {
+    const page = await planPage();
+    page.click(page.dayButton("21"));
+    page.window.velmora_page.setPlan(true);
+    assert.equal(page.byId("plan_sinking_row").hidden, false);
+    const slider = page.byId("plan_sinking");
+    assert.equal(slider.max, "3420");
+    slider.value = "1500";
+    slider.dispatchEvent(new page.window.Event("input", { bubbles: true }));
+    assert.equal(page.byId("plan_sinking_label").textContent, "minute 25 of 57");
+    for (const record of CATALOGUE) {
+      const element = placeOf(page, Number(record.id));
+      if (element === null) continue;
+      const state = FloodState(record, 1500);
+      assert.equal(element.classList.contains("plan_flooding"), state === "flooding", `${record.id} flooding`);
+      assert.equal(element.classList.contains("plan_flooded"), state === "flooded", `${record.id} flooded`);
+      if (record.parent_location === "lifeboat") {
+        assert.equal(element.classList.contains("plan_boarded"), Number(record.board) <= 1500, `boat ${record.id}`);
+      }
+    }
+    assert.ok(page.byId("plan_view").querySelectorAll(".plan_flooded").length > 0);
+    page.click(page.dayButton("20"));
+    assert.equal(page.byId("plan_sinking_row").hidden, true);
+    assert.equal(page.byId("plan_view").querySelectorAll(".plan_flooded, .plan_flooding, .plan_boarded").length, 0);
     page.close();
   });
 });
