@@ -141,6 +141,8 @@ function CountedEntries() {
 
 function ShowTimes() {
     const time = document.getElementById("plan_time");
+    // quarter hours and days are not the same slider: a change of kind starts over
+    if (time.max !== String(SliceCount(source.across_days) - 1)) time.value = time.min;
     time.max = String(SliceCount(source.across_days) - 1);
     const slice = Number(time.value);
     document.getElementById("plan_time_label").textContent =
@@ -169,6 +171,7 @@ function ShowSinking() {
 }
 
 function Recolour() {
+    Build();
     ShowTimes();
     const counts = CountByPlace(CountedEntries());
     let most = 0;
@@ -219,7 +222,6 @@ export function SetPlanOpen(open) {
         if (container.contains(document.activeElement)) control.focus();
         return;
     }
-    Build();
     Recolour();
     const roving = built.items.find((item) => item.element.getAttribute("tabindex") === "0");
     if (roving !== undefined) roving.element.focus();

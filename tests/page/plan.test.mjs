@@ -200,6 +200,12 @@ describe("the plan in the page", () => {
     slider.dispatchEvent(new page.window.Event("input", { bubbles: true }));
     assert.deepEqual(counts(page), {});
     assert.equal(page.byId("plan_sinking_row").hidden, true, "the sinking belongs to the last day");
+    page.click(page.byId("all_days"));   // days, not quarter hours: the slider starts over
+    assert.deepEqual([slider.max, slider.value, page.byId("plan_time_label").textContent], ["9", "-1", "every day of the view"]);
+    assert.deepEqual(counts(page), expected(LOG));
+    slider.value = "1";
+    slider.dispatchEvent(new page.window.Event("input", { bubbles: true }));
+    assert.deepEqual([page.byId("plan_time_label").textContent, counts(page)], ["13 of Nov.", { 117: 1 }]);
     page.close();
   });
 
