@@ -33,7 +33,7 @@ export const AREAS = Object.freeze([
 
 // Colour levels above "no message": a count's level grows with its
 // logarithm, so that a busy ward does not wash out every other place.
-export const LEVELS = 4;
+const LEVELS = 4;
 
 // A box member: "123px", some with a blank before; NaN otherwise.
 function Pixels(value) {

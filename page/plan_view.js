@@ -6,7 +6,7 @@
 // catalogue with DOM calls; a redraw of the view only recolours it.
 import { Catalogue } from "./page_data.js";
 import { PreparedLocationNames } from "./chat_log.js";
-import { BoatStations, Boarded, BuildPlan, CountByPlace, CountLevel, FloodState, LEVELS, LevelRanges, PlaceLabel, SinkingEnd }
+import { BoatStations, Boarded, BuildPlan, CountByPlace, CountLevel, FloodState, LevelRanges, PlaceLabel, SinkingEnd }
     from "./deck_plan.js";
 import { LAST_DAY, NumericValue } from "./records.js";
 import { SliceCount, SliceName, StripSlice } from "./strip_counts.js";
@@ -19,7 +19,8 @@ let plan_open = false;
 // What the plan counts: the view's entries (a function, so that a closed
 // plan costs a redraw nothing), whether they span days, and their day.
 let source = { entries: function () { return []; }, across_days: false, day: null };
-// { catalogue, records (by id), items: [{ id, name, deck, x, y, element }], counts, sinking_end }
+// { catalogue, records (by id), items: [{ id, name, deck, x, y, element, and
+//   what it shows: count, level, water }], counts }
 let built = null;
 let choose = function () {};
 
@@ -49,7 +50,10 @@ function Item(id, deck, box, shape) {
     shape.setAttribute("role", "button");
     shape.setAttribute("data-location", String(id));
     Element("title", {}, shape);
-    return { id: id, name: NameOf(id), deck: deck, x: (box[0] + box[2]) / 2, y: (box[1] + box[3]) / 2, element: shape };
+    return {
+        id: id, name: NameOf(id), deck: deck, x: (box[0] + box[2]) / 2, y: (box[1] + box[3]) / 2, element: shape,
+        count: -1, level: "", water: "",   // as shown
+    };
 }
 
 // Lifeboats lie along the outer edge of the place they are boarded from.
@@ -106,7 +110,7 @@ function BuildOffShip(plan, items) {
             entry.setAttribute("role", "button");
             entry.setAttribute("data-location", String(id));
             lists.appendChild(entry);
-            items.push({ id: id, name: NameOf(id), deck: -1, x: 0, y: items.length, element: entry });
+            items.push({ id: id, name: NameOf(id), deck: -1, x: 0, y: items.length, element: entry, count: -1, level: "", water: "" });
         }
     }
     return lists;
@@ -158,15 +162,25 @@ function ShowTimes() {
 
 // On the sinking's timeline: each place dry, flooding or flooded, each boat
 // boarded or not; nothing while its slider is before the start.
+// Sets one of an item's classes of a kind ("level", "water"), touching the
+// element only when it changes: a slider step leaves most places as they were.
+function ShowClass(item, kind, name) {
+    if (item[kind] === name) return;
+    if (item[kind]) item.element.classList.remove(item[kind]);
+    if (name) item.element.classList.add(name);
+    item[kind] = name;
+}
+
 function ShowSinking() {
     const second = Number(document.getElementById("plan_sinking").value);
     for (const item of built.items) {
         const record = built.records.get(item.id);
-        const state = second < 0 || record === undefined ? "dry" : FloodState(record, second);
-        item.element.classList.toggle("plan_flooding", state === "flooding");
-        item.element.classList.toggle("plan_flooded", state === "flooded");
-        const boarded = second >= 0 && record !== undefined && record.parent_location === "lifeboat" && Boarded(record, second);
-        item.element.classList.toggle("plan_boarded", boarded);
+        let water = "";
+        if (second >= 0 && record !== undefined) {
+            if (record.parent_location === "lifeboat") water = Boarded(record, second) ? "plan_boarded" : "";
+            else water = { dry: "", flooding: "plan_flooding", flooded: "plan_flooded" }[FloodState(record, second)];
+        }
+        ShowClass(item, "water", water);
     }
 }
 
@@ -178,9 +192,11 @@ function Recolour() {
     for (const item of built.items) most = Math.max(most, counts.get(item.id) || 0);
     for (const item of built.items) {
         const count = counts.get(item.id) || 0;
+        ShowClass(item, "level", "plan_level_" + CountLevel(count, most));
+        if (item.count === count) continue;
+        item.count = count;
         const label = PlaceLabel(item.name, count);
         const element = item.element;
-        for (let level = 0; level <= LEVELS; level++) element.classList.toggle("plan_level_" + level, level === CountLevel(count, most));
         element.setAttribute("aria-label", label);
         if (element.firstChild && element.firstChild.nodeName === "title") element.firstChild.textContent = label;
         else element.textContent = label;
