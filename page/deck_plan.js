@@ -12,7 +12,7 @@ import { NumericValue } from "./records.js";
 import { MessageCount } from "./labels.js";
 
 // From the top of the ship down.
-export const DECKS = Object.freeze([
+const DECKS = Object.freeze([
     { deck: "boat_deck", label: "Boat deck" },
     { deck: "a_deck", label: "A deck" },
     { deck: "b_deck", label: "B deck" },
@@ -25,7 +25,7 @@ export const DECKS = Object.freeze([
 ]);
 
 // Places off the ship, by the catalogue's area.
-export const AREAS = Object.freeze([
+const AREAS = Object.freeze([
     { area: "southampton", label: "Southampton" },
     { area: "naples", label: "Naples" },
     { area: "heroic", label: "The rescue ship" },
@@ -56,7 +56,7 @@ function UnionBox(boxes) {
         Math.max(...boxes.map((b) => b[2])), Math.max(...boxes.map((b) => b[3]))];
 }
 
-export function ShipShape(box) {
+function ShipShape(box) {
     const [left, top, right, bottom] = box;
     const beam = bottom - top;
     const mid = (top + bottom) / 2;
