@@ -279,6 +279,27 @@ class Session {
     }
   }
 
+  // The ship's plan on day 21: opened and closed three times, memory with it
+  // open against just before, and recoloured for slider steps.
+  void plan_scenario(json& out) {
+    pump(1500ms);
+    out["memory_before_plan"] = memory();
+    for (int i = 0; i < 3; ++i) {
+      for (const bool open : {true, false}) {
+        pump(400ms);
+        stalls_.reset();
+        json result = eval(std::string("return await __velmora_bench.plan(") + (open ? "true" : "false") + ");");
+        result["stall_ms"] = stalls_.longest_ms();
+        out["plan"][open ? "open" : "close"].push_back(result);
+        if (open && i == 2) {
+          pump(1500ms);
+          out["memory_plan_open"] = memory();
+          out["plan"]["steps"] = eval("return await __velmora_bench.planSteps(12);");
+        }
+      }
+    }
+  }
+
   // Searches, all days, jumps and Back, starting from day 21 with both lists
   // on "-". Each query is typed into the day view (the search before it
   // cleared); the typed one a letter at a time, at a typist's pace, each
@@ -382,6 +403,7 @@ class Session {
     out["strip"]["day_21"] = strip_redraw();
     out["copy_day_21"] = copy_view();
     reading_scenario(out);
+    plan_scenario(out);
     search_scenario(out);
 
     // The reference, in the same view on the same data, through the same controls.

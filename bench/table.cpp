@@ -252,6 +252,17 @@ void read_viewer(Figures& figures, const json& run) {
         figures.add("reading." + way + "." + mark, change[mark]);
     }
   }
+  add_memory(figures, "memory.before_plan", run["memory_before_plan"]);
+  add_memory(figures, "memory.plan_open", run["memory_plan_open"]);
+  for (const char* way : {"open", "close"}) {
+    for (const auto& change : run["plan"][way]) {
+      for (const char* mark : {"handler", "frame", "painted", "stall_ms"})
+        figures.add(std::string("plan.") + way + "." + mark, change[mark]);
+    }
+  }
+  for (const auto& step : run["plan"]["steps"]) {
+    for (const char* mark : {"script", "frame", "painted"}) figures.add(std::string("plan.step.") + mark, step[mark]);
+  }
   read_search(figures, run);
   add_answers(figures, "answer.viewer", run["answers"]);
   for (const auto& request : run["requests"]) {
@@ -335,6 +346,16 @@ void print_table(const Figures& f, const json& plan, const json& files, const Dr
                 (thousands(f.median(name + ".panel_height")) + " px").c_str(), f.median(name + ".stall_ms"));
   }
 
+  std::printf("\n%-32s %-19s %-19s %-8s %s\n", "The ship's plan on day 21: click to", "first frame", "painted",
+              "handler", "stall");
+  for (const auto& [label, way] : {std::pair{"open (Plan)", "open"}, std::pair{"close", "close"}}) {
+    const std::string name = std::string("plan.") + way;
+    std::printf("  %-30s %-19s %-19s %-8.1f %.0f\n", label, range(f[name + ".frame"]).c_str(),
+                range(f[name + ".painted"]).c_str(), f.median(name + ".handler"), f.median(name + ".stall_ms"));
+  }
+  std::printf("  %-30s %-19s %-19s %-8s\n", "a time slider step", range(f["plan.step.frame"]).c_str(),
+              range(f["plan.step.painted"]).c_str(), range(f["plan.step.script"], 2).c_str());
+
   for (const auto& [view, key] :
        {std::pair{"day 21", std::string("copy.")}, std::pair{"All days", std::string("copy_all.")}}) {
     std::printf("\nCopy of %s (%s messages, %s bytes): the panel selected as by Ctrl+A, then\n", view,
@@ -389,7 +410,8 @@ void print_table(const Figures& f, const json& plan, const json& files, const Dr
   for (const auto& [label, name] :
        {std::pair{"blank page", "memory.blank"}, std::pair{"blank page, log parsed", "memory.blank_with_log"},
         std::pair{"viewer at its load event", "memory.at_load"}, std::pair{"day 12 shown", "memory.first_day"},
-        std::pair{"every day visited", "memory.every_day"},
+        std::pair{"every day visited", "memory.every_day"}, std::pair{"day 21, before the plan", "memory.before_plan"},
+        std::pair{"day 21, the plan open", "memory.plan_open"},
         std::pair{"searches, All days, jumps", "memory.after_search"}}) {
     std::printf("  %-25s %7.1f %13.1f %17.1f %7.1f %7.1f\n", label, f.median(std::string(name) + ".ui"),
                 f.median(std::string(name) + ".web"), f.median(std::string(name) + ".network"),
@@ -412,6 +434,15 @@ void print_table(const Figures& f, const json& plan, const json& files, const Dr
       std::max({f.median("strip.day_21.redraw"), f.median("strip.all_days.redraw"), f.median("strip.search.redraw")});
   std::printf("  %s strip redraw <= 5 ms: day 21 %.2f, All days %.2f, search %.2f\n", goal(strip_worst <= 5).c_str(),
               f.median("strip.day_21.redraw"), f.median("strip.all_days.redraw"), f.median("strip.search.redraw"));
+  const double plan_memory = f.median("memory.plan_open.total") / f.median("memory.before_plan.total");
+  std::printf("  %s plan opened and painted <= 100 ms: %.0f\n", goal(f.median("plan.open.painted") <= 100).c_str(),
+              f.median("plan.open.painted"));
+  std::printf("  %s plan recoloured for a slider step <= 16 ms of script, painted in the next frame: %.2f ms "
+              "(longest %.2f), painted at %.0f ms\n",
+              goal(f.median("plan.step.script") <= 16 && f.median("plan.step.painted") <= 34).c_str(),
+              f.median("plan.step.script"), f["plan.step.script"].max(), f.median("plan.step.painted"));
+  std::printf("  %s memory with the plan open <= 1.05 x without: %.3fx\n", goal(plan_memory <= 1.05).c_str(),
+              plan_memory);
   std::printf("  %s copy of day 21 on the clipboard <= 200 ms: %.0f\n",
               goal(f.median("copy.clipboard_ms") <= 200).c_str(), f.median("copy.clipboard_ms"));
   std::printf("  %s copy of All days on the clipboard <= 500 ms: %.0f\n",

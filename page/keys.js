@@ -1,5 +1,6 @@
 // The page's keys. Ctrl+PageDown and Ctrl+PageUp step through the days,
-// Ctrl+F and "/" go to the search, F and Esc switch reading mode, Alt+Left
+// Ctrl+F and "/" go to the search, F and Esc switch reading mode, P and Esc
+// the ship's plan (whose places take the arrow keys), Alt+Left
 // goes back; with no field in focus the panel's keys scroll it (with Shift
 // they extend the selection, as the engine does), and Enter or Space press
 // the day button in focus. Fields and lists keep their own keys.
@@ -10,6 +11,7 @@ import { view } from "./view.js";
 import { CanGoBack, GoBack } from "./jumps.js";
 import { FocusSearch } from "./search_box.js";
 import { ReadingMode, SetReadingMode } from "./reading_mode.js";
+import { PlanKeyPressed, PlanOpen, SetPlanOpen } from "./plan_view.js";
 
 const SCROLL_LINE_PX = 40;
 const PANEL_KEYS = new Set(["ArrowUp", "ArrowDown", "PageUp", "PageDown", "Home", "End"]);
@@ -45,8 +47,14 @@ export function KeyPressed(event) {
         handled = false;
     } else if (event.key === "/") {
         FocusSearch();
+    } else if (PlanKeyPressed(event)) {
+        handled = true;
     } else if (event.key === "f" || event.key === "F") {
         SetReadingMode(!ReadingMode());
+    } else if (event.key === "p" || event.key === "P") {
+        SetPlanOpen(!PlanOpen());
+    } else if (event.key === "Escape" && PlanOpen()) {
+        SetPlanOpen(false);
     } else if (event.key === "Escape" && ReadingMode()) {
         SetReadingMode(false);
     } else if ((event.key === "Enter" || event.key === " ") && event.target instanceof Element &&

@@ -15,6 +15,7 @@ import { StripLabel } from "./strip_counts.js";
 import { SelectionText, SelectPanel } from "./copy.js";
 import { view } from "./view.js";
 import { ShowView } from "./view_change.js";
+import { PlanState, SetPlanOpen } from "./plan_view.js";
 
 function Message(entry) {
     return { record: entry.record, day: entry.day, clock: entry.clock, location: entry.location_value, speaker: entry.speaker };
@@ -114,6 +115,10 @@ export const page_handle = Object.freeze({
     copyText() {
         return SelectionText(window.getSelection());
     },
+    // The ship's plan: { open, places: [{ id, count, label }] } in plan
+    // order (counts as last coloured), and opening or closing it.
+    plan: PlanState,
+    setPlan: SetPlanOpen,
     // The page's rules of the data, for scripts that redo its work.
     rules: Object.freeze({
         pad, NumericValue, DisplayLines, MessageForm, GameDay, QueryTerms,

@@ -11,6 +11,7 @@ import { SetStatus, ShowDayStatus, ShowVoyageStatus } from "./status_line.js";
 import { ClearStrip, MakeStrip } from "./strip.js";
 import { RememberViewSoon } from "./address_memory.js";
 import { TakeAnchor, view } from "./view.js";
+import { SetPlanSource } from "./plan_view.js";
 
 // A view of up to this many blocks is drawn whole before its first frame (a
 // few tens of milliseconds at most); a bigger one shows the groups in view
@@ -25,6 +26,7 @@ export function ShowHistory(day, location, player) {
     const log = PreparedLog();
     const shown = SelectMessages(log, day, location, player);
     DrawEntries(panel, shown, null);
+    SetPlanSource(function () { return SelectMessages(log, day, 0, player); }, false, day);
     ShowDayStatus(day, shown.length);
     ReportBadRecords(log);
     QueueSliceAfterFrame();
@@ -39,9 +41,11 @@ export function ShowVoyage(search) {
         SetStatus([]);
         return;
     }
-    const shown = (search === null ? VoyageEntries(PreparedLog()) : search.entries)
-        .filter(ListsKeep(view.location, view.player));
+    const all = search === null ? VoyageEntries(PreparedLog()) : search.entries;
+    const shown = all.filter(ListsKeep(view.location, view.player));
     DrawEntries(panel, shown, { terms: search === null ? [] : search.terms });
+    const player = view.player;
+    SetPlanSource(function () { return all.filter(ListsKeep(0, player)); }, true, null);
     ShowVoyageStatus(shown, search === null ? null : search.query);
     QueueSliceAfterFrame();
     RememberViewSoon();

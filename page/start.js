@@ -10,10 +10,11 @@ import { RememberViewSoon } from "./address_memory.js";
 import { StatusClicked } from "./status_line.js";
 import { DrawStripSoon, StripClicked, StripHovered } from "./strip.js";
 import { view } from "./view.js";
-import { LeaveVoyage, ShowView } from "./view_change.js";
+import { LeaveVoyage, SetLists, ShowView } from "./view_change.js";
 import { WireSearchBox } from "./search_box.js";
 import { WireJumps } from "./jumps.js";
 import { WireReadingMode } from "./reading_mode.js";
+import { SetPlanOpen, WirePlan } from "./plan_view.js";
 import { KeyPressed } from "./keys.js";
 import { ShowMenuBlockInConversation, WireReaderMenu } from "./reader_menu.js";
 import { WireCopy } from "./copy.js";
@@ -74,6 +75,13 @@ window.addEventListener("load", function () {
     WireSearchBox();
     WireJumps();
     WireReadingMode();
+    // A place chosen on the plan narrows the view as the location list
+    // does, and the panel comes back to show it.
+    WirePlan(function (location) {
+        SetPlanOpen(false);
+        SetLists(String(location), view.player);
+        ShowView();
+    });
     WireReaderMenu();
     WireCopy();
     WireAppearance();

@@ -16,7 +16,7 @@ export function StripSlice(entry, acrossDays) {
 
 // { counts, first (the entry that opens each slice, -1 for none), across_days }
 export function CountStrip(entries, acrossDays) {
-    const slices = acrossDays ? LAST_DAY - FIRST_DAY + 1 : 24 * 60 / STRIP_MINUTES;
+    const slices = SliceCount(acrossDays);
     const counts = new Array(slices).fill(0);
     const first = new Array(slices).fill(-1);
     for (let i = 0; i < entries.length; i++) {
@@ -28,13 +28,22 @@ export function CountStrip(entries, acrossDays) {
     return { counts: counts, first: first, across_days: acrossDays };
 }
 
-export function StripLabel(strip, slice) {
-    const count = MessageCount(strip.counts[slice]);
-    if (strip.across_days) return DayLabel(FIRST_DAY + slice) + " · " + count;
+// How many slices a strip has.
+export function SliceCount(acrossDays) {
+    return acrossDays ? LAST_DAY - FIRST_DAY + 1 : 24 * 60 / STRIP_MINUTES;
+}
+
+// The day or the quarter hour that a slice stands for.
+export function SliceName(slice, acrossDays) {
+    if (acrossDays) return DayLabel(FIRST_DAY + slice);
     const start = slice * STRIP_MINUTES;
     const end = start + STRIP_MINUTES;
     const clock = function (minutes) { return pad(Math.floor(minutes / 60) % 24) + ":" + pad(minutes % 60); };
-    return clock(start) + "–" + clock(end) + " · " + count;
+    return clock(start) + "–" + clock(end);
+}
+
+export function StripLabel(strip, slice) {
+    return SliceName(slice, strip.across_days) + " · " + MessageCount(strip.counts[slice]);
 }
 
 // The strip told in words, for those who cannot see it: what a bar stands

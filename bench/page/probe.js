@@ -360,6 +360,49 @@
     });
   });
 
+  // The ship's plan opened or closed by a click on its control (built on
+  // the first opening), timed as reading mode is.
+  bench.plan = (open) => new Promise((resolve, reject) => {
+    const start = performance.now();
+    document.getElementById("plan_control").click();
+    const handler = performance.now() - start;
+    if (page().plan().open !== open) {
+      reject(new Error(`the plan is not ${open ? "open" : "closed"} after the click`));
+      return;
+    }
+    requestAnimationFrame(() => {
+      const frame = performance.now() - start;
+      afterPaint(() => resolve({ handler, frame, painted: performance.now() - start }));
+    });
+  });
+  // The open plan recoloured for `steps` quarter hours of its time slider,
+  // one a frame: the input handler's script time, to the next frame and to
+  // it painted; the slider then back on the whole view.
+  bench.planSteps = (steps) => new Promise((resolve) => {
+    const slider = document.getElementById("plan_time");
+    const times = [];
+    const step = () => {
+      slider.value = String(40 + 2 * times.length);
+      const start = performance.now();
+      slider.dispatchEvent(new Event("input"));
+      const script = performance.now() - start;
+      requestAnimationFrame(() => {
+        const frame = performance.now() - start;
+        afterPaint(() => {
+          times.push({ script, frame, painted: performance.now() - start });
+          if (times.length < steps) {
+            step();
+            return;
+          }
+          slider.value = "-1";
+          slider.dispatchEvent(new Event("input"));
+          resolve(times);
+        });
+      });
+    };
+    step();
+  });
+
   // Stops counting the panel's blocks, for the soak, which times nothing:
   // each count holds a list of every block until the garbage collector
   // runs, memory that the page itself never takes.

@@ -358,6 +358,45 @@ class LocationCatalogueTest(unittest.TestCase):
         self.assertEqual(sorted(r["killed_players"] for r in boats), ["0"] * 29 + ["10"] * 2)
         self.assertTrue(all(420 <= int(r["board"]) <= 2880 and int(r["board"]) % 60 == 0 for r in boats))
 
+    def test_outline_figures(self):
+        places, cabins, _ = shapes()
+        box = ("path_left", "path_top", "path_width", "path_height")
+        self.assertEqual([r["id"] for r in places if r["path"] == "0"], ["3000", "3001"])
+        self.assertTrue(all(r[k] == "0" for r in places[-2:] for k in box))
+        self.assertEqual([r["id"] for r in places if r["path"] == ""], ["156"])
+        self.assertTrue(all(r[k] == "" for r in places if r["id"] == "156" for k in box))
+        drawn = [r for r in places + cabins if r["path"] not in ("", "0")]
+        lists = {}
+        for r in drawn:
+            parts = re.split(r"(?<=px)(?=\d)", r["path"])
+            for part in parts:
+                self.assertRegex(part, r"^\d+px \d+px(,\d+px \d+px)+$|^\d+px \d+px(, \d+px \d+px)+$", r["id"])
+            lists[r["id"]] = parts
+        run_together = [r for r in drawn if len(lists[r["id"]]) > 1]
+        self.assertEqual([(r in cabins, len(lists[r["id"]])) for r in run_together], [(True, 2)])
+        well_formed = [r for r in drawn if r not in run_together]
+        self.assertEqual(len(well_formed), 274)
+        counts = [r["path"].count("px") // 2 for r in well_formed]
+        self.assertEqual((min(counts), max(counts)), (3, 63))
+        self.assertGreater(counts.count(4), len(counts) // 2)
+        self.assertEqual((sum(", " in r["path"] for r in places), sum(", " in r["path"] for r in cabins)), (5, 39))
+
+        def px(value):
+            self.assertRegex(value, r"^ ?\d+px$")
+            return int(value.strip()[:-2])
+
+        place_ranges = {"path_top": (4, 677), "path_left": (5, 1151), "path_width": (1, 329), "path_height": (1, 126)}
+        cabin_ranges = {"path_left": (311, 1080), "path_top": (5, 110), "path_width": (7, 93), "path_height": (7, 85)}
+        for recs, ranges in ((places, place_ranges), (cabins, cabin_ranges)):
+            for key, extremes in ranges.items():
+                values = [px(r[key]) for r in recs if r in drawn]
+                self.assertEqual((min(values), max(values)), extremes, key)
+        self.assertEqual(sum(r["path_left"].startswith(" ") for r in places), 2)
+        beyond = [r for r in well_formed
+                  if any(int(x) > px(r["path_width"]) or int(y) > px(r["path_height"])
+                         for x, y in re.findall(r"(\d+)px (\d+)px", r["path"]))]
+        self.assertEqual(len(beyond), 25)
+
 
 # --- chat log -------------------------------------------------------------------
 

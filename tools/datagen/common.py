@@ -48,6 +48,10 @@ class Rng:
         z = ((z ^ (z >> 27)) * 0x94D049BB133111EB) & MASK
         return ((z ^ (z >> 31)) >> 11) / 9007199254740992.0
 
+    def skip(self, n):
+        """Pass over n draws at once: every draw moves the state by one step."""
+        self.state = (self.state + n * 0x9E3779B97F4A7C15) & MASK
+
     def chance(self, p):
         return self.unit() < p
 

@@ -1,6 +1,7 @@
 """The location catalogue locations.json: 165 place records, 113 cabin records
 and 31 lifeboat records, each shape with its own member order."""
 
+import plan
 from common import Rng, compact_ascii
 from translate import LOCATION_LABELS
 
@@ -76,30 +77,14 @@ def _images(i, rng):
     return stem, ext
 
 
-def _outline(rng, width, height, points, beyond, blank):
-    if points == 4:
-        pts = [(0, 0), (width, 0), (width, height), (0, height)]
-    else:
-        pts = []
-        for k in range(points):
-            # walk around the box edge, clockwise
-            t = k * 4 * 1000 // points
-            side, pos = divmod(t, 1000)
-            if side == 0:
-                pts.append((width * pos // 1000, 0))
-            elif side == 1:
-                pts.append((width, height * pos // 1000))
-            elif side == 2:
-                pts.append((width - width * pos // 1000, height))
-            else:
-                pts.append((0, height - height * pos // 1000))
-        pts = [(max(0, x + rng.between(-2, 2)), max(0, y + rng.between(-2, 2))) for x, y in pts]
-        pts = [(min(x, width), min(y, height)) for x, y in pts]
-    if beyond:
-        x, y = pts[2]
-        pts[2] = (width + rng.between(1, 12), height + rng.between(0, 6))
-    sep = ", " if blank else ","
-    return sep.join(f"{x}px {y}px" for x, y in pts)
+def _rectangle(width, height):
+    return plan.points_text([(0, 0), (width, 0), (width, height), (0, height)], False)
+
+
+def _on_plan(rid, points, beyond, blank):
+    """path and box members of a place or cabin of the ship, from the deck plans."""
+    pts, left, top, width, height = plan.outline(rid, points, beyond)
+    return plan.points_text(pts, blank), left, top, width, height
 
 
 def _places(rng):
@@ -108,7 +93,7 @@ def _places(rng):
     blank_after_comma = {13, 60, 99, 121, 138}
     beyond = {12, 19, 23, 42, 61, 77, 99, 117, 120, 128, 136, 150}
     many_points = {19: 63, 23: 12, 77: 9, 12: 6, 42: 8, 136: 5, 24: 3, 132: 7}
-    leading_blank_left = {87}
+    leading_blank_left = {87, 118}
     floods = {}
     for i in PLACE_IDS:
         if i in NEVER_FLOODS:
@@ -144,13 +129,20 @@ def _places(rng):
             path = top = left = width = height = "0"
         elif i == 156:
             path = top = left = width = height = ""
+        elif parent == "velmora":
+            # the draws that the outline once took are passed over, so that
+            # every draw after them (pictures, flooding, cabins, boats) stays
+            rng.skip(4 + 2 * many_points.get(i, 0) + 2 * (i in beyond))
+            path, x, y, w, h = _on_plan(i, many_points.get(i), i in beyond, i in blank_after_comma)
+            top, left, width, height = f"{y}px", f"{x}px", f"{w}px", f"{h}px"
+            if i in leading_blank_left:
+                left = " " + left
         else:
+            # ashore: a box anywhere on the port's own map
             w, h = rng.between(8, 220), rng.between(4, 90)
-            path = _outline(rng, w, h, many_points.get(i, 4), i in beyond, i in blank_after_comma)
+            path = _rectangle(w, h)
             top, left = f"{rng.between(10, 660)}px", f"{rng.between(20, 1120)}px"
             width, height = f"{w}px", f"{h}px"
-            if i in leading_blank_left or i == 118:
-                left = " " + left
         extremes = {1: ("4px", None, None, None), 7: (None, "5px", None, None),
                     10: ("677px", "1151px", None, None), 3: (None, None, "329px", "126px"),
                     9: (None, None, "1px", "1px")}
@@ -160,7 +152,7 @@ def _places(rng):
             if e[2]:
                 width, height = e[2], e[3]
                 wv, hv = int(width[:-2]), int(height[:-2])
-                path = _outline(rng, wv, hv, 4, False, False)
+                path = _rectangle(wv, hv)
         start, end = floods[i]
         flags = {need: "1" if (i in ids or i in ALL_NEEDS) else "0" for need, ids in NEEDS.items()}
         if i in SOUTHAMPTON:
@@ -253,21 +245,11 @@ def _cabins(rng):
     for n in order:
         cls, _, _ = _cabin_group(n)
         total = totals.get(n, 4 if n in fours else 3 if n in threes else 1)
-        w, h = rng.between(7, 60), rng.between(7, 40)
-        if n == 50:
-            w, h = 93, 85
-        path = _outline(rng, w, h, 4, n in beyond, n in blank)
+        rng.skip(4 + 2 * (n in beyond))  # the outline's old draws, as for the places
+        path, left, top, w, h = _on_plan(1000 + n, None, n in beyond, n in blank)
         if n == 64:
-            path = path + _outline(rng, w // 2, h, 4, False, n in blank)
-        left = rng.between(330, 1060)
-        top = rng.between(8, 104)
-        if n == 1:
-            left, top = 311, 5
-        if n == 113:
-            left, top = 1080, 110
-        if n == 9:
-            w, h = 7, 7
-            path = _outline(rng, w, h, 4, False, n in blank)
+            # a second point list run straight on after the first
+            path += plan.points_text([(0, 0), (w // 2, 0), (w // 2, h), (0, h)], n in blank)
         lo, hi = {"boat_deck": (2700, 3180), "a_deck": (2460, 3060), "b_deck": (2220, 2940),
                   "c_deck": (1920, 2700), "d_deck": (1800, 2580), "e_deck": (1680, 2400),
                   "f_deck": (1680, 2220)}[deck_of[n]]
