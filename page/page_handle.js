@@ -15,6 +15,7 @@ import { StripLabel } from "./strip_counts.js";
 import { SelectionText, SelectPanel } from "./copy.js";
 import { view } from "./view.js";
 import { ShowView } from "./view_change.js";
+import { CancelKeep, EndPrint, KeepAddressedView, ViewName } from "./keep_view.js";
 
 function Message(entry) {
     return { record: entry.record, day: entry.day, clock: entry.clock, location: entry.location_value, speaker: entry.speaker };
@@ -112,6 +113,15 @@ export const page_handle = Object.freeze({
     copyText() {
         return SelectionText(window.getSelection());
     },
+    // The whole view as "text", "html" or "print" (the printed copy put
+    // into the page): a promise of { title, name (a file name), content };
+    // with an address ("view=15&player=176"; "" for none), that view first.
+    keepView: KeepAddressedView,
+    // { title, name } of the view, or null before its first draw.
+    viewName: ViewName,
+    cancelKeep: CancelKeep,
+    // The printed copy out of the page, once printed.
+    endPrint: EndPrint,
     // The page's rules of the data, for scripts that redo its work.
     rules: Object.freeze({
         pad, NumericValue, DisplayLines, MessageForm, GameDay, QueryTerms,
