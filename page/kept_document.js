@@ -5,8 +5,9 @@
 // style. Pure.
 
 // The style of `.kept_view` and what it holds; the printed page gets it too.
+// Without ligatures, a PDF's text reads back (and is found) as it was written.
 export const KEPT_STYLE =
-    ".kept_view { font: 11pt/1.35 sans-serif; color: #222; background: #fff; }\n" +
+    ".kept_view { font: 11pt/1.35 sans-serif; font-variant-ligatures: none; color: #222; background: #fff; }\n" +
     ".kept_view h1 { font-size: 13pt; margin: 0 0 1em; }\n" +
     ".kept_view .day { font-weight: bold; margin: 1.2em 0 0.6em; }\n" +
     ".kept_view .message { margin: 0 0 0.8em; white-space: pre-wrap; overflow-wrap: anywhere; }\n";

@@ -247,9 +247,9 @@ TEST_F(KeepTheView, TextWebPageAndPdfHoldEveryMessageOfTheViewInOrderAndNothingE
     harness_.pump(300ms);
     EXPECT_EQ(screen(), before);
     const std::string printed = pdf_text(stem + ".pdf");
-    EXPECT_TRUE(printed.starts_with(title)) << printed.substr(0, 200);
-    // The messages in order, and none of the page's controls.
+    // The title first, the messages in order, and none of the page's controls.
     const std::string squeezed_print = squeezed(printed);
+    EXPECT_TRUE(squeezed_print.starts_with(squeezed(title))) << printed.substr(0, 200);
     std::size_t at = 0;
     for (const auto& line : lines) {
       at = squeezed_print.find(squeezed(line), at);
