@@ -6,12 +6,12 @@
 
 #include <algorithm>
 #include <chrono>
-#include <filesystem>
-#include <optional>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <future>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <utility>
 #include <vector>
@@ -349,8 +349,8 @@ class Session {
     const auto bytes = std::filesystem::file_size(file, error);
     if (!*ended) std::fprintf(stderr, "keeping %s failed: %s\n", file.c_str(), ended->fault().message.c_str());
     std::filesystem::remove(file, error);
-    return {{"ms", took}, {"stall_ms", stalls_.longest_ms()}, {"bytes", error ? 0 : bytes},
-            {"peak_web_kib", peak_web_kib}};
+    return {
+        {"ms", took}, {"stall_ms", stalls_.longest_ms()}, {"bytes", error ? 0 : bytes}, {"peak_web_kib", peak_web_kib}};
   }
 
   // The whole of All days as text, as a web page and as a PDF; day 21 as a PDF.

@@ -343,10 +343,9 @@ void print_table(const Figures& f, const json& plan, const json& files, const Dr
   row("the page's copy handler alone", range(f["copy.handler_ms"]));
 
   std::printf("\nPrinting and saving the whole view, from the call to the file complete\n");
-  for (const auto& [name, label] : {std::pair{"all_days_text", "All days as text"},
-                                    std::pair{"all_days_html", "All days as a web page"},
-                                    std::pair{"day_21_pdf", "day 21 as a PDF"},
-                                    std::pair{"all_days_pdf", "All days as a PDF"}}) {
+  for (const auto& [name, label] :
+       {std::pair{"all_days_text", "All days as text"}, std::pair{"all_days_html", "All days as a web page"},
+        std::pair{"day_21_pdf", "day 21 as a PDF"}, std::pair{"all_days_pdf", "All days as a PDF"}}) {
     const std::string key = std::string("keep.") + name;
     if (f[key + ".ms"].empty()) continue;
     row(std::string(label) + " (" + thousands(f.median(key + ".bytes") / 1024) + " KiB)", range(f[key + ".ms"]));

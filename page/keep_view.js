@@ -20,6 +20,7 @@ import { view } from "./view.js";
 // Messages made between two looks at the clock.
 const STRIDE = 64;
 let keep_job = null;
+let kept_content = "";      // the last content made, until it is taken part by part
 
 // The name that a list's chosen option shows, "" when it narrows nothing.
 function ListName(list, value) {
@@ -156,9 +157,22 @@ function KeepSome(deadline) {
         if (job.at < entries.length && performance.now() >= deadline) return true;
     }
     keep_job = null;
-    const content = job.form.end(job);
-    job.resolve({ title: job.title, name: FileNameOf(job.title), content: content });
+    kept_content = job.form.end(job);
+    job.resolve({ title: job.title, name: FileNameOf(job.title), content: kept_content });
     return false;
+}
+
+// The last content made, from `start` (a UTF-16 offset), at most `count`
+// code units and never half a surrogate pair: { text, next } ("" past its
+// end, which also lets the content go). The shell takes megabytes this way,
+// a part at a time, so that no single answer holds its main loop.
+export function KeptPart(start, count) {
+    let end = Math.min(kept_content.length, start + count);
+    const last = kept_content.charCodeAt(end - 1);
+    if (end < kept_content.length && last >= 0xd800 && last <= 0xdbff) end--;
+    const text = kept_content.slice(start, end);
+    if (text === "") kept_content = "";
+    return { text: text, next: end };
 }
 
 // After a search and the panel's own draw: what the reader sees comes first.

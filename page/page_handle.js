@@ -15,7 +15,7 @@ import { StripLabel } from "./strip_counts.js";
 import { SelectionText, SelectPanel } from "./copy.js";
 import { view } from "./view.js";
 import { ShowView } from "./view_change.js";
-import { CancelKeep, EndPrint, KeepAddressedView, ViewName } from "./keep_view.js";
+import { CancelKeep, EndPrint, KeepAddressedView, KeptPart, ViewName } from "./keep_view.js";
 
 function Message(entry) {
     return { record: entry.record, day: entry.day, clock: entry.clock, location: entry.location_value, speaker: entry.speaker };
@@ -117,6 +117,9 @@ export const page_handle = Object.freeze({
     // into the page): a promise of { title, name (a file name), content };
     // with an address ("view=15&player=176"; "" for none), that view first.
     keepView: KeepAddressedView,
+    // The last content that keepView made, from a UTF-16 offset, at most
+    // `count` code units (whole characters): { text ("" at its end), next }.
+    keptPart: KeptPart,
     // { title, name } of the view, or null before its first draw.
     viewName: ViewName,
     cancelKeep: CancelKeep,

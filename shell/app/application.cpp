@@ -13,10 +13,10 @@
 #include "app/app_context.h"
 #include "app/command_line_keep.h"
 #include "app/context_thread.h"
+#include "app/identity.h"
 #include "app/main_window.h"
 #include "assets/asset_scheme.h"
 #include "bridge/bridge_key.h"
-#include "app/identity.h"
 #include "http/page_origin.h"
 
 namespace velmora {
@@ -59,10 +59,7 @@ void init_toolkit_or_die(const char* program) {
 class Runtime {
  public:
   Runtime(const AppContext& context, AppBridge& bridge, std::optional<KeepRequest> keep)
-      : context_(context),
-        bridge_(bridge),
-        assets_(context.assets, std::string(kPageOrigin)),
-        keep_(std::move(keep)) {}
+      : context_(context), bridge_(bridge), assets_(context.assets, std::string(kPageOrigin)), keep_(std::move(keep)) {}
 
   int run_loop(GtkApplication* app) {
     GMainContext* main_context = g_main_context_default();

@@ -16,7 +16,7 @@ CommandLine fault(std::string text) {
 // The value of `--name VALUE` or `--name=VALUE` at `at`, moving `at` past
 // it; nothing when args[at] is not the option.
 std::optional<std::optional<std::string>> option_value(std::span<const std::string_view> args, std::size_t& at,
-                                                        std::string_view name) {
+                                                       std::string_view name) {
   const std::string_view arg = args[at];
   if (arg == name) {
     if (at + 1 >= args.size()) return std::optional<std::string>();
@@ -62,7 +62,8 @@ CommandLine read_command_line(std::span<const std::string_view> args) {
 
 std::string usage_text(std::string_view program) {
   const std::string name(program);
-  return "Usage: " + name + " [--save FILE [--view VIEW]]\n"
+  return "Usage: " + name +
+         " [--save FILE [--view VIEW]]\n"
          "\n"
          "Without options, opens the window to read the Velmora Voyage's chat history.\n"
          "\n"
@@ -75,8 +76,12 @@ std::string usage_text(std::string_view program) {
          "  --help        show this text\n"
          "\n"
          "Examples:\n"
-         "  " + name + " --save day-21.pdf --view 'view=21'\n"
-         "  " + name + " --save lifeboat.txt --view 'view=all&q=lifeboat'\n"
+         "  " +
+         name +
+         " --save day-21.pdf --view 'view=21'\n"
+         "  " +
+         name +
+         " --save lifeboat.txt --view 'view=all&q=lifeboat'\n"
          "\n"
          "Exit status: 0 when the file is written, 2 with one line on standard error\n"
          "when it is not (a bad VIEW, an unknown extension, a file that cannot be written).\n";

@@ -16,8 +16,8 @@ inline constexpr int kExitUsage = 2;
 struct CommandLine {
   enum class Action { open_window, help, save, fault };
   Action action = Action::open_window;
-  std::string file;   // --save's FILE
-  std::string view;   // --view's VIEW, "" for the view at start
+  std::string file;  // --save's FILE
+  std::string view;  // --view's VIEW, "" for the view at start
   KeptForm form = KeptForm::text;
   std::string fault;  // one line naming the problem, for Action::fault
 };

@@ -73,8 +73,8 @@ void save_view_to(WebKitWebView* view, const std::string& title, const std::stri
 namespace {
 
 void choose_file(WebKitWebView* view, const std::string& title, const std::string& name) {
-  g_autoptr(GtkFileChooserNative) chooser = gtk_file_chooser_native_new(
-      "Save view as", window_of(view), GTK_FILE_CHOOSER_ACTION_SAVE, "_Save", "_Cancel");
+  g_autoptr(GtkFileChooserNative) chooser =
+      gtk_file_chooser_native_new("Save view as", window_of(view), GTK_FILE_CHOOSER_ACTION_SAVE, "_Save", "_Cancel");
   auto* files = GTK_FILE_CHOOSER(chooser);
   gtk_file_chooser_set_do_overwrite_confirmation(files, TRUE);
   add_filters(files);

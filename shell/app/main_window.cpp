@@ -65,7 +65,8 @@ WindowParts create_window(GtkApplication* app, const AppContext& context, const 
                           AssetScheme& assets, AppBridge& bridge, WindowRole role) {
   // An offscreen window maps its view, so the page draws and prints as in a
   // shown window, but nothing reaches the screen.
-  auto* window = GTK_WINDOW(role == WindowRole::offscreen ? gtk_offscreen_window_new() : gtk_application_window_new(app));
+  auto* window =
+      GTK_WINDOW(role == WindowRole::offscreen ? gtk_offscreen_window_new() : gtk_application_window_new(app));
   apply_window_settings(window, settings, context);
 
   WebKitWebView* view = create_web_view(settings);

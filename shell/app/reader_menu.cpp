@@ -132,9 +132,9 @@ void run_view_command(GSimpleAction*, GVariant*, gpointer data) {
 void append_view_command(WebKitContextMenu* menu, WebKitWebView* view, const char* name, const char* label,
                          void (*run)(WebKitWebView*)) {
   g_autoptr(GSimpleAction) action = g_simple_action_new(name, nullptr);
-  g_signal_connect_data(action, "activate", G_CALLBACK(run_view_command), new ViewCommand{run, view},
-                        [](gpointer data, GClosure*) { delete static_cast<ViewCommand*>(data); },
-                        static_cast<GConnectFlags>(0));
+  g_signal_connect_data(
+      action, "activate", G_CALLBACK(run_view_command), new ViewCommand{run, view},
+      [](gpointer data, GClosure*) { delete static_cast<ViewCommand*>(data); }, static_cast<GConnectFlags>(0));
   webkit_context_menu_append(menu, webkit_context_menu_item_new_from_gaction(G_ACTION(action), label, nullptr));
 }
 

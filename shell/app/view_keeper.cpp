@@ -23,6 +23,8 @@ using PageDone = std::function<void(Result<PageKeep>)>;
 
 struct PageAsk {
   ObjectPtr<WebKitWebView> view;
+  std::string form;
+  GCancellable* cancellable;  // the keep's, which outlives the asking
   PageDone done;
 };
 
@@ -42,6 +44,43 @@ std::string page_fault(const GError* error) {
   return at == std::string::npos ? message : message.substr(at + kThrown.size());
 }
 
+// The content's parts, taken one answer at a time.
+struct PartsTaken {
+  ObjectPtr<WebKitWebView> view;
+  GCancellable* cancellable;
+  PageKeep kept;
+  long next = 0;
+  PageDone done;
+};
+
+// UTF-16 code units per part: a fraction of a millisecond to convert.
+constexpr int kPartUnits = 1 << 18;
+
+void take_next_part(std::unique_ptr<PartsTaken> parts);
+
+void on_part(GObject* source, GAsyncResult* result, gpointer data) {
+  std::unique_ptr<PartsTaken> parts(static_cast<PartsTaken*>(data));
+  g_autoptr(GError) error = nullptr;
+  g_autoptr(JSCValue) value =
+      webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(source), result, &error);
+  if (value == nullptr || !jsc_value_is_object(value)) return parts->done(Fault{page_fault(error)});
+  const std::string text = text_property(value, "text");
+  if (text.empty()) return parts->done(std::move(parts->kept));
+  parts->kept.content += text;
+  g_autoptr(JSCValue) next = jsc_value_object_get_property(value, "next");
+  parts->next = static_cast<long>(jsc_value_to_double(next));
+  take_next_part(std::move(parts));
+}
+
+void take_next_part(std::unique_ptr<PartsTaken> parts) {
+  const std::string script =
+      "return velmora_page.keptPart(" + std::to_string(parts->next) + ", " + std::to_string(kPartUnits) + ");";
+  WebKitWebView* view = parts->view.get();
+  GCancellable* cancellable = parts->cancellable;
+  webkit_web_view_call_async_javascript_function(view, script.c_str(), -1, nullptr, nullptr, nullptr, cancellable,
+                                                 on_part, parts.release());
+}
+
 void on_page_answer(GObject* source, GAsyncResult* result, gpointer data) {
   std::unique_ptr<PageAsk> ask(static_cast<PageAsk*>(data));
   g_autoptr(GError) error = nullptr;
@@ -51,7 +90,11 @@ void on_page_answer(GObject* source, GAsyncResult* result, gpointer data) {
     ask->done(Fault{page_fault(error)});
     return;
   }
-  ask->done(PageKeep{text_property(value, "title"), text_property(value, "name"), text_property(value, "content")});
+  PageKeep kept{text_property(value, "title"), text_property(value, "name"), {}};
+  // The printed copy stays in the page: there is nothing to take.
+  if (ask->form == "print") return ask->done(std::move(kept));
+  take_next_part(std::make_unique<PartsTaken>(
+      PartsTaken{std::move(ask->view), ask->cancellable, std::move(kept), 0, std::move(ask->done)}));
 }
 
 // The page builds the whole view as `form` ("text", "html", "print"), after
@@ -63,8 +106,11 @@ void ask_page(WebKitWebView* view, std::string_view form, const std::string& add
   g_variant_dict_insert(arguments, "address", "s", address.c_str());
   g_object_ref(view);
   webkit_web_view_call_async_javascript_function(
-      view, "return await velmora_page.keepView(form, address);", -1, g_variant_dict_end(arguments), nullptr,
-      nullptr, cancellable, on_page_answer, new PageAsk{ObjectPtr<WebKitWebView>(view), std::move(done)});
+      view,
+      "const kept = await velmora_page.keepView(form, address);"
+      "return { title: kept.title, name: kept.name };",
+      -1, g_variant_dict_end(arguments), nullptr, nullptr, cancellable, on_page_answer,
+      new PageAsk{ObjectPtr<WebKitWebView>(view), std::string(form), cancellable, std::move(done)});
 }
 
 void end_print(WebKitWebView* view) {

@@ -50,8 +50,8 @@ const std::vector<Message>& voyage() {
     std::vector<Message> out;
     for (const auto& [record, time, message] : embedded_voyage().records) {
       const long location = as_number(message["locationId"]);
-      out.push_back({game_day(time), as_number(message["id"]), location,
-                     embedded_voyage().location_names.at(location), game_clock(time), spoken_text(message)});
+      out.push_back({game_day(time), as_number(message["id"]), location, embedded_voyage().location_names.at(location),
+                     game_clock(time), spoken_text(message)});
     }
     return out;
   }();
@@ -147,13 +147,28 @@ std::string unescaped(std::string text) {
 // Every "<" of the document opens one of its own tags: texts are escaped.
 // Gives the texts of its paragraphs, and of its title line first.
 std::vector<std::string> html_lines(const std::string& html) {
-  static const std::vector<std::string> kTags = {
-      "<!DOCTYPE html>", "<html lang=\"en\">", "<head>", "<meta charset=\"utf-8\">", "<title>", "</title>",
-      "<style>", "</style>", "</head>", "<body class=\"kept_view\">", "<h1>", "</h1>", "<p class=\"day\">",
-      "<p class=\"message\">", "<p class=\"message\" style=\"color: #", "</p>", "</body>", "</html>"};
+  static const std::vector<std::string> kTags = {"<!DOCTYPE html>",
+                                                 "<html lang=\"en\">",
+                                                 "<head>",
+                                                 "<meta charset=\"utf-8\">",
+                                                 "<title>",
+                                                 "</title>",
+                                                 "<style>",
+                                                 "</style>",
+                                                 "</head>",
+                                                 "<body class=\"kept_view\">",
+                                                 "<h1>",
+                                                 "</h1>",
+                                                 "<p class=\"day\">",
+                                                 "<p class=\"message\">",
+                                                 "<p class=\"message\" style=\"color: #",
+                                                 "</p>",
+                                                 "</body>",
+                                                 "</html>"};
   std::vector<std::string> lines;
   for (std::size_t at = html.find('<'); at != std::string::npos; at = html.find('<', at + 1)) {
-    const bool known = std::ranges::any_of(kTags, [&](const std::string& tag) { return html.compare(at, tag.size(), tag) == 0; });
+    const bool known =
+        std::ranges::any_of(kTags, [&](const std::string& tag) { return html.compare(at, tag.size(), tag) == 0; });
     EXPECT_TRUE(known) << html.substr(at, 80);
     if (!known) return lines;
     if (html.compare(at, 3, "<h1") == 0 || html.compare(at, 2, "<p") == 0) {
@@ -174,8 +189,8 @@ std::string squeezed(const std::string& text) {
 
 std::string pdf_text(const fs::path& pdf) {
   g_autoptr(GError) error = nullptr;
-  g_autoptr(GSubprocess) process = g_subprocess_new(G_SUBPROCESS_FLAGS_STDOUT_PIPE, &error, "pdftotext", "-enc",
-                                                    "UTF-8", pdf.c_str(), "-", nullptr);
+  g_autoptr(GSubprocess) process =
+      g_subprocess_new(G_SUBPROCESS_FLAGS_STDOUT_PIPE, &error, "pdftotext", "-enc", "UTF-8", pdf.c_str(), "-", nullptr);
   if (process == nullptr) return {};
   g_autofree char* out = nullptr;
   g_subprocess_communicate_utf8(process, nullptr, nullptr, &out, nullptr, nullptr);
@@ -203,10 +218,9 @@ class KeepTheView : public ::testing::Test {
   }
 
   json screen() {
-    return harness_.eval(
-        "const v = velmora_page.view(); const s = chat_bar.getScrollElement();"
-        "return [v.draw, v.count, s.scrollTop, document.getElementById('print_view') === null,"
-        "  document.getElementById('history_status').textContent];");
+    return harness_.eval("const v = velmora_page.view(); const s = chat_bar.getScrollElement();"
+                         "return [v.draw, v.count, s.scrollTop, document.getElementById('print_view') === null,"
+                         "  document.getElementById('history_status').textContent];");
   }
 
   std::vector<std::string> names() const {
@@ -270,21 +284,23 @@ TEST_F(KeepTheView, AFolderWithoutWritePermissionGetsNoFileAndTheBarSaysWhy) {
     save_view_to(harness_.view(), "12 of Nov.", file, form);
     GtkInfoBar* bar = nullptr;
     std::string said;
-    ASSERT_TRUE(harness_.wait_until([&] {
-      said = harness_.eval("return 0;").dump();  // keeps the loop turning
-      GtkWidget* box = gtk_widget_get_parent(GTK_WIDGET(harness_.view()));
-      g_autoptr(GList) children = gtk_container_get_children(GTK_CONTAINER(box));
-      for (GList* child = children; child != nullptr; child = child->next) {
-        if (!GTK_IS_INFO_BAR(child->data) || !gtk_widget_get_visible(GTK_WIDGET(child->data))) continue;
-        if (gtk_info_bar_get_message_type(GTK_INFO_BAR(child->data)) != GTK_MESSAGE_ERROR) continue;
-        g_autoptr(GList) texts = gtk_container_get_children(
-            GTK_CONTAINER(gtk_info_bar_get_content_area(GTK_INFO_BAR(child->data))));
-        bar = GTK_INFO_BAR(child->data);
-        said = gtk_label_get_text(GTK_LABEL(texts->data));
-        return true;
-      }
-      return false;
-    }, 30s));
+    ASSERT_TRUE(harness_.wait_until(
+        [&] {
+          said = harness_.eval("return 0;").dump();  // keeps the loop turning
+          GtkWidget* box = gtk_widget_get_parent(GTK_WIDGET(harness_.view()));
+          g_autoptr(GList) children = gtk_container_get_children(GTK_CONTAINER(box));
+          for (GList* child = children; child != nullptr; child = child->next) {
+            if (!GTK_IS_INFO_BAR(child->data) || !gtk_widget_get_visible(GTK_WIDGET(child->data))) continue;
+            if (gtk_info_bar_get_message_type(GTK_INFO_BAR(child->data)) != GTK_MESSAGE_ERROR) continue;
+            g_autoptr(GList) texts =
+                gtk_container_get_children(GTK_CONTAINER(gtk_info_bar_get_content_area(GTK_INFO_BAR(child->data))));
+            bar = GTK_INFO_BAR(child->data);
+            said = gtk_label_get_text(GTK_LABEL(texts->data));
+            return true;
+          }
+          return false;
+        },
+        30s));
     EXPECT_EQ(said, "The view was not saved: cannot write " + file + ": Permission denied");
     EXPECT_FALSE(fs::exists(file));
     gtk_widget_hide(GTK_WIDGET(bar));
@@ -332,11 +348,13 @@ TEST(KeepFromTheCommandLine, StatusesAndMessages) {
     std::string err;  // what standard error holds, after the program's name
   };
   const std::vector<Case> cases = {
-      {{"--save", (folder / "notes.doc").string()}, 2,
+      {{"--save", (folder / "notes.doc").string()},
+       2,
        "cannot tell the format of " + (folder / "notes.doc").string() + ": name it .txt, .html or .pdf\n"},
       {{"--view", "view=13"}, 2, "--view goes with --save FILE\n"},
       {{"--save", out, "--view", "view=99"}, 2, "no day “99” (a day from 12 to 21, or all)\n"},
-      {{"--save", (folder / "none" / "out.txt").string()}, 2,
+      {{"--save", (folder / "none" / "out.txt").string()},
+       2,
        "cannot write " + (folder / "none" / "out.txt").string() + ": No such file or directory\n"},
       {{"--save", out, "--view", day.address}, 0, ""},
   };

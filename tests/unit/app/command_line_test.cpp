@@ -52,7 +52,7 @@ TEST(CommandLine, ReadsSaveViewAndHelpAndNamesEveryFault) {
 
 TEST(CommandLine, TheFormFollowsTheExtensionInAnyCase) {
   const std::vector<std::pair<std::string_view, KeptForm>> cases = {
-      {"a.txt", KeptForm::text}, {"a.TXT", KeptForm::text}, {"x/a.html", KeptForm::html},
+      {"a.txt", KeptForm::text}, {"a.TXT", KeptForm::text},  {"x/a.html", KeptForm::html},
       {"a.htm", KeptForm::html}, {"a.b.Pdf", KeptForm::pdf},
   };
   for (const auto& [file, form] : cases) {
