@@ -225,7 +225,7 @@ void ask_view_name(WebKitWebView* view, std::function<void(std::string title, st
 
 void print_view_with_dialog(WebKitWebView* view, GtkWindow* parent, Done done) {
   ask_page(view, "print", "", nullptr,
-           [view, parent = share_object(parent), done = std::move(done)](Result<PageKeep> kept) {
+           [view, parent = share_object(parent), done = std::move(done)](const Result<PageKeep>& kept) {
              if (!kept) return done(kept.fault());
              auto run = std::make_unique<PrintRun>();
              run->view.reset(WEBKIT_WEB_VIEW(g_object_ref(view)));
