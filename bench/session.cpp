@@ -4,16 +4,20 @@
 #include <unistd.h>
 #include <webkit2/webkit2.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <future>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <utility>
 #include <vector>
 
 #include "app/application.h"
+#include "app/view_keeper.h"
 #include "assets/asset_request_path.h"
 #include "assets/asset_scheme.h"
 #include "base/embedded.h"
@@ -357,6 +361,43 @@ class Session {
     out["naive"]["typed"] = time(search["typed"].back().dump(), "0");
   }
 
+  // One keep of the view shown, from the call to the file complete, with the
+  // GTK main thread's longest stall and the web process's peak PSS meanwhile.
+  json keep(const std::string& file, KeptForm form) {
+    stalls_.reset();
+    MemorySampler sampler(getpid());
+    const gint64 start = g_get_monotonic_time();
+    std::optional<Status> ended;
+    keep_view(view_, KeepRequest{file, form, ""}, [&ended](const Status& status) { ended = status; });
+    while (!ended) g_main_context_iteration(nullptr, TRUE);
+    const double took = ms(g_get_monotonic_time() - start);
+    long peak_web_kib = 0;
+    for (const auto& sample : sampler.stop()) peak_web_kib = std::max(peak_web_kib, sample["web"].get<long>());
+    std::error_code error;
+    const auto bytes = std::filesystem::file_size(file, error);
+    if (!*ended) std::fprintf(stderr, "keeping %s failed: %s\n", file.c_str(), ended->fault().message.c_str());
+    std::filesystem::remove(file, error);
+    return {
+        {"ms", took}, {"stall_ms", stalls_.longest_ms()}, {"bytes", error ? 0 : bytes}, {"peak_web_kib", peak_web_kib}};
+  }
+
+  // The whole of All days as text, as a web page and as a PDF; day 21 as a PDF.
+  void keep_scenario(json& out) {
+    const std::string folder = std::filesystem::temp_directory_path() / ("velmora-bench-" + std::to_string(getpid()));
+    std::filesystem::create_directories(folder);
+    const std::string last_day = std::to_string(voyage_data::kLastDay);
+    measure("__velmora_bench.clickDay(" + last_day + ")", options_.plan["days"][last_day].get<int>());
+    pump(1500ms);
+    out["keep"]["day_21_pdf"] = keep(folder + "/day.pdf", KeptForm::pdf);
+    eval("__velmora_bench.click('#all_days');");
+    pump(1500ms);
+    out["keep"]["all_days_text"] = keep(folder + "/all.txt", KeptForm::text);
+    out["keep"]["all_days_html"] = keep(folder + "/all.html", KeptForm::html);
+    out["keep"]["all_days_pdf"] = keep(folder + "/all.pdf", KeptForm::pdf);
+    std::filesystem::remove_all(folder);
+    measure("__velmora_bench.clickDay(" + last_day + ")", options_.plan["days"][last_day].get<int>());
+  }
+
   json viewer_scenario() {
     json out;
     const json& plan = options_.plan;
@@ -405,6 +446,7 @@ class Session {
     reading_scenario(out);
     plan_scenario(out);
     search_scenario(out);
+    keep_scenario(out);
 
     // The reference, in the same view on the same data, through the same controls.
     eval(std::string(embedded_text(velmora_bench_reference_begin, velmora_bench_reference_end)) +

@@ -264,6 +264,10 @@ void read_viewer(Figures& figures, const json& run) {
     for (const char* mark : {"script", "frame", "painted"}) figures.add(std::string("plan.step.") + mark, step[mark]);
   }
   read_search(figures, run);
+  for (const auto& [kept, figures_of] : run["keep"].items()) {
+    for (const char* mark : {"ms", "stall_ms", "bytes", "peak_web_kib"})
+      figures.add("keep." + kept + "." + mark, figures_of[mark]);
+  }
   add_answers(figures, "answer.viewer", run["answers"]);
   for (const auto& request : run["requests"]) {
     const std::string name = "request." + request["url"].get<std::string>();
@@ -367,6 +371,17 @@ void print_table(const Figures& f, const json& plan, const json& files, const Dr
     row("the page's copy handler alone (the text at once)", range(f[key + "handler_ms"]));
   }
 
+  std::printf("\nPrinting and saving the whole view, from the call to the file complete\n");
+  for (const auto& [name, label] :
+       {std::pair{"all_days_text", "All days as text"}, std::pair{"all_days_html", "All days as a web page"},
+        std::pair{"day_21_pdf", "day 21 as a PDF"}, std::pair{"all_days_pdf", "All days as a PDF"}}) {
+    const std::string key = std::string("keep.") + name;
+    if (f[key + ".ms"].empty()) continue;
+    row(std::string(label) + " (" + thousands(f.median(key + ".bytes") / 1024) + " KiB)", range(f[key + ".ms"]));
+    row("  GTK main thread's longest stall; web process's peak PSS, MiB",
+        range(f[key + ".stall_ms"]) + "; " + thousands(f.median(key + ".peak_web_kib") / 1024));
+  }
+
   measure_header("Filter change on day 21");
   const std::string location = "location " + plan["location"]["value"].dump();
   const std::string player = "player " + plan["player"]["value"].dump();
@@ -423,6 +438,15 @@ void print_table(const Figures& f, const json& plan, const json& files, const Dr
   const double worst_stall = std::max({f["stall.startup"].max(), f["stall.interaction"].max()});
   const SearchSummary search = print_search(f, plan);
   std::printf("\nGoals\n");
+  std::printf("  %s All days as text and as a web page <= 1 s: %.0f, %.0f\n",
+              goal(f.median("keep.all_days_text.ms") <= 1000 && f.median("keep.all_days_html.ms") <= 1000).c_str(),
+              f.median("keep.all_days_text.ms"), f.median("keep.all_days_html.ms"));
+  std::printf("  %s day 21 as a PDF <= 5 s: %.0f\n", goal(f.median("keep.day_21_pdf.ms") <= 5000).c_str(),
+              f.median("keep.day_21_pdf.ms"));
+  const double keep_stall = std::max({f["keep.all_days_text.stall_ms"].max(), f["keep.all_days_html.stall_ms"].max(),
+                                      f["keep.day_21_pdf.stall_ms"].max(), f["keep.all_days_pdf.stall_ms"].max()});
+  std::printf("  %s no GTK main-thread stall over 50 ms while printing or saving: %.0f\n",
+              goal(keep_stall <= 50).c_str(), keep_stall);
   std::printf("  %s day 21: first blocks painted <= 50 ms: %.0f\n", goal(f.median("days.21.painted") <= 50).c_str(),
               f.median("days.21.painted"));
   std::printf("  %s day 21: laid out and scrollable <= 200 ms: %.0f\n",

@@ -2,7 +2,7 @@
 // after its process ended comes back where the reader was. The asset scheme
 // never sees a fragment, and nothing is written anywhere else.
 import { Log } from "./page_data.js";
-import { AddressView, ViewAddress } from "./view_address.js";
+import { AddressFault, AddressView, ViewAddress } from "./view_address.js";
 import { CurrentView } from "./view.js";
 
 const REMEMBER_DELAY_MS = 250;
@@ -17,11 +17,21 @@ export function RememberViewSoon() {
     }, REMEMBER_DELAY_MS);
 }
 
+function IsShownDay(shownDay) {
+    return document.querySelector('.deck_button[data-day="' + shownDay + '"]') !== null;
+}
+
+function IsListOption(list, value) {
+    return document.querySelector("#" + list + ' option[value="' + value + '"]') !== null;
+}
+
 // The view that the page's address names, or null.
 export function RememberedView() {
-    return AddressView(window.location.hash, function (shownDay) {
-        return document.querySelector('.deck_button[data-day="' + shownDay + '"]') !== null;
-    }, function (list, value) {
-        return document.querySelector("#" + list + ' option[value="' + value + '"]') !== null;
-    });
+    return AddressView(window.location.hash, IsShownDay, IsListOption);
+}
+
+// The view that `fragment` names, as { view } or { fault }.
+export function AddressedView(fragment) {
+    const fault = AddressFault(fragment, IsShownDay, IsListOption);
+    return fault === null ? { view: AddressView(fragment, IsShownDay, IsListOption) } : { fault: fault };
 }

@@ -29,7 +29,9 @@ function DayLineText(draw, at) {
     return DaySeparatorText(draw.entries[at].day) + "\n";
 }
 
-function EntryText(draw, at) {
+// The `at`th message of a draw as copying gives it, its day's line first
+// where it opens a day of a view across days.
+export function EntryText(draw, at) {
     const entry = draw.entries[at];
     return DayLineText(draw, at) + BlockText(entry, EntrySpokenText(entry), draw.names, draw.voyage !== null);
 }

@@ -16,6 +16,7 @@ import { SelectionText, SelectPanel } from "./copy.js";
 import { view } from "./view.js";
 import { ShowView } from "./view_change.js";
 import { PlanState, SetPlanOpen } from "./plan_view.js";
+import { CancelKeep, EndPrint, KeepAddressedView, KeptPart, ViewName } from "./keep_view.js";
 
 function Message(entry) {
     return { record: entry.record, day: entry.day, clock: entry.clock, location: entry.location_value, speaker: entry.speaker };
@@ -119,6 +120,18 @@ export const page_handle = Object.freeze({
     // order (counts as last coloured), and opening or closing it.
     plan: PlanState,
     setPlan: SetPlanOpen,
+    // The whole view as "text", "html" or "print" (the printed copy put
+    // into the page): a promise of { title, name (a file name), content };
+    // with an address ("view=15&player=176"; "" for none), that view first.
+    keepView: KeepAddressedView,
+    // The last content that keepView made, from a UTF-16 offset, at most
+    // `count` code units (whole characters): { text ("" at its end), next }.
+    keptPart: KeptPart,
+    // { title, name } of the view, or null before its first draw.
+    viewName: ViewName,
+    cancelKeep: CancelKeep,
+    // The printed copy out of the page, once printed.
+    endPrint: EndPrint,
     // The page's rules of the data, for scripts that redo its work.
     rules: Object.freeze({
         pad, NumericValue, DisplayLines, MessageForm, GameDay, QueryTerms,

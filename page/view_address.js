@@ -36,3 +36,26 @@ export function AddressView(fragment, isDay, isOption) {
     if (at !== null) view.anchor = { record: Number(at[1]), offset: Number(at[2]), mark: false };
     return view;
 }
+
+// What is wrong with an address given from outside (a script's `--view`),
+// or null when AddressView reads it as it stands: every field known, the
+// view a day or "all", each list value an option, a query with a word.
+const ADDRESS_FIELDS = new Set(["view", "location", "player", "q", "at"]);
+
+export function AddressFault(fragment, isDay, isOption) {
+    const fields = new URLSearchParams(fragment.replace(/^#/, ""));
+    for (const name of fields.keys()) {
+        if (!ADDRESS_FIELDS.has(name)) return "unknown field “" + name + "”";
+    }
+    const shown = fields.get("view");
+    if (shown === null) return "no view= (a day from 12 to 21, or all)";
+    if (shown !== "all" && !(/^[0-9]+$/.test(shown) && isDay(Number(shown))))
+        return "no day “" + shown + "” (a day from 12 to 21, or all)";
+    for (const list of ["location", "player"]) {
+        const value = fields.get(list);
+        if (value !== null && !(/^[0-9]+$/.test(value) && isOption(list, value))) return "no " + list + " “" + value + "”";
+    }
+    const query = fields.get("q");
+    if (query !== null && QueryTerms(query).length === 0) return "the query “" + query + "” holds no word";
+    return null;
+}

@@ -11,7 +11,9 @@
 
 #include "app/app_bridge.h"
 #include "app/app_context.h"
+#include "app/command_line_keep.h"
 #include "app/context_thread.h"
+#include "app/identity.h"
 #include "app/main_window.h"
 #include "assets/asset_scheme.h"
 #include "bridge/bridge_key.h"
@@ -56,8 +58,8 @@ void init_toolkit_or_die(const char* program) {
 // The open windows by label; the loop ends when the set is empty.
 class Runtime {
  public:
-  Runtime(const AppContext& context, AppBridge& bridge)
-      : context_(context), bridge_(bridge), assets_(context.assets, std::string(kPageOrigin)) {}
+  Runtime(const AppContext& context, AppBridge& bridge, std::optional<KeepRequest> keep)
+      : context_(context), bridge_(bridge), assets_(context.assets, std::string(kPageOrigin)), keep_(std::move(keep)) {}
 
   int run_loop(GtkApplication* app) {
     GMainContext* main_context = g_main_context_default();
@@ -75,15 +77,23 @@ class Runtime {
 
  private:
   void create_windows() {
+    if (keep_) return keep_without_window();
     for (const auto& settings : context_.manifest.windows) {
       if (!settings.create) continue;
-      const WindowParts parts = create_window(app_, context_, settings, assets_, bridge_);
+      const WindowParts parts = create_window(app_, context_, settings, assets_, bridge_, WindowRole::reader);
       windows_.emplace(settings.label, parts.window);
       g_signal_connect(parts.window, "destroy", G_CALLBACK(+[](GtkWidget* window, gpointer self) {
                          static_cast<Runtime*>(self)->forget(GTK_WINDOW(window));
                        }),
                        this);
     }
+  }
+
+  // The manifest's window, never shown, for the page that builds the view.
+  void keep_without_window() {
+    const auto& settings = context_.manifest.windows.front();
+    const WindowParts parts = create_window(app_, context_, settings, assets_, bridge_, WindowRole::offscreen);
+    keep_from_command_line(parts.view, std::move(*keep_), [this](int status) { exit_code_ = status; });
   }
 
   void forget(GtkWindow* window) {
@@ -96,24 +106,25 @@ class Runtime {
   AssetScheme assets_;
   GtkApplication* app_ = nullptr;
   std::map<std::string, GtkWindow*> windows_;
+  std::optional<KeepRequest> keep_;
   std::optional<int> exit_code_;
 };
 
 }  // namespace
 
-int run() {
+int run(std::optional<KeepRequest> keep) {
   AppBridge bridge(make_bridge_key());
   const AppContext context = build_context_or_die();
   bridge.set_context(&context);
 
-  init_toolkit_or_die("velmora-voyage-history");
+  init_toolkit_or_die(kExecutableName);
   // No identifier: the program is not single-instance, a second start opens a second window.
   g_autoptr(GtkApplication) app = gtk_application_new(nullptr, G_APPLICATION_NON_UNIQUE);
   g_autoptr(GError) error = nullptr;
   if (!g_application_register(G_APPLICATION(app), nullptr, &error))
     fatal(std::string("error while running the application: ") + error->message);
 
-  Runtime runtime(context, bridge);
+  Runtime runtime(context, bridge, std::move(keep));
   const int status = runtime.run_loop(app);
   // Pending asset answers may still run on worker threads: end here, before
   // the objects on this stack that they use are unwound.

@@ -2,12 +2,17 @@
 // The executable's life cycle: the context built on its own thread, the
 // toolkit, the window of the manifest and the run loop until it is closed.
 
+#include <optional>
+
+#include "app/view_keeper.h"
+
 namespace velmora {
 
 inline constexpr int kExitFatal = 101;
 inline constexpr int kExitNoMainContext = 1;
 
-// Returns the process's exit status.
-int run();
+// Returns the process's exit status. With `keep`, no window is shown: the
+// view is written to the file and the program ends.
+int run(std::optional<KeepRequest> keep = std::nullopt);
 
 }  // namespace velmora

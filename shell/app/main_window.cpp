@@ -63,8 +63,11 @@ std::string entry_url(const WindowSettings& settings) {
 }
 
 WindowParts create_window(GtkApplication* app, const AppContext& context, const WindowSettings& settings,
-                          AssetScheme& assets, AppBridge& bridge) {
-  auto* window = GTK_WINDOW(gtk_application_window_new(app));
+                          AssetScheme& assets, AppBridge& bridge, WindowRole role) {
+  // An offscreen window maps its view, so the page draws and prints as in a
+  // shown window, but nothing reaches the screen.
+  auto* window =
+      GTK_WINDOW(role == WindowRole::offscreen ? gtk_offscreen_window_new() : gtk_application_window_new(app));
   apply_window_settings(window, settings, context);
 
   WebKitWebView* view = create_web_view(settings);
@@ -82,7 +85,7 @@ WindowParts create_window(GtkApplication* app, const AppContext& context, const 
   follow_desktop_appearance(view);
 
   webkit_web_view_load_uri(view, entry_url(settings).c_str());
-  if (settings.visible) gtk_widget_show_all(GTK_WIDGET(window));
+  if (settings.visible || role == WindowRole::offscreen) gtk_widget_show_all(GTK_WIDGET(window));
   return {window, view};
 }
 

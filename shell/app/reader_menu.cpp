@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "app/keep_commands.h"
 #include "base/gobject_ref.h"
 
 namespace velmora {
@@ -118,6 +119,33 @@ void append_block_items(WebKitContextMenu* menu, WebKitWebView* view, const Menu
   if (block.jump) append_jump(menu, view);
 }
 
+struct ViewCommand {
+  void (*run)(WebKitWebView*);
+  WebKitWebView* view;
+};
+
+void run_view_command(GSimpleAction*, GVariant*, gpointer data) {
+  const auto* command = static_cast<ViewCommand*>(data);
+  command->run(command->view);
+}
+
+void append_view_command(WebKitContextMenu* menu, WebKitWebView* view, const char* name, const char* label,
+                         void (*run)(WebKitWebView*)) {
+  g_autoptr(GSimpleAction) action = g_simple_action_new(name, nullptr);
+  g_signal_connect_data(
+      action, "activate", G_CALLBACK(run_view_command), new ViewCommand{run, view},
+      [](gpointer data, GClosure*) { delete static_cast<ViewCommand*>(data); }, static_cast<GConnectFlags>(0));
+  webkit_context_menu_append(menu, webkit_context_menu_item_new_from_gaction(G_ACTION(action), label, nullptr));
+}
+
+// Printing and saving take the whole view, wherever the menu was opened.
+void append_view_items(WebKitContextMenu* menu, WebKitWebView* view) {
+  if (webkit_context_menu_get_n_items(menu) > 0)
+    webkit_context_menu_append(menu, webkit_context_menu_item_new_separator());
+  append_view_command(menu, view, "print-view", "Print…", print_view);
+  append_view_command(menu, view, "save-view-as", "Save view as…", save_view_as);
+}
+
 gboolean on_context_menu(WebKitWebView* view, WebKitContextMenu* menu, GdkEvent*, WebKitHitTestResult* hit, gpointer) {
   auto& reader = reader_of(view);
   const bool developer_tools = webkit_settings_get_enable_developer_extras(webkit_web_view_get_settings(view)) != 0;
@@ -125,8 +153,8 @@ gboolean on_context_menu(WebKitWebView* view, WebKitContextMenu* menu, GdkEvent*
   if (reader.block && webkit_hit_test_result_context_is_editable(hit) == 0)
     append_block_items(menu, view, *reader.block);
   reader.block.reset();
-  // Nothing left to offer: no menu at all rather than an empty one.
-  return webkit_context_menu_get_n_items(menu) == 0 ? TRUE : FALSE;
+  append_view_items(menu, view);
+  return FALSE;
 }
 
 std::string string_property(JSCValue* object, const char* name) {

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "app/keep_commands.h"
 #include "app/zoom_steps.h"
 #include "base/gobject_ref.h"
 
@@ -59,6 +60,10 @@ void toggle_fullscreen(WindowKeys& keys) {
   else gtk_window_fullscreen(keys.window);
 }
 
+void print(WindowKeys& keys) { print_view(keys.view); }
+
+void save_as(WindowKeys& keys) { save_view_as(keys.view); }
+
 constexpr auto kCtrl = GDK_CONTROL_MASK;
 constexpr auto kNone = static_cast<GdkModifierType>(0);
 
@@ -66,6 +71,8 @@ constexpr auto kNone = static_cast<GdkModifierType>(0);
 constexpr std::array kAccelerators = {
     Accelerator{GDK_KEY_q, kCtrl, quit},
     Accelerator{GDK_KEY_w, kCtrl, close_window},
+    Accelerator{GDK_KEY_p, kCtrl, print},
+    Accelerator{GDK_KEY_s, kCtrl, save_as},
     Accelerator{GDK_KEY_plus, kCtrl, zoom_in_view},
     Accelerator{GDK_KEY_equal, kCtrl, zoom_in_view},
     Accelerator{GDK_KEY_KP_Add, kCtrl, zoom_in_view},

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "harness.h"
+#include "search_fold.h"
 #include "voyage_data.h"
 
 namespace velmora::testing {
@@ -23,24 +24,7 @@ using voyage_data::embedded_voyage;
 using voyage_data::game_day;
 using voyage_data::spoken_text;
 
-// Lower case (GLib's Unicode mapping), "ё" as "е", white-space runs as one blank.
-std::string fold(const std::string& text) {
-  g_autofree char* lower = g_utf8_strdown(text.c_str(), -1);
-  std::string out;
-  bool blank = false;
-  for (const char* p = lower; *p != '\0'; p = g_utf8_next_char(p)) {
-    const gunichar c = g_utf8_get_char(p);
-    if (g_unichar_isspace(c)) {
-      if (!blank) out += ' ';
-      blank = true;
-      continue;
-    }
-    blank = false;
-    if (c == 0x0451) out += "е";
-    else out.append(p, g_utf8_next_char(p) - p);
-  }
-  return out;
-}
+std::string fold(const std::string& text) { return search_fold(text); }
 
 struct Message {
   int record;

@@ -1,0 +1,179 @@
+// Printing and saving: the whole view, every message of the current draw in
+// order, whatever the panel has built or unfolded, as the text that copying
+// the whole view gives, as a self-contained web page, or as the printed
+// copy that the page holds while the engine prints. Built in slices, so
+// that "All days" never holds the page for long.
+import { NumericValue } from "./records.js";
+import { EntrySpokenText, LogIndexed } from "./chat_log.js";
+import { AddressedView } from "./address_memory.js";
+import { Searching } from "./search_run.js";
+import { RestoreView } from "./view_change.js";
+import { BlockText, DaySeparatorText } from "./message_block.js";
+import { CurrentDraw, OpensDay } from "./panel.js";
+import { QueueSlice, RegisterSliceJob } from "./slices.js";
+import { EntryText } from "./copy.js";
+import { FileNameOf, ViewTitle } from "./view_title.js";
+import { KEPT_DOCUMENT_END, KeptDayLine, KeptDocumentStart, KeptMessage, KeptTitle } from "./kept_document.js";
+import { EndPrintedView, PrintedView } from "./printed_view.js";
+import { view } from "./view.js";
+
+// Messages made between two looks at the clock.
+const STRIDE = 64;
+let keep_job = null;
+let kept_content = "";      // the last content made, until it is taken part by part
+
+// The name that a list's chosen option shows, "" when it narrows nothing.
+function ListName(list, value) {
+    if (NumericValue(value) <= 0) return "";
+    const option = document.querySelector("#" + list + ' option[value="' + NumericValue(value) + '"]');
+    return option === null ? "" : option.textContent.trim();
+}
+
+function DrawTitle(draw) {
+    return ViewTitle({
+        across_days: draw.voyage !== null,
+        day: NumericValue(view.day),
+        query: view.query.trim(),
+        location: ListName("location", view.location),
+        player: ListName("player", view.player),
+        count: draw.entries.length,
+    });
+}
+
+function MessageMarkup(draw, at) {
+    const entry = draw.entries[at];
+    const acrossDays = draw.voyage !== null;
+    const line = acrossDays && OpensDay(draw.entries, at) ? KeptDayLine(DaySeparatorText(entry.day)) : "";
+    return line + KeptMessage(BlockText(entry, EntrySpokenText(entry), draw.names, acrossDays), entry.color);
+}
+
+// The view's title and the file name offered for it, or null before a draw.
+export function ViewName() {
+    const draw = CurrentDraw();
+    if (draw === null) return null;
+    const title = DrawTitle(draw);
+    return { title: title, name: FileNameOf(title) };
+}
+
+// What each form makes of a message, and of the parts made.
+const FORMS = {
+    text: {
+        start: function () { return []; },
+        message: EntryText,
+        add: function (job, part) { job.parts.push(part); },
+        end: function (job) { return job.parts.join("\n\n") + "\n"; },
+    },
+    html: {
+        start: function (title) { return [KeptDocumentStart(title)]; },
+        message: MessageMarkup,
+        add: function (job, part) { job.parts.push(part); },
+        end: function (job) { return job.parts.join("") + KEPT_DOCUMENT_END; },
+    },
+    // The printed copy goes into the page a slice at a time.
+    print: {
+        start: function (title) { return [KeptTitle(title)]; },
+        message: MessageMarkup,
+        add: function (job, part) {
+            job.parts.push(part);
+            if (job.parts.length >= STRIDE) FlushPrinted(job);
+        },
+        end: function (job) {
+            FlushPrinted(job);
+            return "";
+        },
+    },
+};
+
+function FlushPrinted(job) {
+    job.printed.insertAdjacentHTML("beforeend", job.parts.join(""));
+    job.parts = [];
+}
+
+// The view as `form` ("text", "html" or "print"): a promise of
+// { title, name, content }. The view is the draw at the call; a later keep
+// replaces one under way, which then fails.
+export function KeepView(form) {
+    const draw = CurrentDraw();
+    const made = FORMS[form];
+    if (made === undefined) return Promise.reject(new Error("no such form: " + form));
+    if (draw === null) return Promise.reject(new Error("the view is not drawn yet"));
+    CancelKeep();
+    const title = DrawTitle(draw);
+    return new Promise(function (resolve, reject) {
+        keep_job = {
+            draw: draw, form: made, title: title, at: 0, parts: made.start(title),
+            printed: form === "print" ? PrintedView() : null, resolve: resolve, reject: reject,
+        };
+        if (keep_job.printed !== null) FlushPrinted(keep_job);
+        QueueSlice();
+    });
+}
+
+const POLL_MS = 50;
+
+function Until(condition) {
+    return new Promise(function (resolve) {
+        (function Look() {
+            if (condition()) resolve();
+            else setTimeout(Look, POLL_MS);
+        })();
+    });
+}
+
+// KeepView of the view that `address` names (the address fragment's form,
+// "view=15&player=176"; "" keeps the view shown), once the log is indexed
+// and any search has drawn its results. A bad address fails with its fault.
+export async function KeepAddressedView(form, address) {
+    await Until(LogIndexed);
+    if (address !== "") {
+        const addressed = AddressedView(address);
+        if (addressed.fault !== undefined) throw new Error(addressed.fault);
+        RestoreView(addressed.view);
+    }
+    await Until(function () { return !Searching() && CurrentDraw() !== null; });
+    return KeepView(form);
+}
+
+// Ends a keep under way (its promise fails) and the printed copy.
+export function CancelKeep() {
+    const job = keep_job;
+    keep_job = null;
+    if (job !== null) job.reject(new Error("cancelled"));
+}
+
+// The printed copy out of the page again, once the engine has printed it.
+export function EndPrint() {
+    CancelKeep();
+    EndPrintedView();
+}
+
+function KeepSome(deadline) {
+    const job = keep_job;
+    if (job === null) return false;
+    const entries = job.draw.entries;
+    while (job.at < entries.length) {
+        const end = Math.min(entries.length, job.at + STRIDE);
+        for (; job.at < end; job.at++) job.form.add(job, job.form.message(job.draw, job.at));
+        if (job.at < entries.length && performance.now() >= deadline) return true;
+    }
+    keep_job = null;
+    kept_content = job.form.end(job);
+    job.resolve({ title: job.title, name: FileNameOf(job.title), content: kept_content });
+    return false;
+}
+
+// The last content made, from `start` (a UTF-16 offset), at most `count`
+// code units and never half a surrogate pair: { text, next } ("" past its
+// end, which also lets the content go). The shell takes megabytes this way,
+// a part at a time, so that no single answer holds its main loop.
+export function KeptPart(start, count) {
+    let end = Math.min(kept_content.length, start + count);
+    const last = kept_content.charCodeAt(end - 1);
+    if (end < kept_content.length && last >= 0xd800 && last <= 0xdbff) end--;
+    const text = kept_content.slice(start, end);
+    if (text === "") kept_content = "";
+    return { text: text, next: end };
+}
+
+// After a search and the panel's own draw: what the reader sees comes first.
+RegisterSliceJob(50, KeepSome);

@@ -1,0 +1,90 @@
+#include "app/command_line.h"
+
+#include <optional>
+
+namespace velmora {
+
+namespace {
+
+CommandLine fault(std::string text) {
+  CommandLine line;
+  line.action = CommandLine::Action::fault;
+  line.fault = std::move(text);
+  return line;
+}
+
+// The value of `--name VALUE` or `--name=VALUE` at `at`, moving `at` past
+// it; nothing when args[at] is not the option.
+std::optional<std::optional<std::string>> option_value(std::span<const std::string_view> args, std::size_t& at,
+                                                       std::string_view name) {
+  const std::string_view arg = args[at];
+  if (arg == name) {
+    if (at + 1 >= args.size()) return std::optional<std::string>();
+    return std::optional<std::string>(std::string(args[++at]));
+  }
+  if (arg.size() > name.size() && arg.starts_with(name) && arg[name.size()] == '=')
+    return std::optional<std::string>(std::string(arg.substr(name.size() + 1)));
+  return std::nullopt;
+}
+
+}  // namespace
+
+CommandLine read_command_line(std::span<const std::string_view> args) {
+  std::optional<std::string> file;
+  std::optional<std::string> view;
+  for (std::size_t at = 0; at < args.size(); ++at) {
+    if (args[at] == "--help" || args[at] == "-h") {
+      CommandLine line;
+      line.action = CommandLine::Action::help;
+      return line;
+    }
+    if (auto value = option_value(args, at, "--save")) {
+      if (!*value || (*value)->empty()) return fault("--save needs a FILE to write");
+      file = **value;
+    } else if (auto value = option_value(args, at, "--view")) {
+      if (!*value || (*value)->empty()) return fault("--view needs a VIEW, such as view=15&player=176");
+      view = **value;
+    }
+  }
+  if (!file) {
+    if (view) return fault("--view goes with --save FILE");
+    return {};
+  }
+  const auto form = kept_form_of(*file);
+  if (!form) return fault("cannot tell the format of " + *file + ": name it .txt, .html or .pdf");
+  CommandLine line;
+  line.action = CommandLine::Action::save;
+  line.file = *file;
+  line.view = view.value_or("");
+  line.form = *form;
+  return line;
+}
+
+std::string usage_text(std::string_view program) {
+  const std::string name(program);
+  return "Usage: " + name +
+         " [--save FILE [--view VIEW]]\n"
+         "\n"
+         "Without options, opens the window to read the Velmora Voyage's chat history.\n"
+         "\n"
+         "  --save FILE   write the view to FILE without opening a window, in the format\n"
+         "                of FILE's extension: .txt (the text that copying the view gives),\n"
+         "                .html (a self-contained web page) or .pdf (the printed pages)\n"
+         "  --view VIEW   the view to write, as the window's address names it:\n"
+         "                view=15 (a day, 12 to 21) or view=all, and optionally\n"
+         "                &location=ID, &player=ID, &q=WORDS; day 12 when not given\n"
+         "  --help        show this text\n"
+         "\n"
+         "Examples:\n"
+         "  " +
+         name +
+         " --save day-21.pdf --view 'view=21'\n"
+         "  " +
+         name +
+         " --save lifeboat.txt --view 'view=all&q=lifeboat'\n"
+         "\n"
+         "Exit status: 0 when the file is written, 2 with one line on standard error\n"
+         "when it is not (a bad VIEW, an unknown extension, a file that cannot be written).\n";
+}
+
+}  // namespace velmora

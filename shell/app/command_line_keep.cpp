@@ -1,0 +1,43 @@
+#include "app/command_line_keep.h"
+
+#include <cstdio>
+#include <memory>
+
+#include "app/command_line.h"
+#include "app/identity.h"
+
+namespace velmora {
+
+namespace {
+
+struct Waiting {
+  KeepRequest request;
+  std::function<void(int)> end;
+  std::shared_ptr<KeepHandle> handle;
+};
+
+void keep_now(WebKitWebView* view, Waiting& waiting) {
+  waiting.handle = keep_view(view, waiting.request, [&waiting](const Status& status) {
+    if (status) return waiting.end(0);
+    std::fprintf(stderr, "%s: %s\n", kExecutableName, status.fault().message.c_str());
+    std::fflush(stderr);
+    waiting.end(kExitUsage);
+  });
+}
+
+// The page's handle exists once its document has loaded.
+void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
+  if (event != WEBKIT_LOAD_FINISHED) return;
+  g_signal_handlers_disconnect_by_func(view, reinterpret_cast<gpointer>(on_load_changed), data);
+  keep_now(view, *static_cast<Waiting*>(data));
+}
+
+}  // namespace
+
+void keep_from_command_line(WebKitWebView* view, KeepRequest request, std::function<void(int status)> end) {
+  // Lives until the process ends, which `end` brings about.
+  auto* waiting = new Waiting{std::move(request), std::move(end), nullptr};
+  g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), waiting);
+}
+
+}  // namespace velmora

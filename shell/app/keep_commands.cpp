@@ -1,0 +1,109 @@
+#include "app/keep_commands.h"
+
+#include <array>
+#include <string>
+#include <utility>
+
+#include "app/keep_bar.h"
+#include "app/kept_form.h"
+#include "app/view_keeper.h"
+#include "base/gobject_ref.h"
+
+namespace velmora {
+
+namespace {
+
+struct FormFilter {
+  KeptForm form;
+  const char* label;
+  const char* pattern;
+};
+
+// The first is the one offered.
+constexpr std::array kFilters = {
+    FormFilter{KeptForm::pdf, "PDF document (*.pdf)", "*.pdf"},
+    FormFilter{KeptForm::text, "Plain text (*.txt)", "*.txt"},
+    FormFilter{KeptForm::html, "Web page (*.html)", "*.html"},
+};
+
+constexpr const char* kFormKey = "velmora-kept-form";
+
+GtkWindow* window_of(WebKitWebView* view) {
+  GtkWidget* top = gtk_widget_get_toplevel(GTK_WIDGET(view));
+  return GTK_IS_WINDOW(top) ? GTK_WINDOW(top) : nullptr;
+}
+
+void add_filters(GtkFileChooser* chooser) {
+  for (const auto& entry : kFilters) {
+    GtkFileFilter* filter = gtk_file_filter_new();
+    gtk_file_filter_set_name(filter, entry.label);
+    gtk_file_filter_add_pattern(filter, entry.pattern);
+    g_object_set_data(G_OBJECT(filter), kFormKey, GINT_TO_POINTER(static_cast<int>(entry.form) + 1));
+    gtk_file_chooser_add_filter(chooser, filter);
+  }
+}
+
+// The form that the name's extension says, else the chosen filter's, whose
+// extension the name then gets.
+std::pair<std::string, KeptForm> chosen_file(GtkFileChooser* chooser) {
+  g_autofree char* path = gtk_file_chooser_get_filename(chooser);
+  std::string file = path == nullptr ? "" : path;
+  if (const auto form = kept_form_of(file)) return {file, *form};
+  GtkFileFilter* filter = gtk_file_chooser_get_filter(chooser);
+  const int stored = filter == nullptr ? 0 : GPOINTER_TO_INT(g_object_get_data(G_OBJECT(filter), kFormKey));
+  const KeptForm form = stored == 0 ? kFilters.front().form : static_cast<KeptForm>(stored - 1);
+  return {file + std::string(kept_extension(form)), form};
+}
+
+}  // namespace
+
+void save_view_to(WebKitWebView* view, const std::string& title, const std::string& file, KeptForm form) {
+  auto shared_view = share_object(view);
+  auto handle = std::make_shared<std::shared_ptr<KeepHandle>>();
+  auto ended = [shared_view, file](const Status& status) {
+    if (status || status.fault().message == kCancelledFault) hide_keep_bar(shared_view.get());
+    else show_keep_fault(shared_view.get(), "The view was not saved: " + status.fault().message);
+  };
+  show_keep_progress(view, "Saving “" + title + "” as " + file + "…", [handle] {
+    if (*handle) (*handle)->cancel();
+  });
+  *handle = keep_view(view, KeepRequest{file, form, ""}, std::move(ended));
+}
+
+namespace {
+
+void choose_file(WebKitWebView* view, const std::string& title, const std::string& name) {
+  g_autoptr(GtkFileChooserNative) chooser =
+      gtk_file_chooser_native_new("Save view as", window_of(view), GTK_FILE_CHOOSER_ACTION_SAVE, "_Save", "_Cancel");
+  auto* files = GTK_FILE_CHOOSER(chooser);
+  gtk_file_chooser_set_do_overwrite_confirmation(files, TRUE);
+  add_filters(files);
+  gtk_file_chooser_set_current_name(files, (name + std::string(kept_extension(kFilters.front().form))).c_str());
+  if (gtk_native_dialog_run(GTK_NATIVE_DIALOG(chooser)) != GTK_RESPONSE_ACCEPT) return;
+  const auto [file, form] = chosen_file(files);
+  if (!file.empty()) save_view_to(view, title, file, form);
+}
+
+}  // namespace
+
+void save_view_as(WebKitWebView* view) {
+  if (keep_running(view)) return;
+  auto shared_view = share_object(view);
+  ask_view_name(view, [shared_view](const std::string& title, const std::string& name) {
+    if (!title.empty()) choose_file(shared_view.get(), title, name);
+  });
+}
+
+void print_view(WebKitWebView* view) {
+  if (keep_running(view)) return;
+  GtkWindow* window = window_of(view);
+  if (window == nullptr) return;
+  auto shared_view = share_object(view);
+  show_keep_progress(view, "Preparing the view for printing…", nullptr);
+  print_view_with_dialog(view, window, [shared_view](const Status& status) {
+    if (status) hide_keep_bar(shared_view.get());
+    else show_keep_fault(shared_view.get(), "The view was not printed: " + status.fault().message);
+  });
+}
+
+}  // namespace velmora

@@ -1,0 +1,242 @@
+#include "app/view_keeper.h"
+
+#include <optional>
+#include <utility>
+
+#include "app/kept_file.h"
+#include "base/worker_task.h"
+
+namespace velmora {
+
+namespace {
+
+using Done = std::function<void(const Status&)>;
+
+// What the page made of its view.
+struct PageKeep {
+  std::string title;
+  std::string name;
+  std::string content;
+};
+
+using PageDone = std::function<void(Result<PageKeep>)>;
+
+struct PageAsk {
+  ObjectPtr<WebKitWebView> view;
+  std::string form;
+  GCancellable* cancellable;  // the keep's, which outlives the asking
+  PageDone done;
+};
+
+std::string text_property(JSCValue* object, const char* name) {
+  g_autoptr(JSCValue) value = jsc_value_object_get_property(object, name);
+  if (!jsc_value_is_string(value)) return {};
+  g_autofree char* text = jsc_value_to_string(value);
+  return text;
+}
+
+// The page's own words of a fault, without what the engine puts before them.
+std::string page_fault(const GError* error) {
+  if (error == nullptr) return "the page gave no view";
+  const std::string message = error->message;
+  constexpr std::string_view kThrown = "Error: ";
+  const auto at = message.rfind(kThrown);
+  return at == std::string::npos ? message : message.substr(at + kThrown.size());
+}
+
+// The content's parts, taken one answer at a time.
+struct PartsTaken {
+  ObjectPtr<WebKitWebView> view;
+  GCancellable* cancellable;
+  PageKeep kept;
+  long next = 0;
+  PageDone done;
+};
+
+// UTF-16 code units per part: a fraction of a millisecond to convert.
+constexpr int kPartUnits = 1 << 18;
+
+void take_next_part(std::unique_ptr<PartsTaken> parts);
+
+void on_part(GObject* source, GAsyncResult* result, gpointer data) {
+  std::unique_ptr<PartsTaken> parts(static_cast<PartsTaken*>(data));
+  g_autoptr(GError) error = nullptr;
+  g_autoptr(JSCValue) value =
+      webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(source), result, &error);
+  if (value == nullptr || !jsc_value_is_object(value)) return parts->done(Fault{page_fault(error)});
+  const std::string text = text_property(value, "text");
+  if (text.empty()) return parts->done(std::move(parts->kept));
+  parts->kept.content += text;
+  g_autoptr(JSCValue) next = jsc_value_object_get_property(value, "next");
+  parts->next = static_cast<long>(jsc_value_to_double(next));
+  take_next_part(std::move(parts));
+}
+
+void take_next_part(std::unique_ptr<PartsTaken> parts) {
+  const std::string script =
+      "return velmora_page.keptPart(" + std::to_string(parts->next) + ", " + std::to_string(kPartUnits) + ");";
+  WebKitWebView* view = parts->view.get();
+  GCancellable* cancellable = parts->cancellable;
+  webkit_web_view_call_async_javascript_function(view, script.c_str(), -1, nullptr, nullptr, nullptr, cancellable,
+                                                 on_part, parts.release());
+}
+
+void on_page_answer(GObject* source, GAsyncResult* result, gpointer data) {
+  std::unique_ptr<PageAsk> ask(static_cast<PageAsk*>(data));
+  g_autoptr(GError) error = nullptr;
+  g_autoptr(JSCValue) value =
+      webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(source), result, &error);
+  if (value == nullptr || !jsc_value_is_object(value)) {
+    ask->done(Fault{page_fault(error)});
+    return;
+  }
+  PageKeep kept{text_property(value, "title"), text_property(value, "name"), {}};
+  // The printed copy stays in the page: there is nothing to take.
+  if (ask->form == "print") return ask->done(std::move(kept));
+  take_next_part(std::make_unique<PartsTaken>(
+      PartsTaken{std::move(ask->view), ask->cancellable, std::move(kept), 0, std::move(ask->done)}));
+}
+
+// The page builds the whole view as `form` ("text", "html", "print"), after
+// showing the view that `address` names.
+void ask_page(WebKitWebView* view, std::string_view form, const std::string& address, GCancellable* cancellable,
+              PageDone done) {
+  g_autoptr(GVariantDict) arguments = g_variant_dict_new(nullptr);
+  g_variant_dict_insert(arguments, "form", "s", std::string(form).c_str());
+  g_variant_dict_insert(arguments, "address", "s", address.c_str());
+  g_object_ref(view);
+  webkit_web_view_call_async_javascript_function(
+      view,
+      "const kept = await velmora_page.keepView(form, address);"
+      "return { title: kept.title, name: kept.name };",
+      -1, g_variant_dict_end(arguments), nullptr, nullptr, cancellable, on_page_answer,
+      new PageAsk{ObjectPtr<WebKitWebView>(view), std::string(form), cancellable, std::move(done)});
+}
+
+void end_print(WebKitWebView* view) {
+  webkit_web_view_evaluate_javascript(view, "velmora_page.endPrint();", -1, nullptr, nullptr, nullptr, nullptr,
+                                      nullptr);
+}
+
+// One print operation until its end; the printed copy leaves the page then.
+struct PrintRun {
+  ObjectPtr<WebKitWebView> view;
+  ObjectPtr<WebKitPrintOperation> operation;
+  std::optional<KeptFile> file;  // a print to PDF without a dialog
+  std::shared_ptr<KeepHandle> handle;
+  Done done;
+  std::optional<Fault> failed;
+};
+
+void on_print_failed(WebKitPrintOperation*, GError* error, gpointer data) {
+  static_cast<PrintRun*>(data)->failed = Fault{std::string("printing failed: ") + error->message};
+}
+
+// Comes after "failed" too.
+void on_print_finished(WebKitPrintOperation* operation, gpointer data) {
+  std::unique_ptr<PrintRun> run(static_cast<PrintRun*>(data));
+  g_signal_handlers_disconnect_by_data(operation, data);
+  end_print(run->view.get());
+  if (run->failed) return run->done(*run->failed);
+  if (run->handle && run->handle->cancelled()) return run->done(Fault{kCancelledFault});
+  if (run->file) return run->done(run->file->commit());
+  run->done({});
+}
+
+PrintRun* start_print_run(std::unique_ptr<PrintRun> run) {
+  run->operation.reset(webkit_print_operation_new(run->view.get()));
+  PrintRun* started = run.release();
+  g_signal_connect(started->operation.get(), "failed", G_CALLBACK(on_print_failed), started);
+  g_signal_connect(started->operation.get(), "finished", G_CALLBACK(on_print_finished), started);
+  return started;
+}
+
+// The toolkit's file printer by the name it gives itself, in the user's language.
+const char* file_printer_name() { return g_dgettext("gtk30", "Print to File"); }
+
+void print_to_file(WebKitWebView* view, KeptFile file, std::shared_ptr<KeepHandle> handle, Done done) {
+  g_autofree char* uri = g_filename_to_uri(file.temporary_path().c_str(), nullptr, nullptr);
+  g_autoptr(GtkPrintSettings) settings = gtk_print_settings_new();
+  gtk_print_settings_set_printer(settings, file_printer_name());
+  gtk_print_settings_set(settings, GTK_PRINT_SETTINGS_OUTPUT_FILE_FORMAT, "pdf");
+  gtk_print_settings_set(settings, GTK_PRINT_SETTINGS_OUTPUT_URI, uri);
+  auto run = std::make_unique<PrintRun>();
+  run->view.reset(WEBKIT_WEB_VIEW(g_object_ref(view)));
+  run->file.emplace(std::move(file));
+  run->handle = std::move(handle);
+  run->done = std::move(done);
+  PrintRun* started = start_print_run(std::move(run));
+  webkit_print_operation_set_print_settings(started->operation.get(), settings);
+  webkit_print_operation_print(started->operation.get());
+}
+
+void keep_page_text(const std::string& target, PageKeep kept, const std::shared_ptr<KeepHandle>& handle, Done done) {
+  auto content = std::make_shared<std::string>(std::move(kept.content));
+  auto status = std::make_shared<Status>();
+  run_on_worker([target, content, handle, status] { *status = keep_file(target, *content, handle->flag()); },
+                [status, done = std::move(done)] { done(*status); });
+}
+
+}  // namespace
+
+void KeepHandle::cancel() {
+  cancelled_ = true;
+  g_cancellable_cancel(cancellable_.get());
+}
+
+std::shared_ptr<KeepHandle> keep_view(WebKitWebView* view, KeepRequest request, Done done) {
+  auto handle = std::make_shared<KeepHandle>();
+  const KeptForm form = request.form;
+  ObjectPtr<WebKitWebView> kept_view(WEBKIT_WEB_VIEW(g_object_ref(view)));
+  auto answered = [handle, target = std::move(request.target), form, done = std::move(done),
+                   shared_view = std::shared_ptr<WebKitWebView>(std::move(kept_view))](Result<PageKeep> kept) {
+    if (form == KeptForm::pdf && (handle->cancelled() || !kept)) end_print(shared_view.get());
+    if (handle->cancelled()) return done(Fault{kCancelledFault});
+    if (!kept) return done(kept.fault());
+    if (form != KeptForm::pdf) return keep_page_text(target, std::move(kept.value()), handle, done);
+    auto file = KeptFile::open(target);
+    if (!file) {
+      end_print(shared_view.get());
+      return done(file.fault());
+    }
+    print_to_file(shared_view.get(), std::move(file.value()), handle, done);
+  };
+  ask_page(view, page_form(form), request.address, handle->cancellable(), std::move(answered));
+  return handle;
+}
+
+void ask_view_name(WebKitWebView* view, std::function<void(std::string title, std::string name)> done) {
+  // The name alone: the page makes it from the view's draw, quickly.
+  g_object_ref(view);
+  webkit_web_view_call_async_javascript_function(
+      view, "return velmora_page.viewName();", -1, nullptr, nullptr, nullptr, nullptr,
+      +[](GObject* source, GAsyncResult* result, gpointer data) {
+        std::unique_ptr<std::function<void(std::string, std::string)>> answer(
+            static_cast<std::function<void(std::string, std::string)>*>(data));
+        g_autoptr(GError) error = nullptr;
+        g_autoptr(JSCValue) value =
+            webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(source), result, &error);
+        g_object_unref(source);
+        if (value == nullptr || !jsc_value_is_object(value)) return (*answer)({}, {});
+        (*answer)(text_property(value, "title"), text_property(value, "name"));
+      },
+      new std::function<void(std::string, std::string)>(std::move(done)));
+}
+
+void print_view_with_dialog(WebKitWebView* view, GtkWindow* parent, Done done) {
+  ask_page(view, "print", "", nullptr,
+           [view, parent = share_object(parent), done = std::move(done)](const Result<PageKeep>& kept) {
+             if (!kept) return done(kept.fault());
+             auto run = std::make_unique<PrintRun>();
+             run->view.reset(WEBKIT_WEB_VIEW(g_object_ref(view)));
+             run->done = done;
+             PrintRun* started = start_print_run(std::move(run));
+             if (webkit_print_operation_run_dialog(started->operation.get(), parent.get()) ==
+                 WEBKIT_PRINT_OPERATION_RESPONSE_CANCEL) {
+               // Nothing was printed: no "finished" follows.
+               on_print_finished(started->operation.get(), started);
+             }
+           });
+}
+
+}  // namespace velmora

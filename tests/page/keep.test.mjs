@@ -1,0 +1,119 @@
+// Printing and saving the view: its title, the text and the web page of the
+// whole view (folded groups included), the printed copy, and the addresses
+// that a script may give.
+import { describe, test } from "node:test";
+import assert from "node:assert/strict";
+import { listValues, openLoadedPage } from "./harness.mjs";
+import { FileNameOf, ViewTitle } from "../../page/view_title.js";
+import { AddressFault } from "../../page/view_address.js";
+
+const [EDITH_ID, IVAN_ID] = listValues("player").filter((value) => value !== "0");
+const EDITH = { id: EDITH_ID, name: "Edith Marlowe", color: "#1a2b3c" };
+const IVAN = { id: IVAN_ID, name: "Ivan Petrov", color: "#0e7752" };
+const DAY_13 = 50400;
+// Enough messages on day 12 for folded groups; a markup-like text, a quote
+// and an action among them; two on day 13.
+const DAY_12 = [
+  [[43, { ...EDITH, locationId: "1", message: "&lt;b&gt;not bold&lt;/b&gt; &quot;q&quot; &amp; <br>\nnext" }],
+    "(Loading area, 10:00:43) Edith Marlowe: <b>not bold</b> \"q\" & \nnext"],
+  [[60, { ...IVAN, locationId: 11, message: "/me waves <script>x</script>." }],
+    "(D Deck Reception Room, 10:01:00) Ivan Petrov waves <script>x</script>."],
+  ...Array.from({ length: 70 }, (_, k) => [
+    [100 + k, { ...(k % 2 ? IVAN : EDITH), locationId: "162", message: `Line ${k}` }],
+    `(Midship Ward, 10:${String(Math.floor((100 + k) / 60)).padStart(2, "0")}:${String((100 + k) % 60).padStart(2, "0")}) ` +
+      `${k % 2 ? "Ivan Petrov" : "Edith Marlowe"}: Line ${k}`,
+  ]),
+];
+const LATER = [[DAY_13 + 60, { ...IVAN, locationId: "11", message: "Line next day" }]];
+const LOG = [...DAY_12.map(([entry]) => entry), ...LATER];
+
+describe("the view's title and file name", () => {
+  test("name the day or all days, the query, both lists and the count", () => {
+    const cases = [
+      [{ across_days: false, day: 15, query: "", location: "Engine Room", player: "", count: 1234 },
+        "15 of Nov. · Engine Room · 1,234 messages"],
+      [{ across_days: true, day: 12, query: "lifeboat", location: "", player: "", count: 1462 },
+        "All days · “lifeboat” · 1,462 messages"],
+      [{ across_days: true, day: 12, query: "", location: "", player: "Ivan Petrov", count: 1 },
+        "All days · Ivan Petrov · 1 message"],
+    ];
+    for (const [shown, title] of cases) assert.equal(ViewTitle(shown), title);
+  });
+
+  test("a file name holds no folder separator, control character or leading dot, and stays short", () => {
+    assert.equal(FileNameOf("All days · “a/b\\c” · 2 messages"), "All days · “a-b-c” · 2 messages");
+    assert.equal(FileNameOf("..\u0007x\n"), "-x-");
+    assert.equal(FileNameOf(""), "view");
+    assert.ok(new TextEncoder().encode(FileNameOf("ж".repeat(300))).length <= 200);
+  });
+});
+
+describe("an address given by a script", () => {
+  const isDay = (d) => d >= 12 && d <= 21;
+  const isOption = (list, value) => (list === "player" ? value === "176" : value === "11");
+  test("is read as it stands or named for what is wrong with it", () => {
+    const cases = [
+      ["view=15&player=176", null],
+      ["#view=all&q=lifeboat&location=11", null],
+      ["view=21&at=5,0", null],
+      ["", "no view= (a day from 12 to 21, or all)"],
+      ["view=22", "no day “22” (a day from 12 to 21, or all)"],
+      ["view=1e1", "no day “1e1” (a day from 12 to 21, or all)"],
+      ["view=15&player=9", "no player “9”"],
+      ["view=15&location=x", "no location “x”"],
+      ["view=all&q=%20%22%22", "the query “ \"\"” holds no word"],
+      ["view=15&day=3", "unknown field “day”"],
+    ];
+    for (const [address, fault] of cases) assert.equal(AddressFault(address, isDay, isOption), fault, address);
+  });
+});
+
+describe("keeping the whole view", () => {
+  test("as text: what copying the whole view gives, folded groups included", async () => {
+    const page = await openLoadedPage(LOG, { sightings: true });
+    const handle = page.evaluate("velmora_page");
+    assert.ok(page.groups().some((group) => group.classList.contains("chat_folded")));
+    const kept = await handle.keepView("text", "");
+    assert.equal(kept.title, `12 of Nov. · ${DAY_12.length} messages`);
+    assert.equal(kept.content, DAY_12.map(([, shown]) => shown).join("\n\n") + "\n");
+    page.close();
+  });
+
+  test("as a web page: every text escaped, no element from the data, no script; a bad address fails", async () => {
+    const page = await openLoadedPage(LOG);
+    const handle = page.evaluate("velmora_page");
+    const kept = await handle.keepView("html", `view=all&player=${EDITH_ID}&q=not`);
+    // The list names the player as its option does.
+    const option = page.byId("player").querySelector(`option[value="${EDITH_ID}"]`).textContent.trim();
+    assert.equal(kept.title, `All days · “not” · ${option} · 1 message`);
+    const doc = new page.window.DOMParser().parseFromString(kept.content, "text/html");
+    const names = new Set([...doc.querySelectorAll("*")].map((element) => element.localName));
+    assert.deepEqual([...names].sort(), ["body", "h1", "head", "html", "meta", "p", "style", "title"]);
+    assert.equal(doc.title, kept.title);
+    const lines = [...doc.querySelectorAll("body > p")].map((p) => [p.className, p.textContent, p.getAttribute("style")]);
+    assert.deepEqual(lines, [
+      ["day", "— 12 of Nov. —", null],
+      ["message", "(Loading area, 12 Nov. 10:00:43) Edith Marlowe: <b>not bold</b> \"q\" & \nnext", "color: #1a2b3c;"],
+    ]);
+    await assert.rejects(handle.keepView("html", "view=all&player=1"), /no player “1”/);
+    page.close();
+  });
+
+  test("as the printed copy: in the page only for print media, then gone with the panel as it was", async () => {
+    const page = await openLoadedPage(LOG);
+    const handle = page.evaluate("velmora_page");
+    const scroller = page.evaluate("chat_bar").getScrollElement();
+    scroller.scrollTop = 200;
+    await handle.keepView("print", "");
+    const printed = page.byId("print_view");
+    assert.equal(printed.querySelector("h1").textContent, `12 of Nov. · ${DAY_12.length} messages`);
+    assert.deepEqual([...printed.querySelectorAll(".message")].map((p) => p.textContent),
+      DAY_12.map(([, shown]) => shown));
+    const style = [...page.document.querySelectorAll("style")].map((s) => s.textContent).join("");
+    assert.match(style, /@media print \{\s*body > :not\(#print_view\) \{ display: none !important; \}/);
+    handle.endPrint();
+    assert.equal(page.byId("print_view"), null);
+    assert.equal(scroller.scrollTop, 200);
+    page.close();
+  });
+});

@@ -1,0 +1,74 @@
+// What the command line asks for: the window, the help, a save, or a fault
+// named in one line; and the file's form told by its extension.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/command_line.h"
+
+namespace velmora {
+namespace {
+
+using Action = CommandLine::Action;
+
+struct Case {
+  std::vector<std::string_view> args;
+  Action action;
+  std::string file_view_or_fault;  // "FILE | VIEW" for a save, the fault for a fault
+};
+
+std::string described(const CommandLine& line) {
+  if (line.action == Action::save) return line.file + " | " + line.view;
+  return line.fault;
+}
+
+TEST(CommandLine, ReadsSaveViewAndHelpAndNamesEveryFault) {
+  const std::vector<Case> cases = {
+      {{}, Action::open_window, ""},
+      // The toolkit's options and anything else are ignored, as before.
+      {{"--display=:999", "--g-fatal-warnings", "anything"}, Action::open_window, ""},
+      {{"--help"}, Action::help, ""},
+      {{"--save", "out.txt", "--help"}, Action::help, ""},
+      {{"--save", "out.txt"}, Action::save, "out.txt | "},
+      {{"--save", "/tmp/Day.PDF", "--view", "view=15&player=176"}, Action::save, "/tmp/Day.PDF | view=15&player=176"},
+      {{"--view=view=all&q=lifeboat", "--save=a b.html"}, Action::save, "a b.html | view=all&q=lifeboat"},
+      {{"--save"}, Action::fault, "--save needs a FILE to write"},
+      {{"--save="}, Action::fault, "--save needs a FILE to write"},
+      {{"--save", "a.txt", "--view"}, Action::fault, "--view needs a VIEW, such as view=15&player=176"},
+      {{"--view", "view=15"}, Action::fault, "--view goes with --save FILE"},
+      {{"--save", "notes.doc"}, Action::fault, "cannot tell the format of notes.doc: name it .txt, .html or .pdf"},
+      {{"--save", "dir.pdf/out"}, Action::fault, "cannot tell the format of dir.pdf/out: name it .txt, .html or .pdf"},
+      {{"--save", ".pdf"}, Action::fault, "cannot tell the format of .pdf: name it .txt, .html or .pdf"},
+  };
+  for (const auto& c : cases) {
+    const CommandLine line = read_command_line(c.args);
+    EXPECT_EQ(line.action, c.action) << (c.args.empty() ? "" : c.args.front());
+    EXPECT_EQ(described(line), c.file_view_or_fault);
+  }
+}
+
+TEST(CommandLine, TheFormFollowsTheExtensionInAnyCase) {
+  const std::vector<std::pair<std::string_view, KeptForm>> cases = {
+      {"a.txt", KeptForm::text}, {"a.TXT", KeptForm::text},  {"x/a.html", KeptForm::html},
+      {"a.htm", KeptForm::html}, {"a.b.Pdf", KeptForm::pdf},
+  };
+  for (const auto& [file, form] : cases) {
+    const std::vector<std::string_view> args = {"--save", file};
+    const CommandLine line = read_command_line(args);
+    ASSERT_EQ(line.action, Action::save) << file;
+    EXPECT_EQ(line.form, form) << file;
+  }
+}
+
+TEST(CommandLine, HelpNamesTheOptionsWithExamples) {
+  const std::string text = usage_text("velmora-voyage-history");
+  for (const char* part : {"--save FILE", "--view VIEW", "--help", ".txt", ".html", ".pdf",
+                           "velmora-voyage-history --save day-21.pdf --view 'view=21'"})
+    EXPECT_NE(text.find(part), std::string::npos) << part;
+}
+
+}  // namespace
+}  // namespace velmora

@@ -1,0 +1,379 @@
+// Printing and saving the whole view in the real window, with the real data:
+// a day narrowed to a place, a search's results and all days of one player,
+// each kept as text, as a web page and as a PDF printed by the engine's print
+// operation without a dialog (read back with pdftotext), each holding exactly
+// the messages that the data files give, in order. Then a folder that cannot
+// be written, and the command line's statuses and messages.
+
+#include <gio/gio.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/keep_commands.h"
+#include "app/view_keeper.h"
+#include "harness.h"
+#include "search_fold.h"
+#include "voyage_data.h"
+
+namespace velmora::testing {
+namespace {
+
+namespace fs = std::filesystem;
+using json = nlohmann::json;
+using voyage_data::as_number;
+using voyage_data::embedded_voyage;
+using voyage_data::game_clock;
+using voyage_data::game_day;
+using voyage_data::spoken_text;
+
+struct Message {
+  int day;
+  long player;
+  long location;
+  std::string place;
+  std::string clock;
+  std::string spoken;
+};
+
+const std::vector<Message>& voyage() {
+  static const std::vector<Message> messages = [] {
+    std::vector<Message> out;
+    for (const auto& [record, time, message] : embedded_voyage().records) {
+      const long location = as_number(message["locationId"]);
+      out.push_back({game_day(time), as_number(message["id"]), location, embedded_voyage().location_names.at(location),
+                     game_clock(time), spoken_text(message)});
+    }
+    return out;
+  }();
+  return messages;
+}
+
+// A view and the messages that the data give for it.
+struct View {
+  std::string address;
+  bool across_days;
+  std::vector<const Message*> messages;
+};
+
+// The lines of a kept view: each day's line across days, each message as its block reads.
+std::vector<std::string> lines_of(const View& view) {
+  std::vector<std::string> lines;
+  int day = 0;
+  for (const Message* m : view.messages) {
+    if (view.across_days && m->day != day) lines.push_back("— " + std::to_string(m->day) + " of Nov. —");
+    day = m->day;
+    const std::string clock = view.across_days ? std::to_string(m->day) + " Nov. " + m->clock : m->clock;
+    lines.push_back("(" + m->place + ", " + clock + ") " + m->spoken);
+  }
+  return lines;
+}
+
+// As copying the whole view gives it: a day's line on the line before its first message.
+std::string text_of(const View& view) {
+  std::string text;
+  int day = 0;
+  for (const Message* m : view.messages) {
+    if (!text.empty()) text += "\n\n";
+    if (view.across_days && m->day != day) text += "— " + std::to_string(m->day) + " of Nov. —\n";
+    day = m->day;
+    const std::string clock = view.across_days ? std::to_string(m->day) + " Nov. " + m->clock : m->clock;
+    text += "(" + m->place + ", " + clock + ") " + m->spoken;
+  }
+  return text + "\n";
+}
+
+template <typename Keep>
+View view_of(std::string address, bool across_days, Keep keep) {
+  View view{std::move(address), across_days, {}};
+  for (const auto& m : voyage())
+    if (keep(m)) view.messages.push_back(&m);
+  return view;
+}
+
+// Day 15 narrowed to a place with a few hundred messages; the results of a
+// word that a few hundred messages hold; a player's whole voyage.
+std::vector<View> chosen_views() {
+  std::map<long, int> places;
+  for (const auto& m : voyage())
+    if (m.day == 15) ++places[m.location];
+  const auto place = std::ranges::find_if(places, [](const auto& p) { return p.second >= 100 && p.second <= 400; });
+  std::map<long, int> players;
+  for (const auto& m : voyage()) ++players[m.player];
+  const auto player = std::ranges::find_if(players, [](const auto& p) { return p.second >= 100 && p.second <= 400; });
+  EXPECT_NE(place, places.end());
+  EXPECT_NE(player, players.end());
+  const long location = place->first;
+  const long speaker = player->first;
+  const std::string word = "stretcher";
+  return {
+      view_of("view=15&location=" + std::to_string(location), false,
+              [&](const Message& m) { return m.day == 15 && m.location == location; }),
+      view_of("view=all&q=" + word, true,
+              [&](const Message& m) {
+                return search_fold(m.place).find(word) != std::string::npos ||
+                       search_fold(m.spoken).find(word) != std::string::npos;
+              }),
+      view_of("view=all&player=" + std::to_string(speaker), true,
+              [&](const Message& m) { return m.player == speaker; }),
+  };
+}
+
+std::string read_file(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+std::string unescaped(std::string text) {
+  for (const auto& [from, to] : std::vector<std::pair<std::string, std::string>>{
+           {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&#39;", "'"}, {"&amp;", "&"}}) {
+    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+      text.replace(at, from.size(), to);
+  }
+  return text;
+}
+
+// Every "<" of the document opens one of its own tags: texts are escaped.
+// Gives the texts of its paragraphs, and of its title line first.
+std::vector<std::string> html_lines(const std::string& html) {
+  static const std::vector<std::string> kTags = {"<!DOCTYPE html>",
+                                                 "<html lang=\"en\">",
+                                                 "<head>",
+                                                 "<meta charset=\"utf-8\">",
+                                                 "<title>",
+                                                 "</title>",
+                                                 "<style>",
+                                                 "</style>",
+                                                 "</head>",
+                                                 "<body class=\"kept_view\">",
+                                                 "<h1>",
+                                                 "</h1>",
+                                                 "<p class=\"day\">",
+                                                 "<p class=\"message\">",
+                                                 "<p class=\"message\" style=\"color: #",
+                                                 "</p>",
+                                                 "</body>",
+                                                 "</html>"};
+  std::vector<std::string> lines;
+  for (std::size_t at = html.find('<'); at != std::string::npos; at = html.find('<', at + 1)) {
+    const bool known =
+        std::ranges::any_of(kTags, [&](const std::string& tag) { return html.compare(at, tag.size(), tag) == 0; });
+    EXPECT_TRUE(known) << html.substr(at, 80);
+    if (!known) return lines;
+    if (html.compare(at, 3, "<h1") == 0 || html.compare(at, 2, "<p") == 0) {
+      const auto start = html.find('>', at) + 1;
+      lines.push_back(unescaped(html.substr(start, html.find("</", start) - start)));
+    }
+  }
+  return lines;
+}
+
+// Text without any white space, where a PDF's line breaks cannot matter.
+std::string squeezed(const std::string& text) {
+  std::string out;
+  for (const char* p = text.c_str(); *p != '\0'; p = g_utf8_next_char(p))
+    if (!g_unichar_isspace(g_utf8_get_char(p))) out.append(p, g_utf8_next_char(p) - p);
+  return out;
+}
+
+std::string pdf_text(const fs::path& pdf) {
+  g_autoptr(GError) error = nullptr;
+  g_autoptr(GSubprocess) process =
+      g_subprocess_new(G_SUBPROCESS_FLAGS_STDOUT_PIPE, &error, "pdftotext", "-enc", "UTF-8", pdf.c_str(), "-", nullptr);
+  if (process == nullptr) return {};
+  g_autofree char* out = nullptr;
+  g_subprocess_communicate_utf8(process, nullptr, nullptr, &out, nullptr, nullptr);
+  return out == nullptr ? "" : out;
+}
+
+class KeepTheView : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(harness_.wait_for_page("velmora_page.view().draw !== 0 && velmora_page.ready()", 30s));
+    char pattern[] = "/tmp/keep-view-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    folder_ = pattern;
+  }
+  void TearDown() override {
+    fs::permissions(folder_, fs::perms::owner_all);
+    fs::remove_all(folder_);
+  }
+
+  Status keep(const std::string& file, KeptForm form, const std::string& address) {
+    std::optional<Status> ended;
+    auto handle = keep_view(harness_.view(), KeepRequest{file, form, address}, [&](const Status& s) { ended = s; });
+    EXPECT_TRUE(harness_.wait_until([&] { return ended.has_value(); }, 60s)) << file;
+    return ended.value_or(Fault{"no end"});
+  }
+
+  json screen() {
+    return harness_.eval("const v = velmora_page.view(); const s = chat_bar.getScrollElement();"
+                         "return [v.draw, v.count, s.scrollTop, document.getElementById('print_view') === null,"
+                         "  document.getElementById('history_status').textContent];");
+  }
+
+  std::vector<std::string> names() const {
+    std::vector<std::string> out;
+    for (const auto& entry : fs::directory_iterator(folder_)) out.push_back(entry.path().filename());
+    return out;
+  }
+
+  WindowHarness harness_;
+  fs::path folder_;
+};
+
+TEST_F(KeepTheView, TextWebPageAndPdfHoldEveryMessageOfTheViewInOrderAndNothingElse) {
+  int n = 0;
+  for (const View& view : chosen_views()) {
+    SCOPED_TRACE(view.address);
+    ASSERT_GT(view.messages.size(), 20U);
+    const std::string stem = (folder_ / ("view" + std::to_string(n++))).string();
+    const std::vector<std::string> lines = lines_of(view);
+
+    ASSERT_TRUE(keep(stem + ".txt", KeptForm::text, view.address));
+    EXPECT_TRUE(read_file(stem + ".txt") == text_of(view)) << read_file(stem + ".txt").substr(0, 300);
+
+    ASSERT_TRUE(keep(stem + ".html", KeptForm::html, ""));
+    std::vector<std::string> shown = html_lines(read_file(stem + ".html"));
+    ASSERT_FALSE(shown.empty());
+    const std::string title = shown.front();
+    EXPECT_NE(title.find(std::to_string(view.messages.size()) + " message"), std::string::npos)
+        << title << " (counts under 1,000)";
+    shown.erase(shown.begin());
+    EXPECT_TRUE(shown == lines) << shown.size() << " lines for " << lines.size();
+
+    // The screen's view, scrolled, before and after the print.
+    harness_.eval("chat_bar.getScrollElement().scrollTop = 300;");
+    harness_.pump(300ms);
+    const json before = screen();
+    ASSERT_TRUE(keep(stem + ".pdf", KeptForm::pdf, ""));
+    harness_.pump(300ms);
+    EXPECT_EQ(screen(), before);
+    const std::string printed = pdf_text(stem + ".pdf");
+    // The title first, the messages in order, and none of the page's controls.
+    const std::string squeezed_print = squeezed(printed);
+    EXPECT_TRUE(squeezed_print.starts_with(squeezed(title))) << printed.substr(0, 200);
+    std::size_t at = 0;
+    for (const auto& line : lines) {
+      at = squeezed_print.find(squeezed(line), at);
+      ASSERT_NE(at, std::string::npos) << "not printed in order: " << line;
+    }
+    for (const char* chrome : {"Inlocation:", "Fromplayer:", "Search:", "Expand"})
+      EXPECT_EQ(squeezed_print.find(chrome), std::string::npos) << chrome;
+  }
+  EXPECT_EQ(names().size(), 9U) << "no temporary file left";
+}
+
+TEST_F(KeepTheView, AFolderWithoutWritePermissionGetsNoFileAndTheBarSaysWhy) {
+  fs::permissions(folder_, fs::perms::owner_read | fs::perms::owner_exec);
+  // Root writes into any folder that permissions guard; not into /sys.
+  const fs::path folder = access(folder_.c_str(), W_OK) == 0 ? fs::path("/sys") : folder_;
+  for (const KeptForm form : {KeptForm::text, KeptForm::pdf}) {
+    const std::string file = (folder / (form == KeptForm::pdf ? "view.pdf" : "view.txt")).string();
+    save_view_to(harness_.view(), "12 of Nov.", file, form);
+    GtkInfoBar* bar = nullptr;
+    std::string said;
+    ASSERT_TRUE(harness_.wait_until(
+        [&] {
+          said = harness_.eval("return 0;").dump();  // keeps the loop turning
+          GtkWidget* box = gtk_widget_get_parent(GTK_WIDGET(harness_.view()));
+          g_autoptr(GList) children = gtk_container_get_children(GTK_CONTAINER(box));
+          for (GList* child = children; child != nullptr; child = child->next) {
+            if (!GTK_IS_INFO_BAR(child->data) || !gtk_widget_get_visible(GTK_WIDGET(child->data))) continue;
+            if (gtk_info_bar_get_message_type(GTK_INFO_BAR(child->data)) != GTK_MESSAGE_ERROR) continue;
+            g_autoptr(GList) texts =
+                gtk_container_get_children(GTK_CONTAINER(gtk_info_bar_get_content_area(GTK_INFO_BAR(child->data))));
+            bar = GTK_INFO_BAR(child->data);
+            said = gtk_label_get_text(GTK_LABEL(texts->data));
+            return true;
+          }
+          return false;
+        },
+        30s));
+    EXPECT_EQ(said, "The view was not saved: cannot write " + file + ": Permission denied");
+    EXPECT_FALSE(fs::exists(file));
+    gtk_widget_hide(GTK_WIDGET(bar));
+  }
+  EXPECT_TRUE(names().empty());
+  EXPECT_EQ(harness_.eval("return document.getElementById('print_view');"), json(nullptr));
+}
+
+// The real program, as a script starts it.
+struct ProgramRun {
+  int status;
+  std::string out;
+  std::string err;
+};
+
+ProgramRun run_program(const std::vector<std::string>& args) {
+  std::vector<const char*> argv{VELMORA_EXECUTABLE};
+  for (const auto& arg : args) argv.push_back(arg.c_str());
+  argv.push_back(nullptr);
+  g_autoptr(GError) error = nullptr;
+  g_autoptr(GSubprocess) process = g_subprocess_newv(
+      argv.data(), static_cast<GSubprocessFlags>(G_SUBPROCESS_FLAGS_STDOUT_PIPE | G_SUBPROCESS_FLAGS_STDERR_PIPE),
+      &error);
+  if (process == nullptr) return {-1, "", error->message};
+  g_autofree char* out = nullptr;
+  g_autofree char* err = nullptr;
+  g_subprocess_communicate_utf8(process, nullptr, nullptr, &out, &err, nullptr);
+  return {g_subprocess_get_exit_status(process), out ? out : "", err ? err : ""};
+}
+
+TEST(KeepFromTheCommandLine, StatusesAndMessages) {
+  char pattern[] = "/tmp/keep-cli-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const fs::path folder = pattern;
+  const std::string out = (folder / "out.txt").string();
+  std::map<long, int> spoken;
+  for (const auto& m : voyage())
+    if (m.day == 13) ++spoken[m.player];
+  const long player = std::ranges::max_element(spoken, {}, &std::pair<const long, int>::second)->first;
+  const View day = view_of("view=13&player=" + std::to_string(player), false,
+                           [&](const Message& m) { return m.day == 13 && m.player == player; });
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    std::string err;  // what standard error holds, after the program's name
+  };
+  const std::vector<Case> cases = {
+      {{"--save", (folder / "notes.doc").string()},
+       2,
+       "cannot tell the format of " + (folder / "notes.doc").string() + ": name it .txt, .html or .pdf\n"},
+      {{"--view", "view=13"}, 2, "--view goes with --save FILE\n"},
+      {{"--save", out, "--view", "view=99"}, 2, "no day “99” (a day from 12 to 21, or all)\n"},
+      {{"--save", (folder / "none" / "out.txt").string()},
+       2,
+       "cannot write " + (folder / "none" / "out.txt").string() + ": No such file or directory\n"},
+      {{"--save", out, "--view", day.address}, 0, ""},
+  };
+  for (const auto& c : cases) {
+    const ProgramRun run = run_program(c.args);
+    SCOPED_TRACE(c.args.back());
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, c.err.empty() ? "" : "velmora-voyage-history: " + c.err);
+  }
+  EXPECT_TRUE(read_file(out) == text_of(day)) << read_file(out).substr(0, 300);
+  std::vector<std::string> left;
+  for (const auto& entry : fs::directory_iterator(folder)) left.push_back(entry.path().filename());
+  EXPECT_EQ(left, std::vector<std::string>{"out.txt"}) << "nothing half-written";
+  const ProgramRun help = run_program({"--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_NE(help.out.find("--save FILE"), std::string::npos) << help.out;
+  fs::remove_all(folder);
+}
+
+}  // namespace
+}  // namespace velmora::testing
