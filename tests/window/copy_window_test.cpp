@@ -260,9 +260,8 @@ TEST_F(CopyFromThePanel, ADragFromTheFirstBlockToOneFarBelowCopiesEveryMessageBe
 // every message, each day opened by its line, the day before each clock.
 TEST_F(CopyFromThePanel, ACtrlAInAllDaysCopiesTheWholeVoyage) {
   page("document.getElementById('all_days').click();");
-  ASSERT_TRUE(harness_.wait_for_page("velmora_page.view().all_days && velmora_page.view().count === " +
-                                         std::to_string(voyage().size()),
-                                     30s));
+  ASSERT_TRUE(harness_.wait_for_page(
+      "velmora_page.view().all_days && velmora_page.view().count === " + std::to_string(voyage().size()), 30s));
   point_at(page("const box = document.getElementById('history_chat').getBoundingClientRect();"
                 "return [Math.round(box.left + box.width / 2), Math.round(box.top + box.height / 2)];"),
            "click");
