@@ -5,6 +5,7 @@
 
 #include "app/command_line.h"
 #include "app/identity.h"
+#include "base/gobject_ref.h"
 
 namespace velmora {
 
@@ -15,6 +16,8 @@ struct Waiting {
   std::function<void(int)> end;
   std::shared_ptr<KeepHandle> handle;
 };
+
+constexpr RecordKey<Waiting> kWaitingKey{"velmora-command-line-keep"};
 
 void keep_now(WebKitWebView* view, Waiting& waiting) {
   waiting.handle = keep_view(view, waiting.request, [&waiting](const Status& status) {
@@ -35,8 +38,8 @@ void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data) 
 }  // namespace
 
 void keep_from_command_line(WebKitWebView* view, KeepRequest request, std::function<void(int status)> end) {
-  // Lives until the process ends, which `end` brings about.
-  auto* waiting = new Waiting{std::move(request), std::move(end), nullptr};
+  // Lives as long as the view, past the handler that starts the keep.
+  auto* waiting = attach_record(view, kWaitingKey, Waiting{std::move(request), std::move(end), nullptr});
   g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), waiting);
 }
 

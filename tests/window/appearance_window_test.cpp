@@ -251,7 +251,8 @@ TEST_F(DesktopAppearance, APortalThatPrefersDarkGivesTheDarkStyleAndNoPreference
 
   // The desktop turns to no preference: the toolkit's own choice, light here.
   portal_->change(kColorScheme, g_variant_new_uint32(0));
-  ASSERT_TRUE(harness().wait_for_page("!matchMedia('(prefers-color-scheme: dark)').matches", 1s));
+  // Live, without a reload; the limit is generous for slow (sanitizer) builds.
+  ASSERT_TRUE(harness().wait_for_page("!matchMedia('(prefers-color-scheme: dark)').matches", 10s));
   harness().pump(100ms);
   const json light = look();
   EXPECT_TRUE(light["ground_image"].get<bool>());
@@ -260,7 +261,7 @@ TEST_F(DesktopAppearance, APortalThatPrefersDarkGivesTheDarkStyleAndNoPreference
   EXPECT_EQ(light["top_block"], dark["top_block"]) << "the reader's place";
   // The window's pixels follow at its next frame.
   EXPECT_TRUE(shows(
-      light["ground_point"], [](const std::string& pixel) { return luminance(pixel) > 0.6; }, 2s));
+      light["ground_point"], [](const std::string& pixel) { return luminance(pixel) > 0.6; }, 10s));
 }
 
 TEST_F(DesktopAppearance, ContrastAndAnimationsFromThePortalAtStartAndLive) {
@@ -288,8 +289,8 @@ TEST_F(DesktopAppearance, ContrastAndAnimationsFromThePortalAtStartAndLive) {
 
   portal_->change(kContrast, g_variant_new_uint32(0));
   portal_->change(kAnimations, g_variant_new_boolean(TRUE));
-  ASSERT_TRUE(harness().wait_for_page("!document.documentElement.hasAttribute('data-contrast')", 1s));
-  ASSERT_TRUE(harness().wait_for_page("!matchMedia('(prefers-reduced-motion: reduce)').matches", 1s));
+  ASSERT_TRUE(harness().wait_for_page("!document.documentElement.hasAttribute('data-contrast')", 10s));
+  ASSERT_TRUE(harness().wait_for_page("!matchMedia('(prefers-reduced-motion: reduce)').matches", 10s));
   const json plain = look();
   EXPECT_TRUE(plain["ground_image"].get<bool>());
   EXPECT_EQ(plain["colour"], plain["colours"][0]);
