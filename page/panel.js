@@ -125,8 +125,8 @@ function PlaceGroups(draw, until, first = -1, last = -2) {
 }
 
 function UpdateRest(draw) {
-    let count = 0;
-    for (let index = draw.placed; index < draw.groups.length; index++) count += draw.groups[index].count;
+    // The entries of the groups still out: those from the first of them on.
+    const count = draw.placed < draw.groups.length ? draw.entries.length - draw.groups[draw.placed].start : 0;
     if (count === 0) {
         if (draw.rest !== null) {
             draw.observer.unobserve(draw.rest);
