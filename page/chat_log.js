@@ -156,6 +156,13 @@ export function ListsKeep(location, player) {
     };
 }
 
+// `entries` narrowed to a location and a speaker: the same array when
+// neither list narrows them, so the caller keeps it as it is.
+export function NarrowedEntries(entries, location, player) {
+    if (NumericValue(location) <= 0 && NumericValue(player) <= 0) return entries;
+    return entries.filter(ListsKeep(location, player));
+}
+
 // The messages of one day, narrowed to a location and a speaker, in log
 // order. Decodes the day's records that are not decoded yet.
 export function SelectMessages(log, day, location, player) {

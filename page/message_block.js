@@ -1,8 +1,7 @@
 // The one home of a message block's form, "(place, clock) name: text" (an
-// action reads "name text"), as markup for a day's panel, as nodes for a
-// view across days, and as text for copying; and the clock found again in a
-// block that the page shows. Pure but for the node builders, which use the
-// page's document.
+// action reads "name text"), as markup for a day's panel and for a view
+// across days, and as text for copying; and the clock found again in a
+// block that the page shows. Pure.
 import { LocationLines } from "./locations.js";
 import { ShownLines } from "./display_text.js";
 import { MatchRanges } from "./search_text.js";
@@ -61,10 +60,13 @@ function LinesMarkup(before, lines, after) {
     let markup = "";
     for (let i = 0; i <= last; i++) {
         if (i > 0) markup += "<br>";
-        const text = (i === 0 ? before : "") + lines[i] + (i === last ? after : "");
-        markup += text.replace(MARKUP_CHARACTER, function (c) { return MARKUP_ESCAPE[c]; });
+        markup += EscapedMarkup((i === 0 ? before : "") + lines[i] + (i === last ? after : ""));
     }
     return markup;
+}
+
+function EscapedMarkup(text) {
+    return text.replace(MARKUP_CHARACTER, function (c) { return MARKUP_ESCAPE[c]; });
 }
 
 // The markup after the clock: the name, the text and the block's end. Made
@@ -97,83 +99,64 @@ export function BlockMarkup(entry, names) {
         entry.tail;
 }
 
-// ---- As nodes ------------------------------------------------------------------
+// ---- Across days --------------------------------------------------------------
 // A block across days carries its record, shows the day before the clock and
-// the clock as a link, and marks the terms; built from text nodes.
+// the clock as a link, and marks the terms. It is markup too, for the same
+// reasons as a day's: a search's results are drawn at every keystroke.
 
 export function DaySeparatorText(dayOfMonth) {
     return "— " + DayLabel(dayOfMonth) + " —";
 }
 
-export function DaySeparator(dayOfMonth) {
-    const line = document.createElement("div");
-    line.className = "chat_day";
-    line.textContent = DaySeparatorText(dayOfMonth);
-    return line;
+export function DaySeparatorMarkup(dayOfMonth) {
+    return '<div class="chat_day">' + EscapedMarkup(DaySeparatorText(dayOfMonth)) + "</div>";
 }
 
+const CLOCK_LINK_OPEN = '<a class="chat_clock" href="#" title="Show in its conversation">';
+const MARK_OPEN = "<mark>";
+const MARK_CLOSE = "</mark>";
+const LINE_FEEDS = /\n/g;
+
 // `lines` are the entry's { name, text } display lines.
-export function VoyageBlock(entry, lines, names, terms) {
-    const outer = document.createElement("div");
-    outer.className = "chat_message";
-    outer.setAttribute("data-record", String(entry.record));
-    const inner = document.createElement("div");
-    inner.className = "chat_message";
-    if (entry.color !== null) inner.setAttribute("style", ColourStyle(entry.color));
-    inner.append(PLACE_OPEN);
+export function VoyageMarkup(entry, lines, names, terms) {
+    const start = '<div class="chat_message" data-record="' + entry.record + '"><div class="chat_message"' +
+        (entry.color === null ? ">" : ' style="' + ColourStyle(entry.color) + '">');
     const place = ShownLines(LocationLines(names, entry.location));
-    AppendMarked(inner, place, Ranges(place, terms), 0, place.length);
-    inner.append(CLOCK_OPEN);
-    const clock = document.createElement("a");
-    clock.className = "chat_clock";
-    clock.href = "#";
-    clock.title = "Show in its conversation";
-    clock.textContent = ClockText(entry, true);
-    inner.append(clock, CLOCK_CLOSE);
     // The name and the text are searched as one run, so a match may begin
     // in the name and end in the text: its marks are cut at the name's end.
     const spoken = SpokenText(lines, entry.action);
     const ranges = Ranges(spoken, terms);
     const nameEnd = ShownLines(lines.name).length;
-    const name = document.createElement("span");
-    name.className = "chat_name";
-    AppendMarked(name, spoken, ranges, 0, nameEnd);
-    inner.append(name);
-    AppendMarked(inner, spoken, ranges, nameEnd, spoken.length);
-    outer.appendChild(inner);
-    outer.appendChild(document.createElement("br"));
-    return outer;
+    return start + PLACE_OPEN + MarkedMarkup(place, Ranges(place, terms), 0, place.length) + CLOCK_OPEN +
+        CLOCK_LINK_OPEN + EscapedMarkup(ClockText(entry, true)) + "</a>" + CLOCK_CLOSE +
+        NAME_OPEN + MarkedMarkup(spoken, ranges, 0, nameEnd) + NAME_CLOSE +
+        MarkedMarkup(spoken, ranges, nameEnd, spoken.length) + TAIL_CLOSE;
 }
 
 function Ranges(text, terms) {
     return terms.length === 0 ? [] : MatchRanges(text, terms);
 }
 
-// `text` from `from` to `to` into `parent` as text nodes, a line feed a
-// <br>, and the parts of `ranges` ([start, end) of `text`, in order) inside
-// `mark` elements. The text is ShownLines': a field's own line feeds are
-// blanks there already, so each line feed left is a line break.
-function AppendMarked(parent, text, ranges, from, to) {
+// `text` from `from` to `to` as markup, a line feed a <br>, and the parts
+// of `ranges` ([start, end) of `text`, in order) inside `mark` elements. The
+// text is ShownLines': a field's own line feeds are blanks there already, so
+// each line feed left is a line break.
+function MarkedMarkup(text, ranges, from, to) {
+    let markup = "";
     let at = from;
     for (const [start, end] of ranges) {
         const markStart = Math.max(start, from);
         const markEnd = Math.min(end, to);
         if (markStart >= markEnd) continue;
-        AppendLines(parent, text.slice(at, markStart));
-        const mark = document.createElement("mark");
-        AppendLines(mark, text.slice(markStart, markEnd));
-        parent.appendChild(mark);
+        markup += BrokenMarkup(text.slice(at, markStart)) + MARK_OPEN + BrokenMarkup(text.slice(markStart, markEnd)) +
+            MARK_CLOSE;
         at = markEnd;
     }
-    AppendLines(parent, text.slice(at, to));
+    return markup + BrokenMarkup(text.slice(at, to));
 }
 
-function AppendLines(parent, text) {
-    const lines = text.split("\n");
-    for (let i = 0; i < lines.length; i++) {
-        if (i > 0) parent.appendChild(document.createElement("br"));
-        if (lines[i] !== "") parent.append(lines[i]);
-    }
+function BrokenMarkup(text) {
+    return EscapedMarkup(text).replace(LINE_FEEDS, "<br>");
 }
 
 // ---- As text ---------------------------------------------------------------------

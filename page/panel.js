@@ -15,7 +15,7 @@
 // insertion of parsed markup. A newer draw ends an unfinished one.
 import { ChatBar } from "./page_data.js";
 import { MessageLines, PrepareEntry } from "./chat_log.js";
-import { BlockMarkup, DaySeparator, VoyageBlock } from "./message_block.js";
+import { BlockMarkup, DaySeparatorMarkup, VoyageMarkup } from "./message_block.js";
 import { RegisterSliceJob } from "./slices.js";
 
 export const GROUP_SIZE = 25;
@@ -24,10 +24,9 @@ export const GROUP_SIZE = 25;
 export const VIEW_MARGIN_PX = 300;
 // A bigger view fills its groups only as the reader comes near them: all of
 // them would hold thousands of blocks that nobody reads. Every single day
-// fits below it. A view across days never fills in the background: its
-// blocks are built node by node, and nodes that script made stay in memory
-// until the garbage collector runs, so a search typed letter by letter
-// would leave thousands of blocks behind at every keystroke. A group comes
+// fits below it. A view across days never fills in the background: a
+// search typed letter by letter would build thousands of blocks that nobody
+// reads at every keystroke. A group comes
 // into view folded either way and is unfolded by the observer, so filling it
 // then costs one group's blocks.
 const BACKGROUND_FILL_BLOCKS = 8000;
@@ -202,13 +201,13 @@ export function OpensDay(entries, at) {
 }
 
 function FillVoyageGroup(draw, group) {
-    const blocks = document.createDocumentFragment();
+    let markup = "";
     for (let i = group.start; i < group.start + group.count; i++) {
         const entry = draw.entries[i];
-        if (OpensDay(draw.entries, i)) blocks.appendChild(DaySeparator(entry.day));
-        blocks.appendChild(VoyageBlock(entry, MessageLines(entry), draw.names, draw.voyage.terms));
+        if (OpensDay(draw.entries, i)) markup += DaySeparatorMarkup(entry.day);
+        markup += VoyageMarkup(entry, MessageLines(entry), draw.names, draw.voyage.terms);
     }
-    group.wrapper.appendChild(blocks);
+    group.wrapper.innerHTML = markup;
     group.filled = true;
 }
 

@@ -2,7 +2,7 @@
 // page's named entry point), or a view across days: the whole voyage or a
 // search's results, narrowed likewise.
 import { ChatBar, Log } from "./page_data.js";
-import { ListsKeep, PreparedLocationNames, PreparedLog, ReportBadRecords, SelectMessages, VoyageEntries }
+import { NarrowedEntries, PreparedLocationNames, PreparedLog, ReportBadRecords, SelectMessages, VoyageEntries }
     from "./chat_log.js";
 import { BlockHeight, DrawSome, EndDraw, StartDraw } from "./panel.js";
 import { PlaceEntry } from "./panel_places.js";
@@ -42,10 +42,10 @@ export function ShowVoyage(search) {
         return;
     }
     const all = search === null ? VoyageEntries(PreparedLog()) : search.entries;
-    const shown = all.filter(ListsKeep(view.location, view.player));
+    const shown = NarrowedEntries(all, view.location, view.player);
     DrawEntries(panel, shown, { terms: search === null ? [] : search.terms });
     const player = view.player;
-    SetPlanSource(function () { return all.filter(ListsKeep(0, player)); }, true, null);
+    SetPlanSource(function () { return NarrowedEntries(all, 0, player); }, true, null);
     ShowVoyageStatus(shown, search === null ? null : search.query);
     QueueSliceAfterFrame();
     RememberViewSoon();

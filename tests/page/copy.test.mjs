@@ -197,7 +197,7 @@ describe("copying a view across days", () => {
     const fifth = across(SHOWN_12[5]);
     assert.equal(copy(page).given["text/plain"], ["— 12 of Nov. —\n" + across(SHOWN_12[2]), across(SHOWN_12[4]),
       fifth.slice(0, fifth.indexOf("Line") + 2)].join("\n\n"), "backwards, from the day line's start");
-    selection.setBaseAndExtent(days[0].firstChild, 2, blocks[1].firstElementChild, 2);
+    selection.setBaseAndExtent(days[0].firstChild, 2, blocks[1].firstElementChild.firstChild, "(Midship Ward".length);
     assert.equal(copy(page).given["text/plain"], "12 of Nov. —\n" + across(SHOWN_12[2]) + "\n\n(Midship Ward");
     page.close();
   });

@@ -3,8 +3,8 @@
 // clock is found again in the text that stands before the name.
 import { test } from "node:test";
 import assert from "node:assert/strict";
-import { BlockMarkup, BlockTail, BlockText, ClockInText, SpokenText, TailSpokenText, TextWithDay }
-  from "../../page/message_block.js";
+import { BlockMarkup, BlockTail, BlockText, ClockInText, DaySeparatorMarkup, SpokenText, TailSpokenText, TextWithDay,
+  VoyageMarkup } from "../../page/message_block.js";
 
 const NAMES = new Map([[11, ["D Deck, Reception"]], [7, ["Two", "lines"]]]);
 
@@ -62,4 +62,27 @@ test("no clock is found in text that is not a clock's place", () => {
   for (const text of ["(Ward, 10:00:43)", "(Ward 10:00:43) ", "(Ward, 1:00:43) ", ") ", "", "Ward, 10:00:43) x"]) {
     assert.equal(ClockInText(text), null, JSON.stringify(text));
   }
+});
+
+test("a block across days reads as its copied text, its marks exactly what matched, cut at the name's end", () => {
+  const cases = [
+    // [entry, name lines, text lines, terms, marked runs as shown]
+    [{ location: 11, action: false, color: null }, ["Matthew Lowe"], ["Keep him warm."], ["lowe: keep"],
+      ["Lowe", ": Keep"]],
+    [{ location: 11, action: true, color: "#1a2b3c" }, ["Ivan"], ["waves <b>&amp;</b>"], ["<b>", "reception"],
+      ["Reception", "<b>"]],
+    [{ location: 7, action: false, color: null }, ["A", "B"], ["one", "", "two"], ["lines", "two"],
+      ["Two", "lines", "two"]],
+    [{ location: 99, action: false, color: null }, ["X"], ["no match"], [], []],
+  ];
+  for (const [fields, name, text, terms, marked] of cases) {
+    const entry = { record: 3, day: 14, clock: "10:00:43", ...fields };
+    const markup = VoyageMarkup(entry, { name, text }, NAMES, terms);
+    const copied = BlockText(entry, SpokenText({ name, text }, entry.action), NAMES, true);
+    assert.equal(shownText(markup), copied + "\n", copied);
+    assert.deepEqual([...markup.matchAll(/<mark>(.*?)<\/mark>/g)].map((found) => shownText(found[1])), marked, copied);
+    assert.match(markup, /^<div class="chat_message" data-record="3"><div class="chat_message"/);
+    assert.match(markup, /<a class="chat_clock" href="#" title="Show in its conversation">14 Nov\. 10:00:43<\/a>/);
+  }
+  assert.equal(shownText(DaySeparatorMarkup(14)), "— 14 of Nov. —");
 });
