@@ -7,8 +7,10 @@
 // messages and nothing around them; a copy of that selection takes the whole
 // view, whatever the engine makes of its folded start. A copy of many
 // messages (the whole voyage takes the best part of a second) is made in
-// slices and given to the clipboard as a promise of its text, so that the
-// page goes on meanwhile.
+// slices, so that the page goes on meanwhile, and then handed to the shell's
+// clipboard command; without the shell, the engine's clipboard takes a
+// promise of the text. (The engine writes a text of megabytes in one task
+// of the page: the whole voyage held it for a tenth of a second and more.)
 /* global ShowMessage */
 import { ChatBar } from "./page_data.js";
 import { EntrySpokenText } from "./chat_log.js";
@@ -177,12 +179,18 @@ function CopyPressed(event) {
     const copy = SelectionCopy(window.getSelection());
     if (copy === null || event.clipboardData === null) return;
     event.preventDefault();
-    if (copy.view.last.entry - copy.view.first.entry < MOST_COPIED_AT_ONCE || !ClipboardTakesPromises()) {
+    const sliced = NativeClipboard() !== null || ClipboardTakesPromises();
+    if (copy.view.last.entry - copy.view.first.entry < MOST_COPIED_AT_ONCE || !sliced) {
         ViewTextSome(copy.view, Infinity);
         event.clipboardData.setData("text/plain", CopiedText(copy));
         return;
     }
     CopyInSlices(copy);
+}
+
+// The shell's clipboard commands, where the page has them.
+function NativeClipboard() {
+    return window.velmora !== undefined && window.velmora.clipboard !== undefined ? window.velmora.clipboard : null;
 }
 
 function ClipboardTakesPromises() {
@@ -197,8 +205,14 @@ function CopyInSlices(copy) {
     const text = new Promise(function (resolve, reject) {
         sliced_copy = { copy: copy, resolve: resolve, reject: reject };
     });
-    navigator.clipboard.write([new ClipboardItem({ "text/plain": text })]).catch(function (error) {
-        if (error.name !== "AbortError") ShowMessage("The messages could not be put on the clipboard.");
+    const native = NativeClipboard();
+    const written = native !== null ?
+        text.then(function (made) { return native.writeText(new TextEncoder().encode(made)); }) :
+        navigator.clipboard.write([new ClipboardItem({ "text/plain": text })]);
+    written.catch(function (error) {
+        if (error === null || typeof error !== "object" || error.name !== "AbortError") {
+            ShowMessage("The messages could not be put on the clipboard.");
+        }
     });
     QueueSlice();
 }

@@ -86,6 +86,7 @@ std::vector<GroupCommands> command_groups() {
         "start_dragging",
         "request_user_attention"}},
       {"opener", {"open_url", "reveal_item_in_dir"}, {"open_path"}},
+      {"clipboard", {"write_text"}, {}},
   };
 }
 
@@ -280,13 +281,14 @@ PermissionTables PermissionTables::resolve(std::vector<PermissionGroup> catalogu
 }
 
 PermissionTables PermissionTables::compiled_in() {
-  // The one capability: the core defaults and the link opener's defaults, for
-  // the main window's pages of our own origin, in any of its web views.
+  // The one capability: the core defaults, the link opener's and the
+  // clipboard's, for the main window's pages of our own origin, in any of its
+  // web views.
   const Capability main_capability{
       .windows = {"main"},
       .webviews = {},
       .local_origin_only = true,
-      .permissions = {"core:default", "opener:default"},
+      .permissions = {"core:default", "opener:default", "clipboard:default"},
   };
   return resolve(compiled_in_catalogue(), main_capability);
 }

@@ -102,6 +102,9 @@
         setIconAsTemplate: "set_icon_as_template", setMenuOnLeftClick: "set_menu_on_left_click",
     }));
 
+    // writeText(bytes): the text as UTF-8, in a Uint8Array.
+    define(api, "clipboard", groupSection("clipboard", { writeText: "write_text" }));
+
     // Not frozen: the link opener's script adds its section.
     define(window, "velmora", api);
 })();

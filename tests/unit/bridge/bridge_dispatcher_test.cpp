@@ -9,6 +9,7 @@
 
 #include "app/app_identity.h"
 #include "app/app_manifest.h"
+#include "commands/clipboard_commands.h"
 #include "commands/event_commands.h"
 #include "commands/greet_command.h"
 #include "http/page_origin.h"
@@ -55,6 +56,7 @@ struct Bridge {
   std::vector<std::string> log;
   std::vector<Invocation> opener_calls;
   std::vector<EventDelivery> deliveries;
+  std::vector<std::string> clipboard;
   EventRegistry events;
   BridgeDispatcher dispatcher{std::string(kKey), [this](std::string_view line) { log.emplace_back(line); }};
 
@@ -71,6 +73,8 @@ struct Bridge {
       respond(BridgeReply::success(json()));
       return true;
     });
+    dispatcher.add_group("clipboard",
+                         clipboard_commands([this](std::string_view text) { clipboard.emplace_back(text); }));
   }
 
   // The reply, or nothing when none came.
@@ -256,6 +260,35 @@ TEST(AppGroup, AnswersTheIdentityQueries) {
     EXPECT_EQ(std::get<json>(reply->body), value);
   }
   EXPECT_FALSE(manifest().identifier.empty());
+}
+
+TEST(ClipboardGroup, PutsRawUtf8TextOnTheClipboardAndRefusesAnythingElse) {
+  const std::string text = "(Ward, 10:00:43) Matthew Lowe: Письмо <b>\n\nnext";
+  struct Case {
+    const char* what;
+    Payload payload;
+    const char* page_url;
+    const char* refusal;  // null: the text is put
+  };
+  const std::vector<Case> cases = {
+      {"UTF-8 bytes", Bytes(text.begin(), text.end()), "velmora://localhost/", nullptr},
+      {"JSON", json{{"text", text}}, "velmora://localhost/", "write_text takes the text as raw bytes"},
+      {"not UTF-8", Bytes{'a', 0xff, 'b'}, "velmora://localhost/", "the text is not UTF-8"},
+      {"another origin", Bytes(text.begin(), text.end()), "https://example.com/", "not allowed"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Bridge bridge;
+    const auto reply = bridge.send(call("plugin:clipboard|write_text", c.payload, c.page_url));
+    ASSERT_TRUE(reply);
+    if (c.refusal == nullptr) {
+      EXPECT_TRUE(reply->ok) << failure_text(reply);
+      EXPECT_EQ(bridge.clipboard, std::vector<std::string>{text});
+    } else {
+      EXPECT_NE(failure_text(reply).find(c.refusal), std::string::npos) << failure_text(reply);
+      EXPECT_TRUE(bridge.clipboard.empty());
+    }
+  }
 }
 
 TEST(EventGroup, DeliversToListeningPagesOnly) {

@@ -39,7 +39,7 @@ std::pair<std::string, std::string> split_bridge_name(const std::string& name) {
   const auto split = split_group_command(name);
   if (!split) return {};
   std::string group(split->group);
-  if (group != "opener") group = "core:" + group;
+  if (group != "opener" && group != "clipboard") group = "core:" + group;
   return {group, std::string(split->name)};
 }
 
@@ -146,8 +146,8 @@ TEST(PermissionCheck, WebViewLabelIsNotRestricted) {
 
 TEST(ResolvedCapability, GroupCountsAndEntries) {
   const std::map<std::string, std::size_t> expected = {
-      {"app", 5},  {"event", 4},     {"image", 5}, {"menu", 22},   {"opener", 2},
-      {"path", 8}, {"resources", 1}, {"tray", 11}, {"webview", 4}, {"window", 26},
+      {"app", 5},  {"clipboard", 1}, {"event", 4},   {"image", 5},   {"menu", 22},  {"opener", 2},
+      {"path", 8}, {"resources", 1}, {"tray", 11},   {"webview", 4}, {"window", 26},
   };
   std::map<std::string, std::size_t> counted;
   std::set<std::string> names;
@@ -163,7 +163,7 @@ TEST(ResolvedCapability, GroupCountsAndEntries) {
     EXPECT_TRUE(entry.local_origin_only);
   }
   EXPECT_EQ(counted, expected);
-  EXPECT_EQ(tables().allowed().size(), 88u);
+  EXPECT_EQ(tables().allowed().size(), 89u);
 }
 
 TEST(ResolvedCapability, OpenerScopeAllowsWebAndMailLinksOnly) {
@@ -183,8 +183,8 @@ TEST(ResolvedCapability, OpenerScopeAllowsWebAndMailLinksOnly) {
 
 TEST(PermissionCatalogue, EveryGroupHasItsDefaultSetAndPairs) {
   const std::set<std::string> groups_expected = {
-      "core",           "core:app",  "core:event",   "core:image",  "core:menu", "core:path",
-      "core:resources", "core:tray", "core:webview", "core:window", "opener",
+      "clipboard", "core",      "core:app",     "core:event",  "core:image", "core:menu",
+      "core:path", "core:resources", "core:tray", "core:webview", "core:window", "opener",
   };
   std::set<std::string> groups;
   for (const auto& g : tables().catalogue()) {
