@@ -7,16 +7,17 @@
 // messages and nothing around them; a copy of that selection takes the whole
 // view, whatever the engine makes of its folded start. A copy of many
 // messages (the whole voyage takes the best part of a second) is made in
-// slices, so that the page goes on meanwhile, and then handed to the shell's
-// clipboard command; without the shell, the engine's clipboard takes a
-// promise of the text. (The engine writes a text of megabytes in one task
-// of the page: the whole voyage held it for a tenth of a second and more.)
+// slices, so that the page goes on meanwhile. The shell's clipboard command
+// then takes it as UTF-8, encoded in slices too; without the shell, the
+// engine's clipboard takes a promise of the text. (The engine writes a text
+// of megabytes in one task of the page: the whole voyage held it for a
+// tenth of a second and more.)
 /* global ShowMessage */
 import { ChatBar } from "./page_data.js";
 import { EntrySpokenText } from "./chat_log.js";
 import { BlockText, DaySeparatorText } from "./message_block.js";
 import { CurrentDraw, OpensDay } from "./panel.js";
-import { NewViewText, ViewTextOf, ViewTextSome } from "./copy_text.js";
+import { JoinedPieces, NewViewText, ViewTextPieces, ViewTextSome } from "./copy_text.js";
 import { QueueSlice, RegisterSliceJob } from "./slices.js";
 
 // A copy of more messages than this is made in slices.
@@ -141,10 +142,14 @@ function SelectionCopy(selection) {
     return { view: NewViewText(function (at) { return EntryText(draw, at); }, first, last), before: before, after: after };
 }
 
-// The text of a copy whose view part is made.
+// The text of a copy whose view part is made, as pieces.
+function CopiedPieces(copy) {
+    const outside = function (text) { return text === null ? [] : [text]; };
+    return JoinedPieces([outside(copy.before), ViewTextPieces(copy.view), outside(copy.after)]);
+}
+
 function CopiedText(copy) {
-    return [copy.before, ViewTextOf(copy.view), copy.after]
-        .filter(function (part) { return part !== null && part !== ""; }).join("\n\n");
+    return CopiedPieces(copy).join("");
 }
 
 // The text of a selection that touches the panel, made at once; null when
@@ -198,17 +203,16 @@ function ClipboardTakesPromises() {
         typeof navigator.clipboard.write === "function";
 }
 
-// The clipboard takes the copy's text when it is made; a newer copy
-// replaces one still being made.
+// The clipboard takes the copy when it is made; a newer copy replaces one
+// still being made.
 function CopyInSlices(copy) {
     if (sliced_copy !== null) sliced_copy.reject(new DOMException("A newer copy replaced it.", "AbortError"));
-    const text = new Promise(function (resolve, reject) {
-        sliced_copy = { copy: copy, resolve: resolve, reject: reject };
-    });
     const native = NativeClipboard();
-    const written = native !== null ?
-        text.then(function (made) { return native.writeText(new TextEncoder().encode(made)); }) :
-        navigator.clipboard.write([new ClipboardItem({ "text/plain": text })]);
+    const made = new Promise(function (resolve, reject) {
+        sliced_copy = { copy: copy, resolve: resolve, reject: reject, pieces: null, encoded: native === null ? null : [] };
+    });
+    const written = native !== null ? made.then(function (bytes) { return native.writeText(bytes); }) :
+        navigator.clipboard.write([new ClipboardItem({ "text/plain": made })]);
     written.catch(function (error) {
         if (error === null || typeof error !== "object" || error.name !== "AbortError") {
             ShowMessage("The messages could not be put on the clipboard.");
@@ -217,13 +221,35 @@ function CopyInSlices(copy) {
     QueueSlice();
 }
 
+// Makes the copy's text, then, for the shell, its bytes a piece at a time.
 function CopySome(deadline) {
     const job = sliced_copy;
     if (job === null) return false;
     if (ViewTextSome(job.copy.view, deadline)) return true;
+    if (job.encoded === null) {
+        sliced_copy = null;
+        job.resolve(CopiedText(job.copy));
+        return false;
+    }
+    if (job.pieces === null) job.pieces = CopiedPieces(job.copy);
+    const utf8 = new TextEncoder();
+    while (job.encoded.length < job.pieces.length) {
+        if (performance.now() >= deadline) return true;
+        job.encoded.push(utf8.encode(job.pieces[job.encoded.length]));
+    }
     sliced_copy = null;
-    job.resolve(CopiedText(job.copy));
+    job.resolve(JoinedBytes(job.encoded));
     return false;
+}
+
+function JoinedBytes(parts) {
+    const joined = new Uint8Array(parts.reduce(function (size, part) { return size + part.length; }, 0));
+    let at = 0;
+    for (const part of parts) {
+        joined.set(part, at);
+        at += part.length;
+    }
+    return joined;
 }
 
 // After a search and before the rest of a draw.

@@ -32,7 +32,26 @@ export function ViewTextSome(job, deadline) {
     return job.at <= job.last.entry;
 }
 
-// The text of a job that is done.
-export function ViewTextOf(job) {
-    return job.chunks.join("\n\n");
+// The text of a job that is done, as the pieces that make it, in order:
+// the whole voyage joined is ten million characters in one string, which a
+// reader that takes the pieces one at a time never needs.
+export function ViewTextPieces(job) {
+    const pieces = [];
+    for (let i = 0; i < job.chunks.length; i++) {
+        if (i > 0) pieces.push("\n\n");
+        pieces.push(job.chunks[i]);
+    }
+    return pieces;
+}
+
+// The pieces of `texts` (each an array of pieces, a text with no character
+// left out) joined by an empty line, as joining their texts with "\n\n".
+export function JoinedPieces(texts) {
+    const pieces = [];
+    for (const text of texts) {
+        if (!text.some(function (piece) { return piece !== ""; })) continue;
+        if (pieces.length > 0) pieces.push("\n\n");
+        pieces.push(...text);
+    }
+    return pieces;
 }

@@ -202,3 +202,36 @@ describe("copying a view across days", () => {
     page.close();
   });
 });
+
+describe("a copy of many messages", () => {
+  // A day of more messages than the page copies at once.
+  const MANY = Array.from({ length: 2100 }, (_, k) => [
+    [100 + k, { ...(k % 2 ? IVAN : EDITH), locationId: "162", message: `Line ${k} Письмо` }],
+    `(Midship Ward, ${String(10 + Math.floor((100 + k) / 3600)).padStart(2, "0")}:` +
+      `${String(Math.floor((100 + k) / 60) % 60).padStart(2, "0")}:${String((100 + k) % 60).padStart(2, "0")}) ` +
+      `${k % 2 ? "Ivan Petrov" : "Edith  Marlowe "}: Line ${k} Письмо`,
+  ]);
+
+  test("goes to the shell's clipboard command as UTF-8, made in slices; a newer copy replaces one being made", async () => {
+    const page = await openLoadedPage(MANY.map(([entry]) => entry), { sightings: true });
+    const written = [];
+    page.window.TextEncoder = TextEncoder;
+    page.window.velmora = { clipboard: { writeText: (bytes) => { written.push(bytes); return Promise.resolve(null); } } };
+    const scroller = page.evaluate("chat_bar").getScrollElement();
+    scroller.focus();
+    assert.equal(selectAll(page, scroller), true);
+    const first = copy(page);
+    const second = copy(page);
+    for (const made of [first, second]) {
+      assert.equal(made.prevented, true);
+      assert.deepEqual(made.given, {}, "nothing is given to the copy event itself");
+    }
+    await page.settled();
+    assert.equal(written.length, 1, "the copy that the second replaced is never written");
+    assert.equal(Object.prototype.toString.call(written[0]), "[object Uint8Array]");
+    assert.equal(new TextDecoder("utf-8", { fatal: true }).decode(new Uint8Array(written[0])),
+      MANY.map(([, shown]) => shown).join("\n\n"));
+    assert.deepEqual(page.errors, []);
+    page.close();
+  });
+});

@@ -2,13 +2,13 @@
 // without a page.
 import { test } from "node:test";
 import assert from "node:assert/strict";
-import { NewViewText, ViewTextOf, ViewTextSome } from "../../page/copy_text.js";
+import { JoinedPieces, NewViewText, ViewTextPieces, ViewTextSome } from "../../page/copy_text.js";
 
 function Text(texts, first, last, deadline) {
   const job = NewViewText((at) => texts[at], first, last);
   let slices = 1;
   while (ViewTextSome(job, deadline)) slices++;
-  return { text: ViewTextOf(job), slices };
+  return { text: ViewTextPieces(job).join(""), slices };
 }
 
 test("a stretch reads the same made at once or in slices, its empty ends dropped", () => {
@@ -31,4 +31,19 @@ test("a stretch reads the same made at once or in slices, its empty ends dropped
     assert.equal(atOnce.slices, 1);
   }
   assert.ok(Text(texts, { entry: 0, offset: 0 }, { entry: 299, offset: null }, -Infinity).slices > 1);
+});
+
+test("texts given as pieces join as their texts join with an empty line, empty ones left out", () => {
+  const cases = [
+    // [texts as pieces, joined]
+    [[["before"], ["a", "\n\n", "b"], ["after"]], "before\n\na\n\nb\n\nafter"],
+    [[[], ["a", "\n\n", "b"], []], "a\n\nb"],
+    [[[""], [], ["after"]], "after"],
+    [[["before"], [""], []], "before"],
+    [[[], [], []], ""],
+  ];
+  for (const [texts, joined] of cases) {
+    assert.equal(JoinedPieces(texts).join(""), joined, JSON.stringify(texts));
+    assert.equal(JoinedPieces(texts).join(""), texts.map((text) => text.join("")).filter((t) => t !== "").join("\n\n"));
+  }
 });
