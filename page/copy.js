@@ -19,6 +19,7 @@ import { BlockText, DaySeparatorText } from "./message_block.js";
 import { CurrentDraw, OpensDay } from "./panel.js";
 import { JoinedPieces, NewViewText, ViewTextPieces, ViewTextSome } from "./copy_text.js";
 import { QueueSlice, RegisterSliceJob } from "./slices.js";
+import { EncodeSome, NewPartsEncoding } from "./utf8_parts.js";
 
 // A copy of more messages than this is made in slices.
 const MOST_COPIED_AT_ONCE = 2000;
@@ -209,9 +210,9 @@ function CopyInSlices(copy) {
     if (sliced_copy !== null) sliced_copy.reject(new DOMException("A newer copy replaced it.", "AbortError"));
     const native = NativeClipboard();
     const made = new Promise(function (resolve, reject) {
-        sliced_copy = { copy: copy, resolve: resolve, reject: reject, pieces: null, encoded: native === null ? null : [] };
+        sliced_copy = { copy: copy, resolve: resolve, reject: reject, to_shell: native !== null, encoding: null };
     });
-    const written = native !== null ? made.then(function (bytes) { return native.writeText(bytes); }) :
+    const written = native !== null ? made.then(function (parts) { return SendToClipboard(native, parts); }) :
         navigator.clipboard.write([new ClipboardItem({ "text/plain": made })]);
     written.catch(function (error) {
         if (error === null || typeof error !== "object" || error.name !== "AbortError") {
@@ -221,35 +222,39 @@ function CopyInSlices(copy) {
     QueueSlice();
 }
 
-// Makes the copy's text, then, for the shell, its bytes a piece at a time.
+// Makes the copy's text, then, for the shell, its bytes a little at a time.
 function CopySome(deadline) {
     const job = sliced_copy;
     if (job === null) return false;
     if (ViewTextSome(job.copy.view, deadline)) return true;
-    if (job.encoded === null) {
+    if (!job.to_shell) {
         sliced_copy = null;
         job.resolve(CopiedText(job.copy));
         return false;
     }
-    if (job.pieces === null) job.pieces = CopiedPieces(job.copy);
-    const utf8 = new TextEncoder();
-    while (job.encoded.length < job.pieces.length) {
-        if (performance.now() >= deadline) return true;
-        job.encoded.push(utf8.encode(job.pieces[job.encoded.length]));
-    }
+    if (job.encoding === null) job.encoding = NewPartsEncoding(CopiedPieces(job.copy), PART_BYTES);
+    if (EncodeSome(job.encoding, deadline)) return true;
     sliced_copy = null;
-    job.resolve(JoinedBytes(job.encoded));
+    job.resolve(job.encoding.parts);
     return false;
 }
 
-function JoinedBytes(parts) {
-    const joined = new Uint8Array(parts.reduce(function (size, part) { return size + part.length; }, 0));
-    let at = 0;
-    for (const part of parts) {
-        joined.set(part, at);
-        at += part.length;
-    }
-    return joined;
+// The shell takes a long text in parts of this many bytes at most: a call
+// with a megabyte held the page for 10 to 30 ms.
+const PART_BYTES = 1 << 19;
+
+// Copies reach the shell one after the other, and the parts of one in
+// order, each call once the one before has been answered.
+let clipboard_sent = Promise.resolve();
+
+function SendToClipboard(native, parts) {
+    const sent = clipboard_sent.then(function () {
+        let step = Promise.resolve();
+        for (let k = 0; k < parts.length - 1; k++) step = step.then(function () { return native.appendText(parts[k]); });
+        return step.then(function () { return native.writeText(parts[parts.length - 1]); });
+    });
+    clipboard_sent = sent.catch(function () { return null; });
+    return sent;
 }
 
 // After a search and before the rest of a draw.

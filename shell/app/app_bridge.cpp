@@ -4,26 +4,34 @@
 #include <vector>
 
 #include "app/app_identity.h"
-#include "commands/clipboard_commands.h"
 #include "commands/event_commands.h"
 #include "commands/greet_command.h"
 #include "commands/opener_commands.h"
 
 namespace velmora {
 
-AppBridge::AppBridge(std::string bridge_key) : bridge_(std::move(bridge_key)) {
+namespace {
+
+void put_on_clipboard(std::string_view text) {
+  gtk_clipboard_set_text(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD), text.data(), static_cast<int>(text.size()));
+}
+
+}  // namespace
+
+AppBridge::AppBridge(std::string bridge_key) : clipboard_(put_on_clipboard), bridge_(std::move(bridge_key)) {
   BridgeDispatcher& dispatcher = bridge_.dispatcher();
   dispatcher.set_application_handler(application_commands());
   dispatcher.add_group("opener", opener_commands());
-  dispatcher.add_group("clipboard", clipboard_commands([](std::string_view text) {
-    gtk_clipboard_set_text(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD), text.data(), static_cast<int>(text.size()));
-  }));
+  dispatcher.add_group("clipboard", clipboard_.handler());
   dispatcher.add_group("event", event_commands(events_, [this](const std::vector<EventDelivery>& deliveries) {
                          for (const auto& delivery : deliveries)
                            bridge_.run_script(delivery.webview_label, delivery.script);
                        }));
   // A page that goes away takes its event listeners with it.
-  bridge_.on_page_gone([this](std::string_view webview_label) { events_.forget_webview(webview_label); });
+  bridge_.on_page_gone([this](std::string_view webview_label) {
+    events_.forget_webview(webview_label);
+    clipboard_.forget_webview(webview_label);
+  });
 }
 
 void AppBridge::set_context(const AppContext* context) {

@@ -8,13 +8,14 @@
 
 #include "app/app_context.h"
 #include "bridge/page_bridge.h"
+#include "commands/clipboard_commands.h"
 #include "commands/event_registry.h"
 
 namespace velmora {
 
 class AppBridge {
  public:
-  // greet and the `opener` and `event` groups answer from the start.
+  // greet and the `opener`, `event` and `clipboard` groups answer from the start.
   explicit AppBridge(std::string bridge_key);
 
   // Gives the permission tables, the `app` group and the page API scripts;
@@ -29,6 +30,7 @@ class AppBridge {
   // Before the bridge: it tells the listeners of pages that go away until
   // its own end.
   EventRegistry events_;
+  ClipboardCommands clipboard_;
   PageBridge bridge_;
 };
 

@@ -86,7 +86,7 @@ std::vector<GroupCommands> command_groups() {
         "start_dragging",
         "request_user_attention"}},
       {"opener", {"open_url", "reveal_item_in_dir"}, {"open_path"}},
-      {"clipboard", {"write_text"}, {}},
+      {"clipboard", {"append_text", "write_text"}, {}},
   };
 }
 

@@ -204,19 +204,36 @@ describe("copying a view across days", () => {
 });
 
 describe("a copy of many messages", () => {
-  // A day of more messages than the page copies at once.
+  // A day of more messages than the page copies at once, more than a
+  // megabyte of text, which the shell takes in parts.
+  const WORDS = "Письмо ".repeat(40).trim();
   const MANY = Array.from({ length: 2100 }, (_, k) => [
-    [100 + k, { ...(k % 2 ? IVAN : EDITH), locationId: "162", message: `Line ${k} Письмо` }],
+    [100 + k, { ...(k % 2 ? IVAN : EDITH), locationId: "162", message: `Line ${k} ${WORDS}` }],
     `(Midship Ward, ${String(10 + Math.floor((100 + k) / 3600)).padStart(2, "0")}:` +
       `${String(Math.floor((100 + k) / 60) % 60).padStart(2, "0")}:${String((100 + k) % 60).padStart(2, "0")}) ` +
-      `${k % 2 ? "Ivan Petrov" : "Edith  Marlowe "}: Line ${k} Письмо`,
+      `${k % 2 ? "Ivan Petrov" : "Edith  Marlowe "}: Line ${k} ${WORDS}`,
   ]);
 
   test("goes to the shell's clipboard command as UTF-8, made in slices; a newer copy replaces one being made", async () => {
     const page = await openLoadedPage(MANY.map(([entry]) => entry), { sightings: true });
     const written = [];
     page.window.TextEncoder = TextEncoder;
-    page.window.velmora = { clipboard: { writeText: (bytes) => { written.push(bytes); return Promise.resolve(null); } } };
+    // The shell's commands as the page calls them: parts kept, then written.
+    let kept = [];
+    let appended = 0;
+    const answered = () => new Promise((resolve) => setTimeout(() => resolve(null), 1));
+    page.window.velmora = { clipboard: {
+      appendText: (bytes) => {
+        appended++;
+        kept.push(new Uint8Array(bytes));
+        return answered();
+      },
+      writeText: (bytes) => {
+        written.push(Buffer.concat([...kept, new Uint8Array(bytes)]));
+        kept = [];
+        return answered();
+      },
+    } };
     const scroller = page.evaluate("chat_bar").getScrollElement();
     scroller.focus();
     assert.equal(selectAll(page, scroller), true);
@@ -227,10 +244,10 @@ describe("a copy of many messages", () => {
       assert.deepEqual(made.given, {}, "nothing is given to the copy event itself");
     }
     await page.settled();
+    for (let turn = 0; written.length === 0 && turn < 1000; turn++) await new Promise((resolve) => setTimeout(resolve, 1));
     assert.equal(written.length, 1, "the copy that the second replaced is never written");
-    assert.equal(Object.prototype.toString.call(written[0]), "[object Uint8Array]");
-    assert.equal(new TextDecoder("utf-8", { fatal: true }).decode(new Uint8Array(written[0])),
-      MANY.map(([, shown]) => shown).join("\n\n"));
+    assert.ok(appended > 0, "sent in parts");
+    assert.equal(new TextDecoder("utf-8", { fatal: true }).decode(written[0]), MANY.map(([, shown]) => shown).join("\n\n"));
     assert.deepEqual(page.errors, []);
     page.close();
   });

@@ -102,8 +102,9 @@
         setIconAsTemplate: "set_icon_as_template", setMenuOnLeftClick: "set_menu_on_left_click",
     }));
 
-    // writeText(bytes): the text as UTF-8, in a Uint8Array.
-    define(api, "clipboard", groupSection("clipboard", { writeText: "write_text" }));
+    // Texts as UTF-8 in a Uint8Array: appendText(bytes) keeps a part,
+    // writeText(bytes) puts the parts kept and its own on the clipboard.
+    define(api, "clipboard", groupSection("clipboard", { appendText: "append_text", writeText: "write_text" }));
 
     // Not frozen: the link opener's script adds its section.
     define(window, "velmora", api);

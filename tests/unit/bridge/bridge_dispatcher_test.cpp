@@ -57,6 +57,7 @@ struct Bridge {
   std::vector<Invocation> opener_calls;
   std::vector<EventDelivery> deliveries;
   std::vector<std::string> clipboard;
+  ClipboardCommands clipboard_commands{[this](std::string_view text) { clipboard.emplace_back(text); }};
   EventRegistry events;
   BridgeDispatcher dispatcher{std::string(kKey), [this](std::string_view line) { log.emplace_back(line); }};
 
@@ -73,8 +74,7 @@ struct Bridge {
       respond(BridgeReply::success(json()));
       return true;
     });
-    dispatcher.add_group("clipboard",
-                         clipboard_commands([this](std::string_view text) { clipboard.emplace_back(text); }));
+    dispatcher.add_group("clipboard", clipboard_commands.handler());
   }
 
   // The reply, or nothing when none came.
@@ -262,24 +262,40 @@ TEST(AppGroup, AnswersTheIdentityQueries) {
   EXPECT_FALSE(manifest().identifier.empty());
 }
 
-TEST(ClipboardGroup, PutsRawUtf8TextOnTheClipboardAndRefusesAnythingElse) {
+Bytes bytes_of(std::string_view text) { return Bytes(text.begin(), text.end()); }
+
+TEST(ClipboardGroup, PutsRawUtf8TextOnTheClipboardWholeOrInPartsAndRefusesAnythingElse) {
   const std::string text = "(Ward, 10:00:43) Matthew Lowe: Письмо <b>\n\nnext";
+  const std::string_view page = "velmora://localhost/";
+  const auto cut = text.find("Письмо") + 1;  // inside the first letter's two bytes
   struct Case {
     const char* what;
-    Payload payload;
-    const char* page_url;
+    std::vector<std::pair<std::string, Payload>> calls;  // command, payload; the last one's reply is judged
+    std::string_view page_url;
     const char* refusal;  // null: the text is put
   };
   const std::vector<Case> cases = {
-      {"UTF-8 bytes", Bytes(text.begin(), text.end()), "velmora://localhost/", nullptr},
-      {"JSON", json{{"text", text}}, "velmora://localhost/", "write_text takes the text as raw bytes"},
-      {"not UTF-8", Bytes{'a', 0xff, 'b'}, "velmora://localhost/", "the text is not UTF-8"},
-      {"another origin", Bytes(text.begin(), text.end()), "https://example.com/", "not allowed"},
+      {"whole", {{"write_text", bytes_of(text)}}, page, nullptr},
+      {"in parts, one cutting a letter",
+       {{"append_text", bytes_of(text.substr(0, cut))},
+        {"append_text", bytes_of(text.substr(cut, 3))},
+        {"write_text", bytes_of(text.substr(cut + 3))}},
+       page,
+       nullptr},
+      {"JSON", {{"write_text", json{{"text", text}}}}, page, "write_text takes the text as raw bytes"},
+      {"not UTF-8", {{"append_text", Bytes{'a', 0xff}}, {"write_text", Bytes{'b'}}}, page, "the text is not UTF-8"},
+      {"another origin", {{"write_text", bytes_of(text)}}, "https://example.com/", "not allowed"},
+      {"too long",
+       {{"append_text", Bytes(kMostClipboardText, 'a')}, {"append_text", Bytes{'a'}}},
+       page,
+       "the text is too long for the clipboard"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     Bridge bridge;
-    const auto reply = bridge.send(call("plugin:clipboard|write_text", c.payload, c.page_url));
+    std::optional<BridgeReply> reply;
+    for (const auto& [command, payload] : c.calls)
+      reply = bridge.send(call("plugin:clipboard|" + command, payload, std::string(c.page_url)));
     ASSERT_TRUE(reply);
     if (c.refusal == nullptr) {
       EXPECT_TRUE(reply->ok) << failure_text(reply);
@@ -289,6 +305,15 @@ TEST(ClipboardGroup, PutsRawUtf8TextOnTheClipboardAndRefusesAnythingElse) {
       EXPECT_TRUE(bridge.clipboard.empty());
     }
   }
+}
+
+TEST(ClipboardGroup, APageThatGoesTakesItsKeptPartsWithIt) {
+  Bridge bridge;
+  ASSERT_TRUE(bridge.send(call("plugin:clipboard|append_text", bytes_of("stale "))));
+  bridge.clipboard_commands.forget_webview("main");
+  const auto reply = bridge.send(call("plugin:clipboard|write_text", bytes_of("fresh")));
+  ASSERT_TRUE(reply && reply->ok) << failure_text(reply);
+  EXPECT_EQ(bridge.clipboard, std::vector<std::string>{"fresh"});
 }
 
 TEST(EventGroup, DeliversToListeningPagesOnly) {

@@ -146,7 +146,7 @@ TEST(PermissionCheck, WebViewLabelIsNotRestricted) {
 
 TEST(ResolvedCapability, GroupCountsAndEntries) {
   const std::map<std::string, std::size_t> expected = {
-      {"app", 5},  {"clipboard", 1}, {"event", 4},   {"image", 5},   {"menu", 22},  {"opener", 2},
+      {"app", 5},  {"clipboard", 2}, {"event", 4},   {"image", 5},   {"menu", 22},  {"opener", 2},
       {"path", 8}, {"resources", 1}, {"tray", 11},   {"webview", 4}, {"window", 26},
   };
   std::map<std::string, std::size_t> counted;
@@ -163,7 +163,7 @@ TEST(ResolvedCapability, GroupCountsAndEntries) {
     EXPECT_TRUE(entry.local_origin_only);
   }
   EXPECT_EQ(counted, expected);
-  EXPECT_EQ(tables().allowed().size(), 89u);
+  EXPECT_EQ(tables().allowed().size(), 90u);
 }
 
 TEST(ResolvedCapability, OpenerScopeAllowsWebAndMailLinksOnly) {
