@@ -45,8 +45,12 @@ Status cairo_fault(cairo_status_t status, const std::string& target) {
 
 Status keep_numbered_pdf(const KeptFile& printed, const std::atomic<bool>& cancelled) {
   g_autoptr(GError) error = nullptr;
-  g_autofree char* uri = g_filename_to_uri(printed.temporary_path().c_str(), nullptr, &error);
-  ObjectPtr<PopplerDocument> document(uri == nullptr ? nullptr : poppler_document_new_from_file(uri, nullptr, &error));
+  // Mapped whole: from the file, poppler's many small reads are a system call
+  // each, a sixth of the time on day 21.
+  g_autoptr(GMappedFile) mapped = g_mapped_file_new(printed.temporary_path().c_str(), FALSE, &error);
+  g_autoptr(GBytes) bytes = mapped == nullptr ? nullptr : g_mapped_file_get_bytes(mapped);
+  ObjectPtr<PopplerDocument> document(bytes == nullptr ? nullptr
+                                                       : poppler_document_new_from_bytes(bytes, nullptr, &error));
   if (document == nullptr) return Fault{std::string("the printed PDF cannot be read: ") + error->message};
   auto numbered = KeptFile::open(printed.target());
   if (!numbered) return numbered.fault();
