@@ -376,7 +376,18 @@ TEST_F(KeepTheView, CtrlSAndCtrlPKeepTheViewThroughTheirDialogs) {
   ASSERT_TRUE(harness_.wait_until([&] { return fs::exists(text) && !keep_running(harness_.view()); }, 60s));
   EXPECT_TRUE(read_file(text) == text_of(view)) << read_file(text).substr(0, 300);
 
+  // The print dialog cancelled: nothing else happens.
   const json before = screen();
+  xdotool(harness_, {"key", "--clearmodifiers", "ctrl+p"});
+  GtkWidget* dialog = nullptr;
+  ASSERT_TRUE(
+      harness_.wait_until([&] { return (dialog = shown_toplevel(GTK_TYPE_PRINT_UNIX_DIALOG)) != nullptr; }, 30s));
+  press(dialog, GTK_RESPONSE_CANCEL);
+  harness_.pump(1s);
+  EXPECT_EQ(shown_toplevel(GTK_TYPE_PRINT_UNIX_DIALOG), nullptr);
+  EXPECT_EQ(shown_bar(), nullptr);
+  EXPECT_EQ(screen(), before);
+
   const fs::path pdf = folder_ / "printed.pdf";
   print_through_dialog(pdf);
   ASSERT_TRUE(harness_.wait_until([&] { return fs::exists(pdf) && !keep_running(harness_.view()); }, 90s));
