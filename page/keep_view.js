@@ -21,6 +21,7 @@ import { view } from "./view.js";
 const STRIDE = 64;
 let keep_job = null;
 let kept_content = "";      // the last content made, until it is taken part by part
+let cancels = 0;            // CancelKeep's calls, which also end a keep still waiting to start
 
 // The name that a list's chosen option shows, "" when it narrows nothing.
 function ListName(list, value) {
@@ -124,18 +125,22 @@ function Until(condition) {
 // "view=15&player=176"; "" keeps the view shown), once the log is indexed
 // and any search has drawn its results. A bad address fails with its fault.
 export async function KeepAddressedView(form, address) {
+    const cancels_at_call = cancels;
     await Until(LogIndexed);
+    if (cancels !== cancels_at_call) throw new Error("cancelled");
     if (address !== "") {
         const addressed = AddressedView(address);
         if (addressed.fault !== undefined) throw new Error(addressed.fault);
         RestoreView(addressed.view);
     }
     await Until(function () { return !Searching() && CurrentDraw() !== null; });
+    if (cancels !== cancels_at_call) throw new Error("cancelled");
     return KeepView(form);
 }
 
 // Ends a keep under way (its promise fails) and the printed copy.
 export function CancelKeep() {
+    cancels++;
     const job = keep_job;
     keep_job = null;
     if (job !== null) job.reject(new Error("cancelled"));

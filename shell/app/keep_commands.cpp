@@ -6,6 +6,7 @@
 
 #include "app/keep_bar.h"
 #include "app/kept_form.h"
+#include "app/print_dialog.h"
 #include "app/view_keeper.h"
 #include "base/gobject_ref.h"
 
@@ -27,6 +28,7 @@ constexpr std::array kFilters = {
 };
 
 constexpr const char* kFormKey = "velmora-kept-form";
+constexpr const char* kTitleKey = "velmora-kept-title";
 
 GtkWindow* window_of(WebKitWebView* view) {
   GtkWidget* top = gtk_widget_get_toplevel(GTK_WIDGET(view));
@@ -72,16 +74,28 @@ void save_view_to(WebKitWebView* view, const std::string& title, const std::stri
 
 namespace {
 
+void on_file_chosen(GtkNativeDialog* chooser, int response, gpointer data) {
+  // Owns the view's reference that choose_file gave; the chooser's own goes with it.
+  ObjectPtr<WebKitWebView> view(static_cast<WebKitWebView*>(data));
+  ObjectPtr<GtkNativeDialog> owned(chooser);
+  g_autofree char* title = static_cast<char*>(g_object_steal_data(G_OBJECT(chooser), kTitleKey));
+  if (response != GTK_RESPONSE_ACCEPT) return;
+  const auto [file, form] = chosen_file(GTK_FILE_CHOOSER(chooser));
+  if (!file.empty()) save_view_to(view.get(), title, file, form);
+}
+
+// Returns at once: the window goes on drawing while the chooser is open.
 void choose_file(WebKitWebView* view, const std::string& title, const std::string& name) {
-  g_autoptr(GtkFileChooserNative) chooser =
+  GtkFileChooserNative* chooser =
       gtk_file_chooser_native_new("Save view as", window_of(view), GTK_FILE_CHOOSER_ACTION_SAVE, "_Save", "_Cancel");
   auto* files = GTK_FILE_CHOOSER(chooser);
   gtk_file_chooser_set_do_overwrite_confirmation(files, TRUE);
   add_filters(files);
   gtk_file_chooser_set_current_name(files, (name + std::string(kept_extension(kFilters.front().form))).c_str());
-  if (gtk_native_dialog_run(GTK_NATIVE_DIALOG(chooser)) != GTK_RESPONSE_ACCEPT) return;
-  const auto [file, form] = chosen_file(files);
-  if (!file.empty()) save_view_to(view, title, file, form);
+  gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(chooser), TRUE);
+  g_object_set_data(G_OBJECT(chooser), kTitleKey, g_strdup(title.c_str()));
+  g_signal_connect(chooser, "response", G_CALLBACK(on_file_chosen), g_object_ref(view));
+  gtk_native_dialog_show(GTK_NATIVE_DIALOG(chooser));
 }
 
 }  // namespace
@@ -99,10 +113,25 @@ void print_view(WebKitWebView* view) {
   GtkWindow* window = window_of(view);
   if (window == nullptr) return;
   auto shared_view = share_object(view);
-  show_keep_progress(view, "Preparing the view for printing…", nullptr);
-  print_view_with_dialog(view, window, [shared_view](const Status& status) {
-    if (status) hide_keep_bar(shared_view.get());
-    else show_keep_fault(shared_view.get(), "The view was not printed: " + status.fault().message);
+  choose_print(window, [shared_view](GtkPrintSettings* settings, GtkPageSetup* page_setup) {
+    WebKitWebView* view = shared_view.get();
+    if (keep_running(view)) return;
+    auto handle = std::make_shared<std::shared_ptr<KeepHandle>>();
+    auto cancel = [handle] {
+      if (*handle) (*handle)->cancel();
+    };
+    auto ended = [shared_view](const Status& status) {
+      if (status || status.fault().message == kCancelledFault) hide_keep_bar(shared_view.get());
+      else show_keep_fault(shared_view.get(), "The view was not printed: " + status.fault().message);
+    };
+    show_keep_progress(view, "Preparing the view for printing…", cancel);
+    *handle = print_view_as_chosen(
+        view, settings, page_setup,
+        [shared_view, handle, cancel] {
+          // The engine's print goes on to its end even when cancelled.
+          if (!(*handle)->cancelled()) show_keep_progress(shared_view.get(), "Printing the view…", cancel);
+        },
+        std::move(ended));
   });
 }
 

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "app/kept_file.h"
+#include "app/page_numbers.h"
 #include "base/worker_task.h"
 
 namespace velmora {
@@ -122,7 +123,7 @@ void end_print(WebKitWebView* view) {
 struct PrintRun {
   ObjectPtr<WebKitWebView> view;
   ObjectPtr<WebKitPrintOperation> operation;
-  std::optional<KeptFile> file;  // a print to PDF without a dialog
+  std::optional<KeptFile> file;  // the PDF that the engine writes, to number
   std::shared_ptr<KeepHandle> handle;
   Done done;
   std::optional<Fault> failed;
@@ -138,36 +139,64 @@ void on_print_finished(WebKitPrintOperation* operation, gpointer data) {
   g_signal_handlers_disconnect_by_data(operation, data);
   end_print(run->view.get());
   if (run->failed) return run->done(*run->failed);
-  if (run->handle && run->handle->cancelled()) return run->done(Fault{kCancelledFault});
-  if (run->file) return run->done(run->file->commit());
-  run->done({});
+  if (run->handle->cancelled()) return run->done(Fault{kCancelledFault});
+  if (!run->file) return run->done({});
+  auto printed = std::make_shared<KeptFile>(std::move(*run->file));
+  auto status = std::make_shared<Status>();
+  run_on_worker([printed, handle = run->handle, status] { *status = keep_numbered_pdf(*printed, handle->flag()); },
+                [printed, status, done = std::move(run->done)] { done(*status); });
 }
 
-PrintRun* start_print_run(std::unique_ptr<PrintRun> run) {
-  run->operation.reset(webkit_print_operation_new(run->view.get()));
-  PrintRun* started = run.release();
-  g_signal_connect(started->operation.get(), "failed", G_CALLBACK(on_print_failed), started);
-  g_signal_connect(started->operation.get(), "finished", G_CALLBACK(on_print_finished), started);
-  return started;
+// The engine prints the page's printed copy as `settings` and `page_setup` (if
+// any) say, into `file` if there is one.
+void start_print(WebKitWebView* view, GtkPrintSettings* settings, GtkPageSetup* page_setup,
+                 std::optional<KeptFile> file, std::shared_ptr<KeepHandle> handle, Done done) {
+  auto* run = new PrintRun{ObjectPtr<WebKitWebView>(WEBKIT_WEB_VIEW(g_object_ref(view))),
+                           ObjectPtr<WebKitPrintOperation>(webkit_print_operation_new(view)),
+                           std::move(file),
+                           std::move(handle),
+                           std::move(done),
+                           {}};
+  WebKitPrintOperation* operation = run->operation.get();
+  g_signal_connect(operation, "failed", G_CALLBACK(on_print_failed), run);
+  g_signal_connect(operation, "finished", G_CALLBACK(on_print_finished), run);
+  webkit_print_operation_set_print_settings(operation, settings);
+  if (page_setup != nullptr) webkit_print_operation_set_page_setup(operation, page_setup);
+  webkit_print_operation_print(operation);
 }
 
 // The toolkit's file printer by the name it gives itself, in the user's language.
 const char* file_printer_name() { return g_dgettext("gtk30", "Print to File"); }
 
-void print_to_file(WebKitWebView* view, KeptFile file, std::shared_ptr<KeepHandle> handle, Done done) {
-  g_autofree char* uri = g_filename_to_uri(file.temporary_path().c_str(), nullptr, nullptr);
-  g_autoptr(GtkPrintSettings) settings = gtk_print_settings_new();
+// Settings that print to the PDF `path` through the file printer.
+void print_to_pdf(GtkPrintSettings* settings, const std::string& path) {
+  g_autofree char* uri = g_filename_to_uri(path.c_str(), nullptr, nullptr);
   gtk_print_settings_set_printer(settings, file_printer_name());
   gtk_print_settings_set(settings, GTK_PRINT_SETTINGS_OUTPUT_FILE_FORMAT, "pdf");
   gtk_print_settings_set(settings, GTK_PRINT_SETTINGS_OUTPUT_URI, uri);
-  auto run = std::make_unique<PrintRun>();
-  run->view.reset(WEBKIT_WEB_VIEW(g_object_ref(view)));
-  run->file.emplace(std::move(file));
-  run->handle = std::move(handle);
-  run->done = std::move(done);
-  PrintRun* started = start_print_run(std::move(run));
-  webkit_print_operation_set_print_settings(started->operation.get(), settings);
-  webkit_print_operation_print(started->operation.get());
+}
+
+void print_to_file(WebKitWebView* view, KeptFile file, std::shared_ptr<KeepHandle> handle, Done done) {
+  g_autoptr(GtkPrintSettings) settings = gtk_print_settings_new();
+  print_to_pdf(settings, file.temporary_path());
+  start_print(view, settings, nullptr, std::move(file), std::move(handle), std::move(done));
+}
+
+// The local file that the dialog's choice prints to as one PDF page per
+// sheet, every page once and in order, which can be numbered; else "".
+std::string numbered_pdf_target(GtkPrintSettings* settings) {
+  const char* printer = gtk_print_settings_get_printer(settings);
+  const char* format = gtk_print_settings_get(settings, GTK_PRINT_SETTINGS_OUTPUT_FILE_FORMAT);
+  const char* uri = gtk_print_settings_get(settings, GTK_PRINT_SETTINGS_OUTPUT_URI);
+  if (printer == nullptr || g_strcmp0(printer, file_printer_name()) != 0 || uri == nullptr) return {};
+  if (format != nullptr && g_strcmp0(format, "pdf") != 0) return {};
+  const bool whole = gtk_print_settings_get_print_pages(settings) == GTK_PRINT_PAGES_ALL &&
+                     gtk_print_settings_get_page_set(settings) == GTK_PAGE_SET_ALL &&
+                     gtk_print_settings_get_number_up(settings) == 1 && !gtk_print_settings_get_reverse(settings) &&
+                     gtk_print_settings_get_n_copies(settings) == 1;
+  if (!whole) return {};
+  g_autofree char* path = g_filename_from_uri(uri, nullptr, nullptr);
+  return path == nullptr ? "" : path;
 }
 
 void keep_page_text(const std::string& target, PageKeep kept, const std::shared_ptr<KeepHandle>& handle, Done done) {
@@ -182,16 +211,33 @@ void keep_page_text(const std::string& target, PageKeep kept, const std::shared_
 void KeepHandle::cancel() {
   cancelled_ = true;
   g_cancellable_cancel(cancellable_.get());
+  if (auto stop = std::exchange(stop_, nullptr)) stop();
 }
+
+namespace {
+
+// Asks the page for the view as `form`; a cancel meanwhile stops the page's
+// build at once. The printed copy leaves the page unless it is to print.
+void ask_page_for(WebKitWebView* view, KeptForm form, const std::string& address,
+                  const std::shared_ptr<KeepHandle>& handle, PageDone done) {
+  auto shared_view = share_object(view);
+  handle->set_stop([shared_view] { end_print(shared_view.get()); });
+  ask_page(view, page_form(form), address, handle->cancellable(),
+           [shared_view, form, handle, done = std::move(done)](Result<PageKeep> kept) {
+             handle->set_stop(nullptr);
+             if (form == KeptForm::pdf && (handle->cancelled() || !kept)) end_print(shared_view.get());
+             if (handle->cancelled()) return done(Fault{kCancelledFault});
+             done(std::move(kept));
+           });
+}
+
+}  // namespace
 
 std::shared_ptr<KeepHandle> keep_view(WebKitWebView* view, KeepRequest request, Done done) {
   auto handle = std::make_shared<KeepHandle>();
   const KeptForm form = request.form;
-  ObjectPtr<WebKitWebView> kept_view(WEBKIT_WEB_VIEW(g_object_ref(view)));
   auto answered = [handle, target = std::move(request.target), form, done = std::move(done),
-                   shared_view = std::shared_ptr<WebKitWebView>(std::move(kept_view))](Result<PageKeep> kept) {
-    if (form == KeptForm::pdf && (handle->cancelled() || !kept)) end_print(shared_view.get());
-    if (handle->cancelled()) return done(Fault{kCancelledFault});
+                   shared_view = share_object(view)](Result<PageKeep> kept) {
     if (!kept) return done(kept.fault());
     if (form != KeptForm::pdf) return keep_page_text(target, std::move(kept.value()), handle, done);
     auto file = KeptFile::open(target);
@@ -201,7 +247,7 @@ std::shared_ptr<KeepHandle> keep_view(WebKitWebView* view, KeepRequest request, 
     }
     print_to_file(shared_view.get(), std::move(file.value()), handle, done);
   };
-  ask_page(view, page_form(form), request.address, handle->cancellable(), std::move(answered));
+  ask_page_for(view, form, request.address, handle, std::move(answered));
   return handle;
 }
 
@@ -223,20 +269,32 @@ void ask_view_name(WebKitWebView* view, std::function<void(std::string title, st
       new std::function<void(std::string, std::string)>(std::move(done)));
 }
 
-void print_view_with_dialog(WebKitWebView* view, GtkWindow* parent, Done done) {
-  ask_page(view, "print", "", nullptr,
-           [view, parent = share_object(parent), done = std::move(done)](const Result<PageKeep>& kept) {
-             if (!kept) return done(kept.fault());
-             auto run = std::make_unique<PrintRun>();
-             run->view.reset(WEBKIT_WEB_VIEW(g_object_ref(view)));
-             run->done = done;
-             PrintRun* started = start_print_run(std::move(run));
-             if (webkit_print_operation_run_dialog(started->operation.get(), parent.get()) ==
-                 WEBKIT_PRINT_OPERATION_RESPONSE_CANCEL) {
-               // Nothing was printed: no "finished" follows.
-               on_print_finished(started->operation.get(), started);
-             }
-           });
+std::shared_ptr<KeepHandle> print_view_as_chosen(WebKitWebView* view, GtkPrintSettings* settings,
+                                                 GtkPageSetup* page_setup, std::function<void()> printing, Done done) {
+  auto handle = std::make_shared<KeepHandle>();
+  auto answered = [handle, shared_view = share_object(view), settings = share_object(settings),
+                   page_setup = page_setup == nullptr ? nullptr : share_object(page_setup),
+                   printing = std::move(printing), done = std::move(done)](const Result<PageKeep>& kept) {
+    if (!kept) return done(kept.fault());
+    WebKitWebView* view = shared_view.get();
+    const std::string target = numbered_pdf_target(settings.get());
+    if (target.empty()) {
+      printing();
+      return start_print(view, settings.get(), page_setup.get(), std::nullopt, handle, done);
+    }
+    // Through a temporary PDF that gets the page numbers.
+    auto file = KeptFile::open(target);
+    if (!file) {
+      end_print(view);
+      return done(file.fault());
+    }
+    g_autoptr(GtkPrintSettings) to_file = gtk_print_settings_copy(settings.get());
+    print_to_pdf(to_file, file->temporary_path());
+    printing();
+    start_print(view, to_file, page_setup.get(), std::move(file.value()), handle, done);
+  };
+  ask_page_for(view, KeptForm::pdf, "", handle, std::move(answered));
+  return handle;
 }
 
 }  // namespace velmora

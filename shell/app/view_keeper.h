@@ -2,7 +2,8 @@
 // Keeps the view that a web view's page shows in a file: the page builds the
 // whole view (its text, its web page, or its printed copy), and the file is
 // written whole or not at all, on a worker thread, or printed to PDF by the
-// engine's print operation without a dialog.
+// engine's print operation without a dialog and numbered page by page. Also
+// prints the view as the print dialog chose.
 
 #include <atomic>
 #include <functional>
@@ -24,6 +25,7 @@ struct KeepRequest {
 };
 
 // Cancel() ends the keep: no file is left, and its end reports "cancelled".
+// Used on the main thread; flag() may be read on any.
 class KeepHandle {
  public:
   KeepHandle() : cancellable_(g_cancellable_new()) {}
@@ -31,10 +33,14 @@ class KeepHandle {
   bool cancelled() const { return cancelled_; }
   const std::atomic<bool>& flag() const { return cancelled_; }
   GCancellable* cancellable() const { return cancellable_.get(); }
+  // What stops the work under way at once on cancel (the page's build); null
+  // once nothing can stop it.
+  void set_stop(std::function<void()> stop) { stop_ = std::move(stop); }
 
  private:
   ObjectPtr<GCancellable> cancellable_;
   std::atomic<bool> cancelled_ = false;
+  std::function<void()> stop_;
 };
 
 inline constexpr const char* kCancelledFault = "cancelled";
@@ -47,8 +53,13 @@ std::shared_ptr<KeepHandle> keep_view(WebKitWebView* view, KeepRequest request,
 // `done` gets empty texts when the page has no view drawn.
 void ask_view_name(WebKitWebView* view, std::function<void(std::string title, std::string name)> done);
 
-// The toolkit's print dialog for the whole view; `done` gets the fault of a
-// print that failed.
-void print_view_with_dialog(WebKitWebView* view, GtkWindow* parent, std::function<void(const Status&)> done);
+// Prints the whole view with what the print dialog chose: the page builds
+// its printed copy, then the engine prints it without a dialog. `printing`
+// runs when the engine starts, which a cancel no longer stops; a cancel
+// before prints nothing. A PDF to a file, all pages one to a sheet, is
+// numbered and written whole as a saved PDF is.
+std::shared_ptr<KeepHandle> print_view_as_chosen(WebKitWebView* view, GtkPrintSettings* settings,
+                                                 GtkPageSetup* page_setup, std::function<void()> printing,
+                                                 std::function<void(const Status&)> done);
 
 }  // namespace velmora

@@ -116,4 +116,14 @@ describe("keeping the whole view", () => {
     assert.equal(scroller.scrollTop, 200);
     page.close();
   });
+
+  test("ended before its build starts: fails as cancelled, and no printed copy comes after", async () => {
+    const page = await openLoadedPage(LOG);
+    const handle = page.evaluate("velmora_page");
+    const waiting = handle.keepView("print", "");
+    handle.endPrint();
+    await assert.rejects(waiting, /cancelled/);
+    assert.equal(page.byId("print_view"), null);
+    page.close();
+  });
 });

@@ -1,12 +1,15 @@
 // Printing and saving the whole view in the real window, with the real data:
 // a day narrowed to a place, a search's results and all days of one player,
 // each kept as text, as a web page and as a PDF printed by the engine's print
-// operation without a dialog (read back with pdftotext), each holding exactly
-// the messages that the data files give, in order. Then a folder that cannot
-// be written, and the command line's statuses and messages.
+// operation without a dialog (read back with pdftotext, numbered page by
+// page), each holding exactly the messages that the data files give, in
+// order. Ctrl+S and Ctrl+P through their dialogs, and Cancel while the page
+// builds the printed copy. Then a folder that cannot be written, and the
+// command line's statuses and messages.
 
 #include <gio/gio.h>
 #include <gtest/gtest.h>
+#include <gtk/gtkunixprint.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -19,9 +22,11 @@
 #include <string>
 #include <vector>
 
+#include "app/keep_bar.h"
 #include "app/keep_commands.h"
 #include "app/view_keeper.h"
 #include "harness.h"
+#include "screen_input.h"
 #include "search_fold.h"
 #include "voyage_data.h"
 
@@ -187,14 +192,53 @@ std::string squeezed(const std::string& text) {
   return out;
 }
 
-std::string pdf_text(const fs::path& pdf) {
+std::string output_of(const std::vector<std::string>& args) {
+  std::vector<const char*> argv;
+  for (const auto& arg : args) argv.push_back(arg.c_str());
+  argv.push_back(nullptr);
   g_autoptr(GError) error = nullptr;
-  g_autoptr(GSubprocess) process =
-      g_subprocess_new(G_SUBPROCESS_FLAGS_STDOUT_PIPE, &error, "pdftotext", "-enc", "UTF-8", pdf.c_str(), "-", nullptr);
+  g_autoptr(GSubprocess) process = g_subprocess_newv(argv.data(), G_SUBPROCESS_FLAGS_STDOUT_PIPE, &error);
   if (process == nullptr) return {};
   g_autofree char* out = nullptr;
   g_subprocess_communicate_utf8(process, nullptr, nullptr, &out, nullptr, nullptr);
   return out == nullptr ? "" : out;
+}
+
+// The PDF's text without the number at each page's foot, which must be there:
+// "k / n" as the last line of page k of n (a message that runs over a page
+// has the number in its middle).
+std::string numbered_pdf_text(const fs::path& pdf) {
+  const std::string text = output_of({"pdftotext", "-enc", "UTF-8", pdf, "-"});
+  std::vector<std::string> pages;
+  for (std::size_t at = 0, end = 0; (end = text.find('\f', at)) != std::string::npos; at = end + 1)
+    pages.push_back(text.substr(at, end - at));
+  EXPECT_FALSE(pages.empty()) << pdf;
+  std::string out;
+  for (std::size_t k = 0; k < pages.size(); ++k) {
+    const std::string& page = pages[k];
+    const auto last = page.find_last_not_of(" \n");
+    const auto line = last == std::string::npos ? 0 : page.rfind('\n', last);
+    const std::size_t start = line == std::string::npos ? 0 : line + 1;
+    EXPECT_EQ(squeezed(page.substr(start)), std::to_string(k + 1) + "/" + std::to_string(pages.size()))
+        << "the foot of page " << k + 1;
+    out += page.substr(0, start) + "\n";
+  }
+  return out;
+}
+
+// A toplevel of this process that shows now and is of `type`.
+GtkWidget* shown_toplevel(GType type) {
+  g_autoptr(GList) windows = gtk_window_list_toplevels();
+  for (GList* at = windows; at != nullptr; at = at->next)
+    if (G_TYPE_CHECK_INSTANCE_TYPE(at->data, type) && gtk_widget_get_visible(GTK_WIDGET(at->data)))
+      return GTK_WIDGET(at->data);
+  return nullptr;
+}
+
+void press(GtkWidget* dialog, int response) {
+  GtkWidget* button = gtk_dialog_get_widget_for_response(GTK_DIALOG(dialog), response);
+  ASSERT_NE(button, nullptr);
+  gtk_button_clicked(GTK_BUTTON(button));
 }
 
 class KeepTheView : public ::testing::Test {
@@ -221,6 +265,40 @@ class KeepTheView : public ::testing::Test {
     return harness_.eval("const v = velmora_page.view(); const s = chat_bar.getScrollElement();"
                          "return [v.draw, v.count, s.scrollTop, document.getElementById('print_view') === null,"
                          "  document.getElementById('history_status').textContent];");
+  }
+
+  // Ctrl+P; in the print dialog, "Print to File" as a PDF into `pdf`, and Print.
+  void print_through_dialog(const fs::path& pdf) {
+    activate(harness_);
+    xdotool(harness_, {"key", "--clearmodifiers", "ctrl+p"});
+    GtkWidget* dialog = nullptr;
+    ASSERT_TRUE(
+        harness_.wait_until([&] { return (dialog = shown_toplevel(GTK_TYPE_PRINT_UNIX_DIALOG)) != nullptr; }, 30s));
+    const char* file_printer = g_dgettext("gtk30", "Print to File");
+    g_autoptr(GtkPrintSettings) settings = gtk_print_settings_new();
+    g_autofree char* uri = g_filename_to_uri(pdf.c_str(), nullptr, nullptr);
+    gtk_print_settings_set_printer(settings, file_printer);
+    gtk_print_settings_set(settings, GTK_PRINT_SETTINGS_OUTPUT_FILE_FORMAT, "pdf");
+    gtk_print_settings_set(settings, GTK_PRINT_SETTINGS_OUTPUT_URI, uri);
+    gtk_print_unix_dialog_set_settings(GTK_PRINT_UNIX_DIALOG(dialog), settings);
+    // The dialog lists its printers as their backends find them.
+    ASSERT_TRUE(harness_.wait_until(
+        [&] {
+          GtkPrinter* printer = gtk_print_unix_dialog_get_selected_printer(GTK_PRINT_UNIX_DIALOG(dialog));
+          return printer != nullptr && g_strcmp0(gtk_printer_get_name(printer), file_printer) == 0;
+        },
+        30s));
+    press(dialog, GTK_RESPONSE_OK);
+  }
+
+  // The bar above the page while it shows.
+  GtkInfoBar* shown_bar() {
+    GtkWidget* box = gtk_widget_get_parent(GTK_WIDGET(harness_.view()));
+    g_autoptr(GList) children = gtk_container_get_children(GTK_CONTAINER(box));
+    for (GList* child = children; child != nullptr; child = child->next)
+      if (GTK_IS_INFO_BAR(child->data) && gtk_widget_get_visible(GTK_WIDGET(child->data)))
+        return GTK_INFO_BAR(child->data);
+    return nullptr;
   }
 
   std::vector<std::string> names() const {
@@ -260,7 +338,7 @@ TEST_F(KeepTheView, TextWebPageAndPdfHoldEveryMessageOfTheViewInOrderAndNothingE
     ASSERT_TRUE(keep(stem + ".pdf", KeptForm::pdf, ""));
     harness_.pump(300ms);
     EXPECT_EQ(screen(), before);
-    const std::string printed = pdf_text(stem + ".pdf");
+    const std::string printed = numbered_pdf_text(stem + ".pdf");
     // The title first, the messages in order, and none of the page's controls.
     const std::string squeezed_print = squeezed(printed);
     EXPECT_TRUE(squeezed_print.starts_with(squeezed(title))) << printed.substr(0, 200);
@@ -273,6 +351,74 @@ TEST_F(KeepTheView, TextWebPageAndPdfHoldEveryMessageOfTheViewInOrderAndNothingE
       EXPECT_EQ(squeezed_print.find(chrome), std::string::npos) << chrome;
   }
   EXPECT_EQ(names().size(), 9U) << "no temporary file left";
+}
+
+TEST_F(KeepTheView, CtrlSAndCtrlPKeepTheViewThroughTheirDialogs) {
+  const View view = chosen_views().front();
+  // A keep with an address shows that view first.
+  ASSERT_TRUE(keep((folder_ / "shown.txt").string(), KeptForm::text, view.address));
+
+  activate(harness_);
+  xdotool(harness_, {"key", "--clearmodifiers", "ctrl+s"});
+  GtkWidget* chooser = nullptr;
+  ASSERT_TRUE(
+      harness_.wait_until([&] { return (chooser = shown_toplevel(GTK_TYPE_FILE_CHOOSER_DIALOG)) != nullptr; }, 30s));
+  const fs::path text = folder_ / "chosen.txt";
+  gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(chooser), folder_.c_str());
+  gtk_file_chooser_set_current_name(GTK_FILE_CHOOSER(chooser), "chosen.txt");
+  ASSERT_TRUE(harness_.wait_until(
+      [&] {
+        g_autofree char* chosen = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(chooser));
+        return chosen != nullptr && text == chosen;
+      },
+      30s));
+  press(chooser, GTK_RESPONSE_ACCEPT);
+  ASSERT_TRUE(harness_.wait_until([&] { return fs::exists(text) && !keep_running(harness_.view()); }, 60s));
+  EXPECT_TRUE(read_file(text) == text_of(view)) << read_file(text).substr(0, 300);
+
+  // The print dialog cancelled: nothing else happens.
+  const json before = screen();
+  xdotool(harness_, {"key", "--clearmodifiers", "ctrl+p"});
+  GtkWidget* dialog = nullptr;
+  ASSERT_TRUE(
+      harness_.wait_until([&] { return (dialog = shown_toplevel(GTK_TYPE_PRINT_UNIX_DIALOG)) != nullptr; }, 30s));
+  press(dialog, GTK_RESPONSE_CANCEL);
+  harness_.pump(1s);
+  EXPECT_EQ(shown_toplevel(GTK_TYPE_PRINT_UNIX_DIALOG), nullptr);
+  EXPECT_EQ(shown_bar(), nullptr);
+  EXPECT_EQ(screen(), before);
+
+  const fs::path pdf = folder_ / "printed.pdf";
+  print_through_dialog(pdf);
+  ASSERT_TRUE(harness_.wait_until([&] { return fs::exists(pdf) && !keep_running(harness_.view()); }, 90s));
+  harness_.pump(300ms);
+  EXPECT_EQ(shown_bar(), nullptr) << "the bar goes once printed";
+  EXPECT_EQ(screen(), before);
+  const std::string printed = squeezed(numbered_pdf_text(pdf));
+  const std::vector<std::string> lines = lines_of(view);
+  EXPECT_NE(printed.find(squeezed(lines.front())), std::string::npos) << printed.substr(0, 300);
+  EXPECT_NE(printed.find(squeezed(lines.back())), std::string::npos);
+  std::vector<std::string> kept = names();
+  std::ranges::sort(kept);
+  EXPECT_EQ(kept, (std::vector<std::string>{"chosen.txt", "printed.pdf", "shown.txt"})) << "no temporary file left";
+}
+
+TEST_F(KeepTheView, CancelWhileThePageBuildsThePrintedCopyPrintsNothing) {
+  // All days: the page takes seconds to build its printed copy.
+  ASSERT_TRUE(keep((folder_ / "all.txt").string(), KeptForm::text, "view=all"));
+  const json before = screen();
+  const fs::path pdf = folder_ / "printed.pdf";
+  print_through_dialog(pdf);
+  GtkInfoBar* bar = nullptr;
+  ASSERT_TRUE(harness_.wait_until([&] { return (bar = shown_bar()) != nullptr; }, 10s));
+  g_autoptr(GList) texts = gtk_container_get_children(GTK_CONTAINER(gtk_info_bar_get_content_area(bar)));
+  EXPECT_STREQ(gtk_label_get_text(GTK_LABEL(texts->data)), "Preparing the view for printing…");
+  gtk_info_bar_response(bar, GTK_RESPONSE_CANCEL);
+  ASSERT_TRUE(harness_.wait_until([&] { return !keep_running(harness_.view()); }, 60s));
+  harness_.pump(2s);
+  EXPECT_EQ(shown_bar(), nullptr) << "a cancel is no fault";
+  EXPECT_EQ(screen(), before);
+  EXPECT_EQ(names(), std::vector<std::string>{"all.txt"}) << "nothing printed, no temporary file left";
 }
 
 TEST_F(KeepTheView, AFolderWithoutWritePermissionGetsNoFileAndTheBarSaysWhy) {
