@@ -71,7 +71,7 @@ Fault KeptFile::fault(const std::string& what, int error) const {
 
 Status KeptFile::write(std::string_view content, const std::atomic<bool>& cancelled) {
   while (!content.empty()) {
-    if (cancelled) return Fault{"cancelled"};
+    if (cancelled) return Fault{kCancelledFault};
     const ssize_t written = ::write(descriptor_, content.data(), std::min(content.size(), kPiece));
     if (written < 0 && errno == EINTR) continue;
     if (written < 0) return fault("cannot write", errno);

@@ -13,6 +13,9 @@
 
 namespace velmora {
 
+// The fault of a keep that its cancel ended.
+inline constexpr const char* kCancelledFault = "cancelled";
+
 class KeptFile {
  public:
   // Makes the temporary file beside `target`.

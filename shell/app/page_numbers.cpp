@@ -61,7 +61,7 @@ Status keep_numbered_pdf(const KeptFile& printed, const std::atomic<bool>& cance
     cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_TITLE, title);
   std::unique_ptr<cairo_t, ContextDestroy> cr(cairo_create(surface.get()));
   for (int at = 0; at < count; ++at) {
-    if (cancelled) return Fault{"cancelled"};
+    if (cancelled) return Fault{kCancelledFault};
     ObjectPtr<PopplerPage> page(poppler_document_get_page(document.get(), at));
     double width = 0;
     double height = 0;

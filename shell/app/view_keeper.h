@@ -12,6 +12,7 @@
 
 #include <webkit2/webkit2.h>
 
+#include "app/kept_file.h"
 #include "app/kept_form.h"
 #include "base/gobject_ref.h"
 #include "base/result.h"
@@ -42,8 +43,6 @@ class KeepHandle {
   std::atomic<bool> cancelled_ = false;
   std::function<void()> stop_;
 };
-
-inline constexpr const char* kCancelledFault = "cancelled";
 
 // `done` runs on the main thread once the file is complete or nothing is left.
 std::shared_ptr<KeepHandle> keep_view(WebKitWebView* view, KeepRequest request,
