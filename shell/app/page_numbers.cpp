@@ -1,13 +1,22 @@
 #include "app/page_numbers.h"
 
 #include <cairo-pdf.h>
-#include <poppler.h>
+#include <qpdf/Buffer.hh>
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
+#include <qpdf/QPDFPageObjectHelper.hh>
+#include <qpdf/QPDFWriter.hh>
 
+#include <algorithm>
+#include <array>
+#include <exception>
+#include <functional>
 #include <memory>
-#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
 
 #include "app/page_label.h"
-#include "base/gobject_ref.h"
 
 namespace velmora {
 
@@ -26,7 +35,6 @@ constexpr double kLabelGrey = 0.45;
 constexpr double kBaselineFromFoot = 14.0;
 
 void draw_label(cairo_t* cr, const std::string& label, double width, double height) {
-  cairo_save(cr);
   cairo_select_font_face(cr, "sans-serif", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
   cairo_set_font_size(cr, kLabelSize);
   cairo_set_source_rgb(cr, kLabelGrey, kLabelGrey, kLabelGrey);
@@ -34,49 +42,133 @@ void draw_label(cairo_t* cr, const std::string& label, double width, double heig
   cairo_text_extents(cr, label.c_str(), &extents);
   cairo_move_to(cr, (width - extents.x_advance) / 2, height - kBaselineFromFoot);
   cairo_show_text(cr, label.c_str());
-  cairo_restore(cr);
 }
 
-Status cairo_fault(cairo_status_t status, const std::string& target) {
-  return Fault{"cannot write " + target + ": " + cairo_status_to_string(status)};
+cairo_status_t append_bytes(void* closure, const unsigned char* data, unsigned int length) {
+  static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+  return CAIRO_STATUS_SUCCESS;
 }
 
-}  // namespace
-
-Status keep_numbered_pdf(const KeptFile& printed, const std::atomic<bool>& cancelled) {
-  g_autoptr(GError) error = nullptr;
-  // Mapped whole: from the file, poppler's many small reads are a system call
-  // each, a sixth of the time on day 21.
-  g_autoptr(GMappedFile) mapped = g_mapped_file_new(printed.temporary_path().c_str(), FALSE, &error);
-  g_autoptr(GBytes) bytes = mapped == nullptr ? nullptr : g_mapped_file_get_bytes(mapped);
-  ObjectPtr<PopplerDocument> document(bytes == nullptr ? nullptr
-                                                       : poppler_document_new_from_bytes(bytes, nullptr, &error));
-  if (document == nullptr) return Fault{std::string("the printed PDF cannot be read: ") + error->message};
-  auto numbered = KeptFile::open(printed.target());
-  if (!numbered) return numbered.fault();
-  const int count = poppler_document_get_n_pages(document.get());
-  std::unique_ptr<cairo_surface_t, SurfaceDestroy> surface(
-      cairo_pdf_surface_create(numbered->temporary_path().c_str(), 1, 1));
-  if (g_autofree char* title = poppler_document_get_title(document.get()))
-    cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_TITLE, title);
+// A PDF of the labels alone, a page for each of `boxes`, of its size.
+Result<std::string> label_pages(const std::vector<QPDFObjectHandle::Rectangle>& boxes) {
+  std::string pdf;
+  std::unique_ptr<cairo_surface_t, SurfaceDestroy> surface(cairo_pdf_surface_create_for_stream(append_bytes, &pdf, 1, 1));
   std::unique_ptr<cairo_t, ContextDestroy> cr(cairo_create(surface.get()));
+  const int count = static_cast<int>(boxes.size());
   for (int at = 0; at < count; ++at) {
-    if (cancelled) return Fault{kCancelledFault};
-    ObjectPtr<PopplerPage> page(poppler_document_get_page(document.get(), at));
-    double width = 0;
-    double height = 0;
-    poppler_page_get_size(page.get(), &width, &height);
+    const double width = boxes[at].urx - boxes[at].llx;
+    const double height = boxes[at].ury - boxes[at].lly;
     cairo_pdf_surface_set_size(surface.get(), width, height);
-    cairo_save(cr.get());
-    poppler_page_render_for_printing(page.get(), cr.get());
-    cairo_restore(cr.get());
     draw_label(cr.get(), page_label(at + 1, count), width, height);
     cairo_show_page(cr.get());
   }
   cr.reset();
   cairo_surface_finish(surface.get());
   if (const auto status = cairo_surface_status(surface.get()); status != CAIRO_STATUS_SUCCESS)
-    return cairo_fault(status, printed.target());
+    return Fault{std::string("the page numbers cannot be drawn: ") + cairo_status_to_string(status)};
+  return pdf;
+}
+
+// The page's own XObject resources, to which a name may be added without
+// touching another page's.
+QPDFObjectHandle own_xobjects(QPDFPageObjectHelper& page) {
+  QPDFObjectHandle resources = page.getAttribute("/Resources", true);
+  if (!resources.isDictionary()) {
+    resources = QPDFObjectHandle::newDictionary();
+    page.getObjectHandle().replaceKey("/Resources", resources);
+  }
+  QPDFObjectHandle xobjects = resources.getKey("/XObject");
+  if (!xobjects.isDictionary()) xobjects = QPDFObjectHandle::newDictionary();
+  else if (xobjects.isIndirect()) xobjects = xobjects.shallowCopy();
+  resources.replaceKey("/XObject", xobjects);
+  return xobjects;
+}
+
+// `label` laid over `page`, which keeps its own content untouched between q and Q.
+void lay_over(QPDF& pdf, QPDFPageObjectHelper& page, QPDFObjectHandle label) {
+  QPDFObjectHandle xobjects = own_xobjects(page);
+  int suffix = 0;
+  const std::string name = xobjects.getUniqueResourceName("/Fx", suffix);
+  xobjects.replaceKey(name, label);
+  const std::string placed = page.placeFormXObject(label, name, page.getMediaBox().getArrayAsRectangle());
+  page.addPageContents(pdf.newStream("q\n"), true);
+  page.addPageContents(pdf.newStream("\nQ\n" + placed + "\n"), false);
+}
+
+// What makes two font programs the same: their stream dictionary without
+// its length, and their bytes as stored.
+std::string font_program_form(QPDFObjectHandle program) {
+  QPDFObjectHandle dict = program.getDict().shallowCopy();
+  dict.removeKey("/Length");
+  return dict.unparseResolved();
+}
+
+bool same_font_program(QPDFObjectHandle a, QPDFObjectHandle b) {
+  if (font_program_form(a) != font_program_form(b)) return false;
+  const auto bytes_a = a.getRawStreamData();
+  const auto bytes_b = b.getRawStreamData();
+  return bytes_a->getSize() == bytes_b->getSize() &&
+         std::equal(bytes_a->getBuffer(), bytes_a->getBuffer() + bytes_a->getSize(), bytes_b->getBuffer());
+}
+
+// Every font descriptor points at the first of the font programs identical
+// to its own; the others are then no longer written.
+void keep_each_font_once(QPDF& pdf) {
+  constexpr std::array kProgramKeys = {"/FontFile", "/FontFile2", "/FontFile3"};
+  std::unordered_multimap<std::size_t, QPDFObjectHandle> programs;
+  for (QPDFObjectHandle object : pdf.getAllObjects()) {
+    if (!object.isDictionary() || !object.getKey("/Type").isNameAndEquals("/FontDescriptor")) continue;
+    for (const char* key : kProgramKeys) {
+      QPDFObjectHandle program = object.getKey(key);
+      if (!program.isStream()) continue;
+      const auto bytes = program.getRawStreamData();
+      const std::size_t hash = std::hash<std::string_view>{}(
+          std::string_view(reinterpret_cast<const char*>(bytes->getBuffer()), bytes->getSize()));
+      const auto [from, to] = programs.equal_range(hash);
+      const auto same = std::find_if(from, to, [&](const auto& kept) { return same_font_program(kept.second, program); });
+      if (same == to) programs.emplace(hash, program);
+      else if (same->second.getObjGen() != program.getObjGen()) object.replaceKey(key, same->second);
+    }
+  }
+}
+
+}  // namespace
+
+Status number_pdf_pages(const std::string& printed, const std::string& numbered, const std::atomic<bool>& cancelled) {
+  try {
+    QPDF pdf;
+    pdf.setSuppressWarnings(true);
+    pdf.processFile(printed.c_str());
+    std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(pdf).getAllPages();
+    std::vector<QPDFObjectHandle::Rectangle> boxes;
+    for (auto& page : pages) boxes.push_back(page.getMediaBox().getArrayAsRectangle());
+    auto labels_pdf = label_pages(boxes);
+    if (!labels_pdf) return labels_pdf.fault();
+    // Its bytes stay alive until the numbered file is written: the copied
+    // labels are read from them then.
+    QPDF labels;
+    labels.processMemoryFile("page numbers", labels_pdf->data(), labels_pdf->size());
+    std::vector<QPDFPageObjectHelper> label_list = QPDFPageDocumentHelper(labels).getAllPages();
+    for (std::size_t at = 0; at < pages.size(); ++at) {
+      if (cancelled) return Fault{kCancelledFault};
+      lay_over(pdf, pages[at], pdf.copyForeignObject(label_list[at].getFormXObjectForPage()));
+    }
+    keep_each_font_once(pdf);
+    if (cancelled) return Fault{kCancelledFault};
+    QPDFWriter writer(pdf, numbered.c_str());
+    writer.setObjectStreamMode(qpdf_o_generate);
+    writer.write();
+  } catch (const std::exception& error) {
+    return Fault{std::string("the printed PDF cannot be numbered: ") + error.what()};
+  }
+  return {};
+}
+
+Status keep_numbered_pdf(const KeptFile& printed, const std::atomic<bool>& cancelled) {
+  auto numbered = KeptFile::open(printed.target());
+  if (!numbered) return numbered.fault();
+  if (auto status = number_pdf_pages(printed.temporary_path(), numbered->temporary_path(), cancelled); !status)
+    return status;
   return numbered->commit();
 }
 

@@ -1,18 +1,26 @@
 #pragma once
 // Page numbers on a PDF that the engine printed, which draws no header or
-// footer of its own: each page is drawn again, with its number at the foot
-// ("3 / 447"), into a new PDF, whose text stays text.
+// footer of its own: each page gets its number at the foot ("3 / 447") laid
+// over it, and the engine's pages stay as they are, text and all. The
+// engine embeds the same font program again and again; identical ones are
+// kept once.
 
 #include <atomic>
+#include <string>
 
 #include "app/kept_file.h"
 #include "base/result.h"
 
 namespace velmora {
 
+// The PDF `printed`, numbered, written to `numbered` (a path that the caller
+// owns and removes on a fault); stops between pages once `cancelled`. For a
+// worker thread.
+Status number_pdf_pages(const std::string& printed, const std::string& numbered,
+                        const std::atomic<bool>& cancelled);
+
 // The PDF in `printed`'s temporary file, numbered, becomes its target, whole
-// or not at all; stops between pages once `cancelled`. Slow: for a worker
-// thread.
+// or not at all.
 Status keep_numbered_pdf(const KeptFile& printed, const std::atomic<bool>& cancelled);
 
 }  // namespace velmora
