@@ -6,7 +6,7 @@
 
 #include "app/keep_bar.h"
 #include "app/kept_form.h"
-#include "app/print_dialog.h"
+#include "app/pdf_printing.h"
 #include "app/view_keeper.h"
 #include "base/gobject_ref.h"
 
@@ -113,26 +113,31 @@ void print_view(WebKitWebView* view) {
   GtkWindow* window = window_of(view);
   if (window == nullptr) return;
   auto shared_view = share_object(view);
-  choose_print(window, [shared_view](GtkPrintSettings* settings, GtkPageSetup* page_setup) {
-    WebKitWebView* view = shared_view.get();
-    if (keep_running(view)) return;
-    auto handle = std::make_shared<std::shared_ptr<KeepHandle>>();
-    auto cancel = [handle] {
-      if (*handle) (*handle)->cancel();
-    };
-    auto ended = [shared_view](const Status& status) {
-      if (status || status.fault().message == kCancelledFault) hide_keep_bar(shared_view.get());
-      else show_keep_fault(shared_view.get(), "The view was not printed: " + status.fault().message);
-    };
-    show_keep_progress(view, "Preparing the view for printing…", cancel);
-    *handle = print_view_as_chosen(
-        view, settings, page_setup,
+  auto handle = std::make_shared<std::shared_ptr<KeepHandle>>();
+  // Weak: the operation holds `make`, and with it this cancel.
+  auto operation = std::make_shared<std::unique_ptr<WeakObject<GtkPrintOperation>>>();
+  auto cancel = [handle, operation] {
+    if (*handle) (*handle)->cancel();
+    if (!*operation) return;
+    if (auto running = (*operation)->lock()) gtk_print_operation_cancel(running.get());
+  };
+  // Once Print is pressed in the dialog.
+  auto make = [shared_view, handle, cancel](GtkPageSetup* page_setup, PdfReady ready) {
+    show_keep_progress(shared_view.get(), "Preparing the view for printing…", cancel);
+    *handle = print_view_to_pdf(
+        shared_view.get(), page_setup,
         [shared_view, handle, cancel] {
           // The engine's print goes on to its end even when cancelled.
           if (!(*handle)->cancelled()) show_keep_progress(shared_view.get(), "Printing the view…", cancel);
         },
-        std::move(ended));
-  });
+        std::move(ready));
+  };
+  auto ended = [shared_view](const Status& status) {
+    if (status || status.fault().message == kCancelledFault) hide_keep_bar(shared_view.get());
+    else show_keep_fault(shared_view.get(), "The view was not printed: " + status.fault().message);
+  };
+  const auto shown = print_with_dialog(window, std::move(make), std::move(ended));
+  *operation = std::make_unique<WeakObject<GtkPrintOperation>>(shown.get());
 }
 
 }  // namespace velmora

@@ -119,13 +119,18 @@ void end_print(WebKitWebView* view) {
                                       nullptr);
 }
 
-// One print operation until its end; the printed copy leaves the page then.
+// What follows a complete print by the engine, with the PDF that it wrote.
+using Printed = std::function<void(KeptFile printed)>;
+
+// One print operation of the engine until its end; the printed copy leaves
+// the page then.
 struct PrintRun {
   ObjectPtr<WebKitWebView> view;
   ObjectPtr<WebKitPrintOperation> operation;
-  std::optional<KeptFile> file;  // the PDF that the engine writes, to number
+  KeptFile file;  // the PDF that the engine writes
   std::shared_ptr<KeepHandle> handle;
   Done done;
+  Printed printed;
   std::optional<Fault> failed;
 };
 
@@ -140,29 +145,7 @@ void on_print_finished(WebKitPrintOperation* operation, gpointer data) {
   end_print(run->view.get());
   if (run->failed) return run->done(*run->failed);
   if (run->handle->cancelled()) return run->done(Fault{kCancelledFault});
-  if (!run->file) return run->done({});
-  auto printed = std::make_shared<KeptFile>(std::move(*run->file));
-  auto status = std::make_shared<Status>();
-  run_on_worker([printed, handle = run->handle, status] { *status = keep_numbered_pdf(*printed, handle->flag()); },
-                [printed, status, done = std::move(run->done)] { done(*status); });
-}
-
-// The engine prints the page's printed copy as `settings` and `page_setup` (if
-// any) say, into `file` if there is one.
-void start_print(WebKitWebView* view, GtkPrintSettings* settings, GtkPageSetup* page_setup,
-                 std::optional<KeptFile> file, std::shared_ptr<KeepHandle> handle, Done done) {
-  auto* run = new PrintRun{ObjectPtr<WebKitWebView>(WEBKIT_WEB_VIEW(g_object_ref(view))),
-                           ObjectPtr<WebKitPrintOperation>(webkit_print_operation_new(view)),
-                           std::move(file),
-                           std::move(handle),
-                           std::move(done),
-                           {}};
-  WebKitPrintOperation* operation = run->operation.get();
-  g_signal_connect(operation, "failed", G_CALLBACK(on_print_failed), run);
-  g_signal_connect(operation, "finished", G_CALLBACK(on_print_finished), run);
-  webkit_print_operation_set_print_settings(operation, settings);
-  if (page_setup != nullptr) webkit_print_operation_set_page_setup(operation, page_setup);
-  webkit_print_operation_print(operation);
+  run->printed(std::move(run->file));
 }
 
 // The toolkit's file printer by the name it gives itself, in the user's language.
@@ -176,27 +159,62 @@ void print_to_pdf(GtkPrintSettings* settings, const std::string& path) {
   gtk_print_settings_set(settings, GTK_PRINT_SETTINGS_OUTPUT_URI, uri);
 }
 
-void print_to_file(WebKitWebView* view, KeptFile file, std::shared_ptr<KeepHandle> handle, Done done) {
+// The engine prints the page's printed copy into `file` as a PDF, every page
+// once, on the paper that `page_setup` (if any) gives.
+void start_print(WebKitWebView* view, GtkPageSetup* page_setup, KeptFile file,
+                 std::shared_ptr<KeepHandle> handle, Done done, Printed printed) {
   g_autoptr(GtkPrintSettings) settings = gtk_print_settings_new();
   print_to_pdf(settings, file.temporary_path());
-  start_print(view, settings, nullptr, std::move(file), std::move(handle), std::move(done));
+  auto* run = new PrintRun{ObjectPtr<WebKitWebView>(WEBKIT_WEB_VIEW(g_object_ref(view))),
+                           ObjectPtr<WebKitPrintOperation>(webkit_print_operation_new(view)),
+                           std::move(file),
+                           std::move(handle),
+                           std::move(done),
+                           std::move(printed),
+                           {}};
+  WebKitPrintOperation* operation = run->operation.get();
+  g_signal_connect(operation, "failed", G_CALLBACK(on_print_failed), run);
+  g_signal_connect(operation, "finished", G_CALLBACK(on_print_finished), run);
+  webkit_print_operation_set_print_settings(operation, settings);
+  if (page_setup != nullptr) webkit_print_operation_set_page_setup(operation, page_setup);
+  webkit_print_operation_print(operation);
 }
 
-// The local file that the dialog's choice prints to as one PDF page per
-// sheet, every page once and in order, which can be numbered; else "".
-std::string numbered_pdf_target(GtkPrintSettings* settings) {
-  const char* printer = gtk_print_settings_get_printer(settings);
-  const char* format = gtk_print_settings_get(settings, GTK_PRINT_SETTINGS_OUTPUT_FILE_FORMAT);
-  const char* uri = gtk_print_settings_get(settings, GTK_PRINT_SETTINGS_OUTPUT_URI);
-  if (printer == nullptr || g_strcmp0(printer, file_printer_name()) != 0 || uri == nullptr) return {};
-  if (format != nullptr && g_strcmp0(format, "pdf") != 0) return {};
-  const bool whole = gtk_print_settings_get_print_pages(settings) == GTK_PRINT_PAGES_ALL &&
-                     gtk_print_settings_get_page_set(settings) == GTK_PAGE_SET_ALL &&
-                     gtk_print_settings_get_number_up(settings) == 1 && !gtk_print_settings_get_reverse(settings) &&
-                     gtk_print_settings_get_n_copies(settings) == 1;
-  if (!whole) return {};
-  g_autofree char* path = g_filename_from_uri(uri, nullptr, nullptr);
-  return path == nullptr ? "" : path;
+// The engine's PDF, numbered, becomes the target of its kept file.
+Printed keep_numbered(std::shared_ptr<KeepHandle> handle, Done done) {
+  return [handle = std::move(handle), done = std::move(done)](KeptFile file) {
+    auto printed = std::make_shared<KeptFile>(std::move(file));
+    auto status = std::make_shared<Status>();
+    run_on_worker([printed, handle, status] { *status = keep_numbered_pdf(*printed, handle->flag()); },
+                  [printed, status, done] { done(*status); });
+  };
+}
+
+// Where the PDFs on their way to a printer are written: the user's own
+// runtime folder, since they hold the conversation. Never committed, so
+// each goes with its KeptFile.
+std::string scratch_pdf() {
+  g_autofree char* path = g_build_filename(g_get_user_runtime_dir(), "velmora-voyage-history-print.pdf", nullptr);
+  return path;
+}
+
+// The engine's PDF, numbered into a scratch file on a worker, for `ready`.
+Printed number_for_printing(std::shared_ptr<KeepHandle> handle, PdfReady ready) {
+  return [handle = std::move(handle), ready = std::move(ready)](KeptFile file) {
+    auto numbered = KeptFile::open(scratch_pdf());
+    if (!numbered) return ready(numbered.fault());
+    auto printed = std::make_shared<KeptFile>(std::move(file));
+    auto shared_numbered = std::make_shared<KeptFile>(std::move(numbered.value()));
+    auto status = std::make_shared<Status>();
+    run_on_worker(
+        [printed, shared_numbered, handle, status] {
+          *status = number_pdf_pages(printed->temporary_path(), shared_numbered->temporary_path(), handle->flag());
+        },
+        [shared_numbered, status, ready] {
+          if (!*status) return ready(status->fault());
+          ready(shared_numbered);
+        });
+  };
 }
 
 void keep_page_text(const std::string& target, PageKeep kept, const std::shared_ptr<KeepHandle>& handle, Done done) {
@@ -245,7 +263,7 @@ std::shared_ptr<KeepHandle> keep_view(WebKitWebView* view, KeepRequest request, 
       end_print(shared_view.get());
       return done(file.fault());
     }
-    print_to_file(shared_view.get(), std::move(file.value()), handle, done);
+    start_print(shared_view.get(), nullptr, std::move(file.value()), handle, done, keep_numbered(handle, done));
   };
   ask_page_for(view, form, request.address, handle, std::move(answered));
   return handle;
@@ -269,29 +287,21 @@ void ask_view_name(WebKitWebView* view, std::function<void(std::string title, st
       new std::function<void(std::string, std::string)>(std::move(done)));
 }
 
-std::shared_ptr<KeepHandle> print_view_as_chosen(WebKitWebView* view, GtkPrintSettings* settings,
-                                                 GtkPageSetup* page_setup, std::function<void()> printing, Done done) {
+std::shared_ptr<KeepHandle> print_view_to_pdf(WebKitWebView* view, GtkPageSetup* page_setup,
+                                              std::function<void()> printing, PdfReady ready) {
   auto handle = std::make_shared<KeepHandle>();
-  auto answered = [handle, shared_view = share_object(view), settings = share_object(settings),
+  auto answered = [handle, shared_view = share_object(view),
                    page_setup = page_setup == nullptr ? nullptr : share_object(page_setup),
-                   printing = std::move(printing), done = std::move(done)](const Result<PageKeep>& kept) {
-    if (!kept) return done(kept.fault());
-    WebKitWebView* view = shared_view.get();
-    const std::string target = numbered_pdf_target(settings.get());
-    if (target.empty()) {
-      printing();
-      return start_print(view, settings.get(), page_setup.get(), std::nullopt, handle, done);
-    }
-    // Through a temporary PDF that gets the page numbers.
-    auto file = KeptFile::open(target);
+                   printing = std::move(printing), ready = std::move(ready)](const Result<PageKeep>& kept) {
+    if (!kept) return ready(kept.fault());
+    auto file = KeptFile::open(scratch_pdf());
     if (!file) {
-      end_print(view);
-      return done(file.fault());
+      end_print(shared_view.get());
+      return ready(file.fault());
     }
-    g_autoptr(GtkPrintSettings) to_file = gtk_print_settings_copy(settings.get());
-    print_to_pdf(to_file, file->temporary_path());
     printing();
-    start_print(view, to_file, page_setup.get(), std::move(file.value()), handle, done);
+    start_print(shared_view.get(), page_setup.get(), std::move(file.value()), handle,
+                [ready](const Status& status) { ready(status.fault()); }, number_for_printing(handle, ready));
   };
   ask_page_for(view, KeptForm::pdf, "", handle, std::move(answered));
   return handle;

@@ -3,7 +3,7 @@
 // whole view (its text, its web page, or its printed copy), and the file is
 // written whole or not at all, on a worker thread, or printed to PDF by the
 // engine's print operation without a dialog and numbered page by page. Also
-// prints the view as the print dialog chose.
+// makes the numbered PDF that a print of the view prints.
 
 #include <atomic>
 #include <functional>
@@ -14,6 +14,7 @@
 
 #include "app/kept_file.h"
 #include "app/kept_form.h"
+#include "app/pdf_printing.h"
 #include "base/gobject_ref.h"
 #include "base/result.h"
 
@@ -52,13 +53,13 @@ std::shared_ptr<KeepHandle> keep_view(WebKitWebView* view, KeepRequest request,
 // `done` gets empty texts when the page has no view drawn.
 void ask_view_name(WebKitWebView* view, std::function<void(std::string title, std::string name)> done);
 
-// Prints the whole view with what the print dialog chose: the page builds
-// its printed copy, then the engine prints it without a dialog. `printing`
-// runs when the engine starts, which a cancel no longer stops; a cancel
-// before prints nothing. A PDF to a file, all pages one to a sheet, is
-// numbered and written whole as a saved PDF is.
-std::shared_ptr<KeepHandle> print_view_as_chosen(WebKitWebView* view, GtkPrintSettings* settings,
-                                                 GtkPageSetup* page_setup, std::function<void()> printing,
-                                                 std::function<void(const Status&)> done);
+// The PDF that a print of the whole view prints: the page builds its printed
+// copy, the engine prints it on `page_setup`'s paper (null: the default)
+// without a dialog, and it gets its page numbers; `ready` gets it as a
+// scratch file, or the fault. `printing` runs when the engine starts, which
+// a cancel does not stop; a cancel before, or once the engine has ended,
+// makes nothing more.
+std::shared_ptr<KeepHandle> print_view_to_pdf(WebKitWebView* view, GtkPageSetup* page_setup,
+                                              std::function<void()> printing, PdfReady ready);
 
 }  // namespace velmora

@@ -4,8 +4,9 @@
 // operation without a dialog (read back with pdftotext, numbered page by
 // page), each holding exactly the messages that the data files give, in
 // order. Ctrl+S and Ctrl+P through their dialogs, and Cancel while the page
-// builds the printed copy. Then a folder that cannot be written, and the
-// command line's statuses and messages.
+// builds the printed copy; prints of a page range, of two pages a sheet, in
+// reverse and as PostScript, numbered as the saved PDF. Then a folder that
+// cannot be written, and the command line's statuses and messages.
 
 #include <gio/gio.h>
 #include <gtest/gtest.h>
@@ -226,6 +227,15 @@ std::string numbered_pdf_text(const fs::path& pdf) {
   return out;
 }
 
+// Each sheet's text, without white space.
+std::vector<std::string> pdf_sheets(const fs::path& pdf) {
+  const std::string text = output_of({"pdftotext", "-enc", "UTF-8", pdf, "-"});
+  std::vector<std::string> sheets;
+  for (std::size_t at = 0, end = 0; (end = text.find('\f', at)) != std::string::npos; at = end + 1)
+    sheets.push_back(squeezed(text.substr(at, end - at)));
+  return sheets;
+}
+
 // A toplevel of this process that shows now and is of `type`.
 GtkWidget* shown_toplevel(GType type) {
   g_autoptr(GList) windows = gtk_window_list_toplevels();
@@ -267,8 +277,10 @@ class KeepTheView : public ::testing::Test {
                          "  document.getElementById('history_status').textContent];");
   }
 
-  // Ctrl+P; in the print dialog, "Print to File" as a PDF into `pdf`, and Print.
-  void print_through_dialog(const fs::path& pdf) {
+  // Ctrl+P; in the print dialog, "Print to File" as `format` into `file`,
+  // what `choose` sets, and Print.
+  void print_through_dialog(const fs::path& file, void (*choose)(GtkPrintSettings*) = nullptr,
+                            const char* format = "pdf") {
     activate(harness_);
     xdotool(harness_, {"key", "--clearmodifiers", "ctrl+p"});
     GtkWidget* dialog = nullptr;
@@ -276,16 +288,24 @@ class KeepTheView : public ::testing::Test {
         harness_.wait_until([&] { return (dialog = shown_toplevel(GTK_TYPE_PRINT_UNIX_DIALOG)) != nullptr; }, 30s));
     const char* file_printer = g_dgettext("gtk30", "Print to File");
     g_autoptr(GtkPrintSettings) settings = gtk_print_settings_new();
-    g_autofree char* uri = g_filename_to_uri(pdf.c_str(), nullptr, nullptr);
+    g_autofree char* uri = g_filename_to_uri(file.c_str(), nullptr, nullptr);
     gtk_print_settings_set_printer(settings, file_printer);
-    gtk_print_settings_set(settings, GTK_PRINT_SETTINGS_OUTPUT_FILE_FORMAT, "pdf");
+    gtk_print_settings_set(settings, GTK_PRINT_SETTINGS_OUTPUT_FILE_FORMAT, format);
     gtk_print_settings_set(settings, GTK_PRINT_SETTINGS_OUTPUT_URI, uri);
-    gtk_print_unix_dialog_set_settings(GTK_PRINT_UNIX_DIALOG(dialog), settings);
-    // The dialog lists its printers as their backends find them.
+    if (choose != nullptr) choose(settings);
+    auto* print_dialog = GTK_PRINT_UNIX_DIALOG(dialog);
+    gtk_print_unix_dialog_set_settings(print_dialog, settings);
+    // The dialog lists its printers as their backends find them, and a
+    // printer found fills its options from the window's last print: set
+    // again until the dialog gives back what was set.
     ASSERT_TRUE(harness_.wait_until(
         [&] {
-          GtkPrinter* printer = gtk_print_unix_dialog_get_selected_printer(GTK_PRINT_UNIX_DIALOG(dialog));
-          return printer != nullptr && g_strcmp0(gtk_printer_get_name(printer), file_printer) == 0;
+          GtkPrinter* printer = gtk_print_unix_dialog_get_selected_printer(print_dialog);
+          if (printer == nullptr || g_strcmp0(gtk_printer_get_name(printer), file_printer) != 0) return false;
+          g_autoptr(GtkPrintSettings) shown = gtk_print_unix_dialog_get_settings(print_dialog);
+          if (g_strcmp0(gtk_print_settings_get(shown, GTK_PRINT_SETTINGS_OUTPUT_URI), uri) == 0) return true;
+          gtk_print_unix_dialog_set_settings(print_dialog, settings);
+          return false;
         },
         30s));
     press(dialog, GTK_RESPONSE_OK);
@@ -402,6 +422,92 @@ TEST_F(KeepTheView, CtrlSAndCtrlPKeepTheViewThroughTheirDialogs) {
   std::ranges::sort(kept);
   EXPECT_EQ(kept, (std::vector<std::string>{"chosen.txt", "printed.pdf", "shown.txt"})) << "no temporary file left";
 }
+
+struct PrintChoice;
+void PrintTo(const PrintChoice& choice, std::ostream* out);
+
+// A choice in the print dialog that the toolkit applies, and what each
+// sheet of the print must then be, given the view saved as a PDF, page by page.
+struct PrintChoice {
+  const char* what;
+  const char* format;
+  void (*choose)(GtkPrintSettings*);
+  void (*check)(const std::vector<std::string>& sheets, const std::vector<std::string>& pages);
+};
+
+void PrintTo(const PrintChoice& choice, std::ostream* out) { *out << choice.what; }
+
+// "k/n": page k's foot, without its spaces.
+std::string foot(std::size_t k, std::size_t n) { return std::to_string(k) + "/" + std::to_string(n); }
+
+const PrintChoice kPrintChoices[] = {
+    {"pages 2 to 3", "pdf",
+     [](GtkPrintSettings* s) {
+       gtk_print_settings_set_print_pages(s, GTK_PRINT_PAGES_RANGES);
+       GtkPageRange range{1, 2};
+       gtk_print_settings_set_page_ranges(s, &range, 1);
+     },
+     [](const std::vector<std::string>& sheets, const std::vector<std::string>& pages) {
+       ASSERT_EQ(sheets.size(), 2U);
+       EXPECT_EQ(sheets[0], pages[1]);
+       EXPECT_EQ(sheets[1], pages[2]);
+       EXPECT_TRUE(sheets[1].ends_with(foot(3, pages.size())));
+     }},
+    {"two pages a sheet", "pdf", [](GtkPrintSettings* s) { gtk_print_settings_set_number_up(s, 2); },
+     [](const std::vector<std::string>& sheets, const std::vector<std::string>& pages) {
+       ASSERT_EQ(sheets.size(), (pages.size() + 1) / 2);
+       EXPECT_NE(sheets[0].find(foot(1, pages.size())), std::string::npos) << sheets[0];
+       EXPECT_NE(sheets[0].find(foot(2, pages.size())), std::string::npos);
+       EXPECT_EQ(sheets[0].find(foot(3, pages.size())), std::string::npos);
+     }},
+    {"reversed", "pdf", [](GtkPrintSettings* s) { gtk_print_settings_set_reverse(s, TRUE); },
+     [](const std::vector<std::string>& sheets, const std::vector<std::string>& pages) {
+       EXPECT_TRUE(std::ranges::equal(sheets, std::vector<std::string>(pages.rbegin(), pages.rend())));
+     }},
+    {"PostScript", "ps", nullptr, nullptr},
+};
+
+class PrintAsChosen : public KeepTheView, public ::testing::WithParamInterface<PrintChoice> {};
+
+// Each in a window of its own, whose print dialog has no last choice.
+TEST_P(PrintAsChosen, NumbersEveryPageOfTheRangeLayoutAndFormatChosen) {
+  const PrintChoice& choice = GetParam();
+  const View view = chosen_views().front();
+  ASSERT_TRUE(keep((folder_ / "shown.txt").string(), KeptForm::text, view.address));
+  ASSERT_TRUE(keep((folder_ / "saved.pdf").string(), KeptForm::pdf, ""));
+  numbered_pdf_text(folder_ / "saved.pdf");
+  const std::vector<std::string> pages = pdf_sheets(folder_ / "saved.pdf");
+  ASSERT_GE(pages.size(), 4U);
+
+  const json before = screen();
+  const fs::path file = folder_ / (std::string("printed.") + choice.format);
+  print_through_dialog(file, choice.choose, choice.format);
+  ASSERT_TRUE(harness_.wait_until([&] { return keep_running(harness_.view()); }, 30s));
+  ASSERT_TRUE(harness_.wait_until([&] { return !keep_running(harness_.view()); }, 90s));
+  EXPECT_EQ(shown_bar(), nullptr) << "no fault";
+  if (choice.check != nullptr) {
+    choice.check(pdf_sheets(file), pages);
+  } else {
+    // Its glyphs are no text to read back: its pages are counted.
+    const std::string ps = read_file(file);
+    EXPECT_TRUE(ps.starts_with("%!PS-Adobe")) << ps.substr(0, 40);
+    std::size_t sheets = 0;
+    for (auto at = ps.find("\n%%Page: "); at != std::string::npos; at = ps.find("\n%%Page: ", at + 1)) ++sheets;
+    EXPECT_EQ(sheets, pages.size());
+  }
+  harness_.pump(300ms);
+  EXPECT_EQ(screen(), before);
+  std::vector<std::string> kept = names();
+  std::ranges::sort(kept);
+  EXPECT_EQ(kept, (std::vector<std::string>{file.filename(), "saved.pdf", "shown.txt"})) << "no temporary file left";
+}
+
+INSTANTIATE_TEST_SUITE_P(TheToolkitApplies, PrintAsChosen, ::testing::ValuesIn(kPrintChoices),
+                         [](const auto& info) {
+                           std::string name = info.param.what;
+                           std::erase(name, ' ');
+                           return name;
+                         });
 
 TEST_F(KeepTheView, CancelWhileThePageBuildsThePrintedCopyPrintsNothing) {
   // All days: the page takes seconds to build its printed copy.

@@ -1,0 +1,31 @@
+#pragma once
+// Printing through the toolkit's own print dialog and print operation: the
+// dialog first, before anything is built, as chosen last in the same window;
+// then, once Print is pressed, a PDF of the pages is made, and the toolkit
+// prints its pages as chosen, on any printer or to a file in any of its
+// formats, with the page range, copies, collation, order and pages per sheet
+// applied, each page drawn from the PDF by poppler.
+
+#include <functional>
+#include <memory>
+
+#include <gtk/gtk.h>
+
+#include "app/kept_file.h"
+#include "base/result.h"
+
+namespace velmora {
+
+// The PDF to print, kept until the print ends, or why there is none.
+using PdfReady = std::function<void(Result<std::shared_ptr<KeptFile>>)>;
+// Makes the PDF on the paper chosen; `ready` runs once, on the main thread.
+using PdfMaker = std::function<void(GtkPageSetup* page_setup, PdfReady ready)>;
+
+// Shows the dialog over `parent` and returns at once with the operation,
+// which gtk_print_operation_cancel() ends. `done` runs once, when the print
+// and `make`'s work have both ended: ok, the cancelled fault (the dialog
+// cancelled or closed too), or what failed.
+std::shared_ptr<GtkPrintOperation> print_with_dialog(GtkWindow* parent, PdfMaker make,
+                                                     std::function<void(const Status&)> done);
+
+}  // namespace velmora
