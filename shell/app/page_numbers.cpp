@@ -52,7 +52,8 @@ cairo_status_t append_bytes(void* closure, const unsigned char* data, unsigned i
 // A PDF of the labels alone, a page for each of `boxes`, of its size.
 Result<std::string> label_pages(const std::vector<QPDFObjectHandle::Rectangle>& boxes) {
   std::string pdf;
-  std::unique_ptr<cairo_surface_t, SurfaceDestroy> surface(cairo_pdf_surface_create_for_stream(append_bytes, &pdf, 1, 1));
+  std::unique_ptr<cairo_surface_t, SurfaceDestroy> surface(
+      cairo_pdf_surface_create_for_stream(append_bytes, &pdf, 1, 1));
   std::unique_ptr<cairo_t, ContextDestroy> cr(cairo_create(surface.get()));
   const int count = static_cast<int>(boxes.size());
   for (int at = 0; at < count; ++at) {
@@ -125,7 +126,8 @@ void keep_each_font_once(QPDF& pdf) {
       const std::size_t hash = std::hash<std::string_view>{}(
           std::string_view(reinterpret_cast<const char*>(bytes->getBuffer()), bytes->getSize()));
       const auto [from, to] = programs.equal_range(hash);
-      const auto same = std::find_if(from, to, [&](const auto& kept) { return same_font_program(kept.second, program); });
+      const auto same =
+          std::find_if(from, to, [&](const auto& kept) { return same_font_program(kept.second, program); });
       if (same == to) programs.emplace(hash, program);
       else if (same->second.getObjGen() != program.getObjGen()) object.replaceKey(key, same->second);
     }

@@ -16,8 +16,7 @@ namespace velmora {
 // The PDF `printed`, numbered, written to `numbered` (a path that the caller
 // owns and removes on a fault); stops between pages once `cancelled`. For a
 // worker thread.
-Status number_pdf_pages(const std::string& printed, const std::string& numbered,
-                        const std::atomic<bool>& cancelled);
+Status number_pdf_pages(const std::string& printed, const std::string& numbered, const std::atomic<bool>& cancelled);
 
 // The PDF in `printed`'s temporary file, numbered, becomes its target, whole
 // or not at all.

@@ -32,8 +32,8 @@ struct PdfPrint {
   bool making = false;
   std::optional<Result<std::shared_ptr<KeptFile>>> made;
   ObjectPtr<PopplerDocument> document;
-  std::optional<Fault> fault;       // why the print was stopped, if not by a cancel
-  std::optional<Status> ended;      // the operation's end, waiting for `make`'s work
+  std::optional<Fault> fault;   // why the print was stopped, if not by a cancel
+  std::optional<Status> ended;  // the operation's end, waiting for `make`'s work
 };
 
 constexpr RecordKey<PdfPrint> kPdfPrintKey{"velmora-pdf-print"};

@@ -161,8 +161,8 @@ void print_to_pdf(GtkPrintSettings* settings, const std::string& path) {
 
 // The engine prints the page's printed copy into `file` as a PDF, every page
 // once, on the paper that `page_setup` (if any) gives.
-void start_print(WebKitWebView* view, GtkPageSetup* page_setup, KeptFile file,
-                 std::shared_ptr<KeepHandle> handle, Done done, Printed printed) {
+void start_print(WebKitWebView* view, GtkPageSetup* page_setup, KeptFile file, std::shared_ptr<KeepHandle> handle,
+                 Done done, Printed printed) {
   g_autoptr(GtkPrintSettings) settings = gtk_print_settings_new();
   print_to_pdf(settings, file.temporary_path());
   auto* run = new PrintRun{ObjectPtr<WebKitWebView>(WEBKIT_WEB_VIEW(g_object_ref(view))),
@@ -300,8 +300,9 @@ std::shared_ptr<KeepHandle> print_view_to_pdf(WebKitWebView* view, GtkPageSetup*
       return ready(file.fault());
     }
     printing();
-    start_print(shared_view.get(), page_setup.get(), std::move(file.value()), handle,
-                [ready](const Status& status) { ready(status.fault()); }, number_for_printing(handle, ready));
+    start_print(
+        shared_view.get(), page_setup.get(), std::move(file.value()), handle,
+        [ready](const Status& status) { ready(status.fault()); }, number_for_printing(handle, ready));
   };
   ask_page_for(view, KeptForm::pdf, "", handle, std::move(answered));
   return handle;

@@ -502,12 +502,11 @@ TEST_P(PrintAsChosen, NumbersEveryPageOfTheRangeLayoutAndFormatChosen) {
   EXPECT_EQ(kept, (std::vector<std::string>{file.filename(), "saved.pdf", "shown.txt"})) << "no temporary file left";
 }
 
-INSTANTIATE_TEST_SUITE_P(TheToolkitApplies, PrintAsChosen, ::testing::ValuesIn(kPrintChoices),
-                         [](const auto& info) {
-                           std::string name = info.param.what;
-                           std::erase(name, ' ');
-                           return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(TheToolkitApplies, PrintAsChosen, ::testing::ValuesIn(kPrintChoices), [](const auto& info) {
+  std::string name = info.param.what;
+  std::erase(name, ' ');
+  return name;
+});
 
 TEST_F(KeepTheView, CancelWhileThePageBuildsThePrintedCopyPrintsNothing) {
   // All days: the page takes seconds to build its printed copy.

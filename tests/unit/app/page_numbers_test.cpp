@@ -5,10 +5,10 @@
 #include <cairo-pdf.h>
 #include <gtest/gtest.h>
 #include <poppler.h>
+#include <unistd.h>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFWriter.hh>
-#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
