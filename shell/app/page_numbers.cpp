@@ -86,7 +86,7 @@ QPDFObjectHandle own_xobjects(QPDFPageObjectHelper& page) {
 }
 
 // `label` laid over `page`, which keeps its own content untouched between q and Q.
-void lay_over(QPDF& pdf, QPDFPageObjectHelper& page, QPDFObjectHandle label) {
+void lay_over(QPDF& pdf, QPDFPageObjectHelper& page, const QPDFObjectHandle& label) {
   QPDFObjectHandle xobjects = own_xobjects(page);
   int suffix = 0;
   const std::string name = xobjects.getUniqueResourceName("/Fx", suffix);

@@ -6,9 +6,6 @@
 #include <gtest/gtest.h>
 #include <poppler.h>
 #include <unistd.h>
-#include <qpdf/QPDF.hh>
-#include <qpdf/QPDFPageDocumentHelper.hh>
-#include <qpdf/QPDFWriter.hh>
 
 #include <algorithm>
 #include <atomic>
@@ -16,12 +13,12 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <set>
 #include <string>
 #include <vector>
 
 #include "app/page_numbers.h"
 #include "base/gobject_ref.h"
+#include "pdf_fixture.h"
 
 namespace velmora {
 namespace {
@@ -38,33 +35,6 @@ void write_page_pdf(const fs::path& path, const std::string& text, double width,
   cairo_show_text(cr, text.c_str());
   cairo_destroy(cr);
   cairo_surface_destroy(surface);
-}
-
-// The pages of `parts` in one PDF, each part with its own copy of its
-// resources, as the engine writes the same font again for later pages.
-void join_pdfs(const std::vector<fs::path>& parts, const fs::path& joined) {
-  QPDF out;
-  out.emptyPDF();
-  std::vector<std::unique_ptr<QPDF>> sources;
-  for (const auto& part : parts) {
-    sources.push_back(std::make_unique<QPDF>());
-    sources.back()->processFile(part.c_str());
-    for (auto& page : QPDFPageDocumentHelper(*sources.back()).getAllPages())
-      QPDFPageDocumentHelper(out).addPage(page, false);
-  }
-  QPDFWriter writer(out, joined.c_str());
-  writer.write();
-}
-
-std::set<QPDFObjGen> font_programs(const fs::path& pdf) {
-  QPDF document;
-  document.processFile(pdf.c_str());
-  std::set<QPDFObjGen> programs;
-  for (QPDFObjectHandle object : document.getAllObjects())
-    if (object.isDictionary() && object.getKey("/Type").isNameAndEquals("/FontDescriptor"))
-      for (const char* key : {"/FontFile", "/FontFile2", "/FontFile3"})
-        if (object.getKey(key).isStream()) programs.insert(object.getKey(key).getObjGen());
-  return programs;
 }
 
 struct PageRead {
@@ -121,7 +91,7 @@ class PageNumbersTest : public ::testing::Test {
 
 TEST_F(PageNumbersTest, EveryPageKeepsItsTextAndSizeAndGetsItsNumberAtTheFoot) {
   const fs::path source = printed();
-  ASSERT_EQ(font_programs(source).size(), 3U) << "the fixture embeds its font once a page";
+  ASSERT_EQ(font_programs(source), 3U) << "the fixture embeds its font once a page";
   const fs::path numbered = folder_ / "numbered.pdf";
   const Status status = number_pdf_pages(source, numbered, cancelled);
   ASSERT_TRUE(status) << status.fault().message;
@@ -141,7 +111,7 @@ TEST_F(PageNumbersTest, EveryPageKeepsItsTextAndSizeAndGetsItsNumberAtTheFoot) {
   EXPECT_EQ(pages[2].height, 595);
   // The first two pages' font once, the third's, and the numbers': four
   // if the first two kept a copy each.
-  EXPECT_EQ(font_programs(numbered).size(), 3U);
+  EXPECT_EQ(font_programs(numbered), 3U);
 }
 
 TEST_F(PageNumbersTest, AKeptNumberedPdfReplacesItsTargetOnlyWhole) {
