@@ -136,8 +136,12 @@ void print_view(WebKitWebView* view) {
     if (status || status.fault().message == kCancelledFault) hide_keep_bar(shared_view.get());
     else show_keep_fault(shared_view.get(), "The view was not printed: " + status.fault().message);
   };
-  const auto shown = print_with_dialog(window, std::move(make), std::move(ended));
-  *operation = std::make_unique<WeakObject<GtkPrintOperation>>(shown.get());
+  ask_view_name(view, [window = share_object(window), operation, make = std::move(make), ended = std::move(ended)](
+                          const std::string& title, const std::string&) {
+    if (!gtk_widget_get_visible(GTK_WIDGET(window.get()))) return;
+    const auto shown = print_with_dialog(window.get(), title, make, ended);
+    *operation = std::make_unique<WeakObject<GtkPrintOperation>>(shown.get());
+  });
 }
 
 }  // namespace velmora

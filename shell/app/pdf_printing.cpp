@@ -139,7 +139,8 @@ void on_done(GtkPrintOperation* operation, GtkPrintOperationResult result, gpoin
 
 }  // namespace
 
-std::shared_ptr<GtkPrintOperation> print_with_dialog(GtkWindow* parent, PdfMaker make, Done done) {
+std::shared_ptr<GtkPrintOperation> print_with_dialog(GtkWindow* parent, const std::string& job_name, PdfMaker make,
+                                                     Done done) {
   std::shared_ptr<GtkPrintOperation> shared(gtk_print_operation_new(), g_object_unref);
   GtkPrintOperation* operation = shared.get();
   attach_record(operation, kPdfPrintKey,
@@ -157,6 +158,7 @@ std::shared_ptr<GtkPrintOperation> print_with_dialog(GtkWindow* parent, PdfMaker
     gtk_print_operation_set_print_settings(operation, last->settings.get());
     gtk_print_operation_set_default_page_setup(operation, last->page_setup.get());
   }
+  if (!job_name.empty()) gtk_print_operation_set_job_name(operation, job_name.c_str());
   gtk_print_operation_set_embed_page_setup(operation, TRUE);
   // The PDF's pages are whole sheets, margins included, measured in points.
   gtk_print_operation_set_use_full_page(operation, TRUE);

@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 #include <gtk/gtk.h>
 
@@ -22,10 +23,11 @@ using PdfReady = std::function<void(Result<std::shared_ptr<KeptFile>>)>;
 using PdfMaker = std::function<void(GtkPageSetup* page_setup, PdfReady ready)>;
 
 // Shows the dialog over `parent` and returns at once with the operation,
-// which gtk_print_operation_cancel() ends. `done` runs once, when the print
-// and `make`'s work have both ended: ok, the cancelled fault (the dialog
-// cancelled or closed too), or what failed.
-std::shared_ptr<GtkPrintOperation> print_with_dialog(GtkWindow* parent, PdfMaker make,
+// which gtk_print_operation_cancel() ends; `job_name` names it in the
+// printer's queue. `done` runs once, when the print and `make`'s work have
+// both ended: ok, the cancelled fault (the dialog cancelled or closed too),
+// or what failed.
+std::shared_ptr<GtkPrintOperation> print_with_dialog(GtkWindow* parent, const std::string& job_name, PdfMaker make,
                                                      std::function<void(const Status&)> done);
 
 }  // namespace velmora
