@@ -16,18 +16,12 @@
 #include <unordered_map>
 #include <vector>
 
+#include "app/cairo_ptr.h"
 #include "app/page_label.h"
 
 namespace velmora {
 
 namespace {
-
-struct SurfaceDestroy {
-  void operator()(cairo_surface_t* surface) const { cairo_surface_destroy(surface); }
-};
-struct ContextDestroy {
-  void operator()(cairo_t* cr) const { cairo_destroy(cr); }
-};
 
 // Small and grey, centred in the bottom margin.
 constexpr double kLabelSize = 8.0;
@@ -52,9 +46,8 @@ cairo_status_t append_bytes(void* closure, const unsigned char* data, unsigned i
 // A PDF of the labels alone, a page for each of `boxes`, of its size.
 Result<std::string> label_pages(const std::vector<QPDFObjectHandle::Rectangle>& boxes) {
   std::string pdf;
-  std::unique_ptr<cairo_surface_t, SurfaceDestroy> surface(
-      cairo_pdf_surface_create_for_stream(append_bytes, &pdf, 1, 1));
-  std::unique_ptr<cairo_t, ContextDestroy> cr(cairo_create(surface.get()));
+  SurfacePtr surface(cairo_pdf_surface_create_for_stream(append_bytes, &pdf, 1, 1));
+  ContextPtr cr(cairo_create(surface.get()));
   const int count = static_cast<int>(boxes.size());
   for (int at = 0; at < count; ++at) {
     const double width = boxes[at].urx - boxes[at].llx;

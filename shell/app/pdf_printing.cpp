@@ -1,12 +1,12 @@
 #include "app/pdf_printing.h"
 
 #include <gtk/gtkunixprint.h>
-#include <poppler.h>
 
 #include <optional>
 #include <string>
 #include <utility>
 
+#include "app/cairo_ptr.h"
 #include "base/gobject_ref.h"
 
 namespace velmora {
@@ -30,8 +30,7 @@ struct PdfPrint {
   Done done;
   ObjectPtr<GtkPageSetup> page_setup;  // as chosen in the dialog
   bool making = false;
-  std::optional<Result<std::shared_ptr<KeptFile>>> made;
-  ObjectPtr<PopplerDocument> document;
+  std::optional<Result<PrintablePdf>> made;
   std::optional<Fault> fault;   // why the print was stopped, if not by a cancel
   std::optional<Status> ended;  // the operation's end, waiting for `make`'s work
 };
@@ -49,18 +48,11 @@ void finish(PdfPrint& print) {
   done(status);
 }
 
-ObjectPtr<PopplerDocument> open_pdf(const std::string& pdf, GError** error) {
-  g_autoptr(GMappedFile) mapped = g_mapped_file_new(pdf.c_str(), FALSE, error);
-  if (mapped == nullptr) return nullptr;
-  g_autoptr(GBytes) bytes = g_mapped_file_get_bytes(mapped);
-  return ObjectPtr<PopplerDocument>(poppler_document_new_from_bytes(bytes, nullptr, error));
-}
-
 void on_begin_print(GtkPrintOperation* operation, GtkPrintContext* context, gpointer) {
   PdfPrint& print = print_of(operation);
   print.page_setup.reset(gtk_page_setup_copy(gtk_print_context_get_page_setup(context)));
   print.making = true;
-  print.make(print.page_setup.get(), [held = share_object(operation)](Result<std::shared_ptr<KeptFile>> made) {
+  print.make(print.page_setup.get(), [held = share_object(operation)](Result<PrintablePdf> made) {
     PdfPrint& print = print_of(held.get());
     print.making = false;
     print.made = std::move(made);
@@ -81,19 +73,12 @@ gboolean on_paginate(GtkPrintOperation* operation, GtkPrintContext*, gpointer) {
     gtk_print_operation_cancel(operation);
     return TRUE;
   }
-  g_autoptr(GError) error = nullptr;
-  print.document = open_pdf(print.made->value()->temporary_path(), &error);
-  if (!print.document) {
-    print.fault = Fault{std::string("the printed PDF cannot be read: ") + error->message};
-    gtk_print_operation_cancel(operation);
-    return TRUE;
-  }
-  gtk_print_operation_set_n_pages(operation, poppler_document_get_n_pages(print.document.get()));
+  gtk_print_operation_set_n_pages(operation, poppler_document_get_n_pages(print.made->value().document.get()));
   return TRUE;
 }
 
 void on_draw_page(GtkPrintOperation* operation, GtkPrintContext* context, int page_nr, gpointer) {
-  ObjectPtr<PopplerPage> page(poppler_document_get_page(print_of(operation).document.get(), page_nr));
+  ObjectPtr<PopplerPage> page(poppler_document_get_page(print_of(operation).made->value().document.get(), page_nr));
   if (page) poppler_page_render_for_printing(page.get(), gtk_print_context_get_cairo_context(context));
 }
 
@@ -139,6 +124,21 @@ void on_done(GtkPrintOperation* operation, GtkPrintOperationResult result, gpoin
 
 }  // namespace
 
+Result<PrintablePdf> read_printable(std::shared_ptr<KeptFile> file) {
+  g_autoptr(GError) error = nullptr;
+  g_autoptr(GMappedFile) mapped = g_mapped_file_new(file->temporary_path().c_str(), FALSE, &error);
+  g_autoptr(GBytes) bytes = mapped == nullptr ? nullptr : g_mapped_file_get_bytes(mapped);
+  std::shared_ptr<PopplerDocument> document(
+      bytes == nullptr ? nullptr : poppler_document_new_from_bytes(bytes, nullptr, &error), ObjectUnref{});
+  if (!document) return Fault{std::string("the printed PDF cannot be read: ") + error->message};
+  if (ObjectPtr<PopplerPage> first{poppler_document_get_page(document.get(), 0)}) {
+    SurfacePtr aside(cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, nullptr));
+    ContextPtr cr(cairo_create(aside.get()));
+    poppler_page_render_for_printing(first.get(), cr.get());
+  }
+  return PrintablePdf{std::move(file), std::move(document)};
+}
+
 std::shared_ptr<GtkPrintOperation> print_with_dialog(GtkWindow* parent, const std::string& job_name, PdfMaker make,
                                                      Done done) {
   std::shared_ptr<GtkPrintOperation> shared(gtk_print_operation_new(), g_object_unref);
@@ -150,7 +150,6 @@ std::shared_ptr<GtkPrintOperation> print_with_dialog(GtkWindow* parent, const st
                          std::move(done),
                          {},
                          false,
-                         {},
                          {},
                          {},
                          {}});

@@ -11,14 +11,27 @@
 #include <string>
 
 #include <gtk/gtk.h>
+#include <poppler.h>
 
 #include "app/kept_file.h"
 #include "base/result.h"
 
 namespace velmora {
 
-// The PDF to print, kept until the print ends, or why there is none.
-using PdfReady = std::function<void(Result<std::shared_ptr<KeptFile>>)>;
+// A PDF to print: its file, kept until the print ends, and the document read
+// from it.
+struct PrintablePdf {
+  std::shared_ptr<KeptFile> file;
+  std::shared_ptr<PopplerDocument> document;
+};
+
+// Reads the PDF in `file`'s temporary file and draws its first page aside,
+// which loads the fonts that its pages share, so that the first page drawn
+// for the printer does not: slow, for a worker thread.
+Result<PrintablePdf> read_printable(std::shared_ptr<KeptFile> file);
+
+// The PDF to print, or why there is none.
+using PdfReady = std::function<void(Result<PrintablePdf>)>;
 // Makes the PDF on the paper chosen; `ready` runs once, on the main thread.
 using PdfMaker = std::function<void(GtkPageSetup* page_setup, PdfReady ready)>;
 

@@ -198,22 +198,21 @@ std::string scratch_pdf() {
   return path;
 }
 
-// The engine's PDF, numbered into a scratch file on a worker, for `ready`.
+// The engine's PDF, numbered into a scratch file and read on a worker, for `ready`.
 Printed number_for_printing(std::shared_ptr<KeepHandle> handle, PdfReady ready) {
   return [handle = std::move(handle), ready = std::move(ready)](KeptFile file) {
     auto numbered = KeptFile::open(scratch_pdf());
     if (!numbered) return ready(numbered.fault());
     auto printed = std::make_shared<KeptFile>(std::move(file));
     auto shared_numbered = std::make_shared<KeptFile>(std::move(numbered.value()));
-    auto status = std::make_shared<Status>();
+    auto printable = std::make_shared<Result<PrintablePdf>>(Fault{""});
     run_on_worker(
-        [printed, shared_numbered, handle, status] {
-          *status = number_pdf_pages(printed->temporary_path(), shared_numbered->temporary_path(), handle->flag());
+        [printed, shared_numbered, handle, printable] {
+          const Status status =
+              number_pdf_pages(printed->temporary_path(), shared_numbered->temporary_path(), handle->flag());
+          *printable = status ? read_printable(shared_numbered) : Result<PrintablePdf>(status.fault());
         },
-        [shared_numbered, status, ready] {
-          if (!*status) return ready(status->fault());
-          ready(shared_numbered);
-        });
+        [printable, ready] { ready(std::move(*printable)); });
   };
 }
 
