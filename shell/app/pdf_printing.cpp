@@ -109,17 +109,24 @@ void end(GtkPrintOperation* operation, GtkPrintOperationResult result) {
 }
 
 // A print is applied before its job has reached the printer or the file:
-// it ends once the job is through.
-void on_status_changed(GtkPrintOperation* operation, gpointer) {
-  if (gtk_print_operation_is_finished(operation)) end(operation, GTK_PRINT_OPERATION_RESULT_APPLY);
+// it ends once the job is through, or has failed on its way.
+void end_once_sent(GtkPrintOperation* operation) {
+  switch (gtk_print_operation_get_status(operation)) {
+    case GTK_PRINT_STATUS_FINISHED:
+      return end(operation, GTK_PRINT_OPERATION_RESULT_APPLY);
+    case GTK_PRINT_STATUS_FINISHED_ABORTED:
+      return end(operation, GTK_PRINT_OPERATION_RESULT_ERROR);
+    default:
+      return;
+  }
 }
 
+void on_status_changed(GtkPrintOperation* operation, gpointer) { end_once_sent(operation); }
+
 void on_done(GtkPrintOperation* operation, GtkPrintOperationResult result, gpointer) {
-  if (result == GTK_PRINT_OPERATION_RESULT_APPLY && !gtk_print_operation_is_finished(operation)) {
-    g_signal_connect(operation, "status-changed", G_CALLBACK(on_status_changed), nullptr);
-    return;
-  }
-  end(operation, result);
+  if (result != GTK_PRINT_OPERATION_RESULT_APPLY) return end(operation, result);
+  g_signal_connect(operation, "status-changed", G_CALLBACK(on_status_changed), nullptr);
+  end_once_sent(operation);
 }
 
 }  // namespace
