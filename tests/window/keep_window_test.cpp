@@ -558,8 +558,11 @@ TEST_F(KeepTheView, AFolderWithoutWritePermissionGetsNoFileAndTheBarSaysWhy) {
   }
   EXPECT_TRUE(names().empty());
   EXPECT_EQ(harness_.eval("return document.getElementById('print_view');"), json(nullptr));
+}
 
-  // A print to a file there, through the dialog.
+TEST_F(KeepTheView, APrintToAFolderWithoutWritePermissionGetsNoFileAndTheBarSaysWhy) {
+  fs::permissions(folder_, fs::perms::owner_read | fs::perms::owner_exec);
+  const fs::path folder = access(folder_.c_str(), W_OK) == 0 ? fs::path("/sys") : folder_;
   const fs::path printed = folder / "printed.pdf";
   print_through_dialog(printed);
   ASSERT_TRUE(harness_.wait_until([&] { return keep_running(harness_.view()); }, 30s));
@@ -569,7 +572,8 @@ TEST_F(KeepTheView, AFolderWithoutWritePermissionGetsNoFileAndTheBarSaysWhy) {
   EXPECT_EQ(gtk_info_bar_get_message_type(bar), GTK_MESSAGE_ERROR);
   g_autoptr(GList) texts = gtk_container_get_children(GTK_CONTAINER(gtk_info_bar_get_content_area(bar)));
   const std::string said = gtk_label_get_text(GTK_LABEL(texts->data));
-  EXPECT_TRUE(said.starts_with("The view was not printed: ")) << said;
+  EXPECT_EQ(said, "The view was not printed: printing failed: Error opening file “" + printed.string() +
+                      "”: Permission denied");
   EXPECT_FALSE(fs::exists(printed));
   EXPECT_TRUE(names().empty());
 }
