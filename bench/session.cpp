@@ -324,6 +324,9 @@ class Session {
     for (const auto& prefix : search["typed"])
       out["typed"].push_back(measure_view("__velmora_bench.search(" + prefix.dump() + ")", "{}", 150ms));
     eval("__velmora_bench.click('#search_clear');");
+    pump(500ms);
+    out["echo"] = eval("return await __velmora_bench.typeAtPace(" + search["typed"].back().dump() + ", 100);");
+    eval("__velmora_bench.click('#search_clear');");
 
     out["all_days"] = measure_view("__velmora_bench.click('#all_days')", "{ settle: true }", 500ms);
     out["strip"]["all_days"] = strip_redraw();

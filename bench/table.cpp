@@ -69,6 +69,10 @@ void read_search(Figures& figures, const json& run) {
     for (auto& [mark, value] : worst.items()) value = std::max(value.get<double>(), keystroke[mark].get<double>());
   }
   for (const auto& [mark, value] : worst.items()) figures.add("typed.worst." + mark, value);
+  for (const auto& echo : run["echo"]) {
+    figures.add("echo.frame", echo["frame"]);
+    figures.add("echo.painted", echo["painted"]);
+  }
   for (const char* view : {"all_days", "jump_all_days", "back_all_days", "jump_search", "back_search"})
     add_view(figures, view, run[view]);
   for (const auto& [key, naive] : run["naive"].items()) {
@@ -187,6 +191,12 @@ SearchSummary print_search(const Figures& f, const json& plan) {
                 thousands(matches).c_str(), range(f[name + ".painted"]).c_str(), f.median(name + ".stall_ms"),
                 f.median(name + ".loop_ms"));
   }
+
+  std::printf("\n  Typed a letter every 100 ms, whatever the page does meanwhile (%zu keystrokes a run): from each\n"
+              "  keystroke's input event to ...\n",
+              typed.size());
+  row("the first frame after it (the field's new text)", range(f["echo.frame"]));
+  row("that frame painted", range(f["echo.painted"]));
 
   std::printf("\n%s %-17s %-19s %-21s %6s %9s\n", fit("All days, jumps, Back: click to ...", 38).c_str(), "first frame",
               "painted", "fully scrollable", "stall", "page loop");
@@ -488,6 +498,10 @@ void print_table(const Figures& f, const json& plan, const json& files, const Dr
   const double keystroke_loop = f["typed.worst.loop_ms"].max();
   std::printf("  %s a keystroke never holds the UI loop > 50 ms: GTK main thread %.0f, page event loop %.0f\n",
               goal(keystroke_stall <= 50 && keystroke_loop <= 50).c_str(), keystroke_stall, keystroke_loop);
+  // One frame at 60 Hz: a longer wait means that a frame went by without the echo.
+  const double echo_frame = f["echo.frame"].max();
+  std::printf("  %s typing at 10 characters a second: every keystroke's echo in the next frame, <= 16.7 ms: %.0f\n",
+              goal(echo_frame <= 1000.0 / 60).c_str(), echo_frame);
   std::printf("  %s search >= 10x faster than the naive search, every query: least %.1fx (%s), median %.1fx\n",
               goal(search.ratio_least >= 10).c_str(), search.ratio_least, search.ratio_least_of.c_str(),
               search.ratio_median);

@@ -268,6 +268,26 @@
     field.value = query;
     field.dispatchEvent(new Event("input"));
   };
+  // `word` typed a letter every `interval` ms, whatever the page is doing
+  // meanwhile, as a typist would: for each keystroke, from its input event
+  // to the first animation frame after it, which shows the field's new text,
+  // and to that frame painted.
+  bench.typeAtPace = (word, interval) => new Promise((resolve) => {
+    const echoes = [];
+    const type = (length) => {
+      const start = performance.now();
+      bench.search(word.slice(0, length));
+      requestAnimationFrame(() => {
+        const frame = performance.now() - start;
+        afterPaint(() => {
+          echoes.push({ frame, painted: performance.now() - start });
+          if (echoes.length === word.length) resolve(echoes);
+        });
+      });
+      if (length < word.length) setTimeout(() => type(length + 1), interval);
+    };
+    type(1);
+  });
   bench.click = (selector) => document.querySelector(selector).click();
   bench.scrollTo = (fraction) => {
     scroller().scrollTop = fraction * (scroller().scrollHeight - scroller().clientHeight);
