@@ -191,10 +191,13 @@ Printed keep_numbered(std::shared_ptr<KeepHandle> handle, Done done) {
 }
 
 // Where the PDFs on their way to a printer are written: the user's own
-// runtime folder, since they hold the conversation. Never committed, so
-// each goes with its KeptFile.
+// runtime folder (made if it is not there yet, as GLib's fallback may not
+// be), since they hold the conversation. Never committed, so each goes with
+// its KeptFile.
 std::string scratch_pdf() {
-  g_autofree char* path = g_build_filename(g_get_user_runtime_dir(), "velmora-voyage-history-print.pdf", nullptr);
+  const char* folder = g_get_user_runtime_dir();
+  g_mkdir_with_parents(folder, 0700);
+  g_autofree char* path = g_build_filename(folder, "velmora-voyage-history-print.pdf", nullptr);
   return path;
 }
 
