@@ -12,6 +12,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -89,40 +90,38 @@ void lay_over(QPDF& pdf, QPDFPageObjectHelper& page, const QPDFObjectHandle& lab
   page.addPageContents(pdf.newStream("\nQ\n" + placed + "\n"), false);
 }
 
-// What makes two font programs the same: their stream dictionary without
-// its length, and their bytes as stored.
-std::string font_program_form(QPDFObjectHandle program) {
-  QPDFObjectHandle dict = program.getDict().shallowCopy();
-  dict.removeKey("/Length");
-  return dict.unparseResolved();
-}
+// A font program as read once: what makes two the same is their stream
+// dictionary without its length, and their bytes as stored.
+struct FontProgram {
+  QPDFObjectHandle stream;
+  std::string form;
+  std::shared_ptr<Buffer> bytes;
 
-bool same_font_program(QPDFObjectHandle a, QPDFObjectHandle b) {
-  if (font_program_form(a) != font_program_form(b)) return false;
-  const auto bytes_a = a.getRawStreamData();
-  const auto bytes_b = b.getRawStreamData();
-  return bytes_a->getSize() == bytes_b->getSize() &&
-         std::equal(bytes_a->getBuffer(), bytes_a->getBuffer() + bytes_a->getSize(), bytes_b->getBuffer());
-}
+  explicit FontProgram(QPDFObjectHandle program) : stream(program), bytes(program.getRawStreamData()) {
+    QPDFObjectHandle dict = program.getDict().shallowCopy();
+    dict.removeKey("/Length");
+    form = dict.unparseResolved();
+  }
+  std::string_view data() const { return {reinterpret_cast<const char*>(bytes->getBuffer()), bytes->getSize()}; }
+  bool same_as(const FontProgram& other) const { return form == other.form && data() == other.data(); }
+};
 
 // Every font descriptor points at the first of the font programs identical
 // to its own; the others are then no longer written.
 void keep_each_font_once(QPDF& pdf) {
   constexpr std::array kProgramKeys = {"/FontFile", "/FontFile2", "/FontFile3"};
-  std::unordered_multimap<std::size_t, QPDFObjectHandle> programs;
+  std::unordered_multimap<std::size_t, FontProgram> programs;
   for (QPDFObjectHandle object : pdf.getAllObjects()) {
     if (!object.isDictionary() || !object.getKey("/Type").isNameAndEquals("/FontDescriptor")) continue;
     for (const char* key : kProgramKeys) {
-      QPDFObjectHandle program = object.getKey(key);
-      if (!program.isStream()) continue;
-      const auto bytes = program.getRawStreamData();
-      const std::size_t hash = std::hash<std::string_view>{}(
-          std::string_view(reinterpret_cast<const char*>(bytes->getBuffer()), bytes->getSize()));
+      QPDFObjectHandle stream = object.getKey(key);
+      if (!stream.isStream()) continue;
+      FontProgram program(stream);
+      const std::size_t hash = std::hash<std::string_view>{}(program.data());
       const auto [from, to] = programs.equal_range(hash);
-      const auto same =
-          std::find_if(from, to, [&](const auto& kept) { return same_font_program(kept.second, program); });
-      if (same == to) programs.emplace(hash, program);
-      else if (same->second.getObjGen() != program.getObjGen()) object.replaceKey(key, same->second);
+      const auto same = std::find_if(from, to, [&](const auto& kept) { return kept.second.same_as(program); });
+      if (same == to) programs.emplace(hash, std::move(program));
+      else if (same->second.stream.getObjGen() != stream.getObjGen()) object.replaceKey(key, same->second.stream);
     }
   }
 }

@@ -1,7 +1,5 @@
 #include "app/pdf_printing.h"
 
-#include <gtk/gtkunixprint.h>
-
 #include <optional>
 #include <string>
 #include <utility>
