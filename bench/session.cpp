@@ -306,8 +306,8 @@ class Session {
 
   // Searches, all days, jumps and Back, starting from day 21 with both lists
   // on "-". Each query is typed into the day view (the search before it
-  // cleared); the typed one a letter at a time, at a typist's pace, each
-  // keystroke timed on its own.
+  // cleared), and its scan of the whole voyage timed alone; the typed one a
+  // letter at a time, at a typist's pace, each keystroke timed on its own.
   void search_scenario(json& out) {
     const json& plan = options_.plan;
     const json& search = plan["search"];
@@ -315,8 +315,10 @@ class Session {
     for (const auto& query : search["queries"]) {
       const bool narrowed = query.contains("player");
       if (narrowed) eval("__velmora_bench.choose('player', " + player + ");");
-      out["search"][query["key"].get<std::string>()] =
+      const std::string key = query["key"];
+      out["search"][key] =
           measure_view("__velmora_bench.search(" + query["query"].dump() + ")", "{ settle: true }", 500ms);
+      out["scan"][key] = eval("return __velmora_bench.scan(" + query["query"].dump() + ", 5);");
       eval("__velmora_bench.click('#search_clear');");
       if (narrowed) eval("__velmora_bench.choose('player', 0);");
     }
@@ -343,7 +345,19 @@ class Session {
     out["jump_search"] = measure_view("__velmora_bench.clicked.link.click()", clicked, 600ms);
     out["back_search"] = measure_view("__velmora_bench.click('#history_back')", back);
 
+    // All days asked for while a list narrows day 21, then the lists
+    // changed inside it: the player's back to "-" (the whole voyage), and
+    // a location.
     const std::string last_day = std::to_string(voyage_data::kLastDay);
+    measure("__velmora_bench.clickDay(" + last_day + ")", plan["days"][last_day].get<int>());
+    measure("__velmora_bench.choose('player', " + player + ")", plan["player"]["blocks"].get<int>());
+    out["all_days_narrowed"] = measure_view("__velmora_bench.click('#all_days')", "{ settle: true }", 500ms);
+    out["all_days_widened"] = measure_view("__velmora_bench.choose('player', 0)", "{ settle: true }", 500ms);
+    const std::string location = plan["location"]["value"].dump();
+    out["all_days_location"] =
+        measure_view("__velmora_bench.choose('location', " + location + ")", "{ settle: true }", 500ms);
+    eval("__velmora_bench.choose('location', 0);");
+
     measure("__velmora_bench.clickDay(" + last_day + ")", plan["days"][last_day].get<int>());
     pump(1500ms);
     out["memory_after_search"] = memory();

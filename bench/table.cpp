@@ -73,7 +73,9 @@ void read_search(Figures& figures, const json& run) {
     figures.add("echo.frame", echo["frame"]);
     figures.add("echo.painted", echo["painted"]);
   }
-  for (const char* view : {"all_days", "jump_all_days", "back_all_days", "jump_search", "back_search"})
+  for (const auto& [key, scan] : run["scan"].items()) figures.add("scan." + key, scan["ms"]);
+  for (const char* view : {"all_days", "jump_all_days", "back_all_days", "jump_search", "back_search",
+                           "all_days_narrowed", "all_days_widened", "all_days_location"})
     add_view(figures, view, run[view]);
   for (const auto& [key, naive] : run["naive"].items()) {
     figures.add("naive." + key + ".ms", naive["ms"]);
@@ -110,10 +112,10 @@ void view_row(const Figures& f, const std::string& label, const std::string& nam
 
 // What the search part of the table says, for the goals.
 struct SearchSummary {
-  double worst_small = 0;  // first painted, results of up to 2,000 blocks
-  std::string worst_small_of;
-  double worst_any = 0;
-  std::string worst_any_of;
+  double worst_painted = 0;
+  std::string worst_painted_of;
+  double worst_scan = 0;
+  std::string worst_scan_of;
   double ratio_median = 0;
   double ratio_least = 0;
   std::string ratio_least_of;
@@ -122,14 +124,10 @@ struct SearchSummary {
 SearchSummary print_search(const Figures& f, const json& plan) {
   SearchSummary summary;
   std::vector<double> ratios;
-  const auto judge = [&](const std::string& label, double painted, double matches) {
-    if (matches <= 2000 && painted > summary.worst_small) {
-      summary.worst_small = painted;
-      summary.worst_small_of = label;
-    }
-    if (painted > summary.worst_any) {
-      summary.worst_any = painted;
-      summary.worst_any_of = label;
+  const auto judge = [&](const std::string& label, double painted) {
+    if (painted > summary.worst_painted) {
+      summary.worst_painted = painted;
+      summary.worst_painted_of = label;
     }
   };
   const auto ratio = [&](const std::string& label, double naive, double painted) {
@@ -144,9 +142,10 @@ SearchSummary print_search(const Figures& f, const json& plan) {
 
   std::printf("\nSearch: input event to the results first painted and laid out (\"all\": every block of the view in\n"
               "the panel, layout forced; \"end\": the panel scrolled to its end shows its last block laid out);\n"
-              "longest GTK main-thread stall and page event-loop interval meanwhile; the naive search's time\n");
-  std::printf("  %s %7s  %-19s %-10s %6s %9s  %-15s %s\n", fit("query", 40).c_str(), "matches", "first painted",
-              "laid out", "stall", "page loop", "naive (found)", "naive/painted");
+              "longest GTK main-thread stall and page event-loop interval meanwhile; the search's scan of the whole\n"
+              "voyage alone; the naive search's time\n");
+  std::printf("  %s %7s  %-19s %-10s %6s %9s %5s  %-15s %s\n", fit("query", 40).c_str(), "matches", "first painted",
+              "laid out", "stall", "page loop", "scan", "naive (found)", "naive/painted");
   for (const auto& query : plan["search"]["queries"]) {
     const std::string key = query["key"];
     const std::string name = "search." + key;
@@ -159,20 +158,26 @@ SearchSummary print_search(const Figures& f, const json& plan) {
     char naive[48];
     std::snprintf(naive, sizeof naive, "%s (%s)", thousands(f.median("naive." + key + ".ms")).c_str(),
                   thousands(f.median("naive." + key + ".found")).c_str());
-    judge(query["label"], painted, matches);
-    std::printf("  %s %7s  %-19s %-10s %6.0f %9.0f  %-15s %5.1fx\n", fit(label, 40).c_str(), thousands(matches).c_str(),
-                range(f[name + ".painted"]).c_str(), laid_out, f.median(name + ".stall_ms"),
-                f.median(name + ".loop_ms"), naive, ratio(query["label"], f.median("naive." + key + ".ms"), painted));
+    judge(query["label"], painted);
+    const double scan = f.median("scan." + key);
+    if (scan > summary.worst_scan) {
+      summary.worst_scan = scan;
+      summary.worst_scan_of = query["label"];
+    }
+    std::printf("  %s %7s  %-19s %-10s %6.0f %9.0f %5.1f  %-15s %5.1fx\n", fit(label, 40).c_str(),
+                thousands(matches).c_str(), range(f[name + ".painted"]).c_str(), laid_out, f.median(name + ".stall_ms"),
+                f.median(name + ".loop_ms"), scan, naive,
+                ratio(query["label"], f.median("naive." + key + ".ms"), painted));
   }
   const json& typed = plan["search"]["typed"];
   const std::string word = typed.back();
   const std::string typed_naive =
       thousands(f.median("naive.typed.ms")) + " (" + thousands(f.median("naive.typed.found")) + ")";
-  std::printf("  %s %7s  %-19s %-10s %6.0f %9.0f  %-15s %5.1fx\n",
+  std::printf("  %s %7s  %-19s %-10s %6.0f %9.0f %5s  %-15s %5.1fx\n",
               fit("typed: " + word + ", worst keystroke", 40).c_str(),
               thousands(f.median("typed." + std::to_string(typed.size() - 1) + ".matches")).c_str(),
               range(f["typed.worst.painted"]).c_str(), "-", f.median("typed.worst.stall_ms"),
-              f.median("typed.worst.loop_ms"), typed_naive.c_str(),
+              f.median("typed.worst.loop_ms"), "-", typed_naive.c_str(),
               ratio("typed, worst keystroke", f.median("naive.typed.ms"), f.median("typed.worst.painted")));
   std::ranges::sort(ratios);
   const auto n = ratios.size();
@@ -186,7 +191,7 @@ SearchSummary print_search(const Figures& f, const json& plan) {
   for (std::size_t i = 0; i < typed.size(); ++i) {
     const std::string name = "typed." + std::to_string(i);
     const double matches = f.median(name + ".matches");
-    judge("keystroke " + typed[i].get<std::string>(), f.median(name + ".painted"), matches);
+    judge("keystroke " + typed[i].get<std::string>(), f.median(name + ".painted"));
     std::printf("  %s %7s  %-19s %6.0f %9.0f\n", fit(typed[i].get<std::string>(), 40).c_str(),
                 thousands(matches).c_str(), range(f[name + ".painted"]).c_str(), f.median(name + ".stall_ms"),
                 f.median(name + ".loop_ms"));
@@ -205,6 +210,12 @@ SearchSummary print_search(const Figures& f, const json& plan) {
   view_row(f, "Back to All days", "back_all_days");
   view_row(f, "jump from a search result", "jump_search");
   view_row(f, "Back to the results", "back_search");
+  view_row(f, "All days, from day 21 with a player (" + thousands(f.median("all_days_narrowed.matches")) + ")",
+           "all_days_narrowed");
+  view_row(f, "in All days: player back to - (" + thousands(f.median("all_days_widened.matches")) + ")",
+           "all_days_widened");
+  view_row(f, "in All days: a location (" + thousands(f.median("all_days_location.matches")) + ")",
+           "all_days_location");
   const auto count = [&](const std::string& name) {
     const Series& series = f[name];
     return std::to_string(static_cast<int>(std::accumulate(series.values.begin(), series.values.end(), 0.0))) + " of " +
@@ -488,12 +499,14 @@ void print_table(const Figures& f, const json& plan, const json& files, const Dr
               f.median("launch.first_painted") / floors);
   std::printf("  %s GTK main thread never stalls > 50 ms: longest %.0f ms\n", goal(worst_stall <= 50).c_str(),
               worst_stall);
+  std::printf("  %s GTK main thread at the viewer's start-up never holds > 30 ms, in every run: longest %.0f ms\n",
+              goal(f["stall.startup"].max() <= 30).c_str(), f["stall.startup"].max());
   std::printf("  %s memory with every day visited <= 1.8 x blank page: %.2fx\n", goal(memory_ratio <= 1.8).c_str(),
               memory_ratio);
-  std::printf("  %s search, up to 2,000 matches: results first painted <= 50 ms: worst %.0f (%s)\n",
-              goal(search.worst_small <= 50).c_str(), search.worst_small, search.worst_small_of.c_str());
-  std::printf("  %s search, any query: results first painted <= 100 ms: worst %.0f (%s)\n",
-              goal(search.worst_any <= 100).c_str(), search.worst_any, search.worst_any_of.c_str());
+  std::printf("  %s search, every query: results first painted <= 50 ms: worst %.0f (%s)\n",
+              goal(search.worst_painted <= 50).c_str(), search.worst_painted, search.worst_painted_of.c_str());
+  std::printf("  %s search, every query: the scan of the whole voyage <= 10 ms: worst %.1f (%s)\n",
+              goal(search.worst_scan <= 10).c_str(), search.worst_scan, search.worst_scan_of.c_str());
   const double keystroke_stall = f["typed.worst.stall_ms"].max();
   const double keystroke_loop = f["typed.worst.loop_ms"].max();
   std::printf("  %s a keystroke never holds the UI loop > 50 ms: GTK main thread %.0f, page event loop %.0f\n",
@@ -505,15 +518,19 @@ void print_table(const Figures& f, const json& plan, const json& files, const Dr
   std::printf("  %s search >= 10x faster than the naive search, every query: least %.1fx (%s), median %.1fx\n",
               goal(search.ratio_least >= 10).c_str(), search.ratio_least, search.ratio_least_of.c_str(),
               search.ratio_median);
-  std::printf("  %s All days: first painted <= 100 ms: %.0f\n", goal(f.median("all_days.painted") <= 100).c_str(),
-              f.median("all_days.painted"));
+  const double all_days_worst = std::max({f.median("all_days.painted"), f.median("all_days_narrowed.painted"),
+                                          f.median("all_days_widened.painted"), f.median("all_days_location.painted")});
+  std::printf("  %s All days, with a list or without, and a list changed in it: first painted <= 50 ms: "
+              "%.0f, %.0f; %.0f, %.0f\n",
+              goal(all_days_worst <= 50).c_str(), f.median("all_days.painted"), f.median("all_days_narrowed.painted"),
+              f.median("all_days_widened.painted"), f.median("all_days_location.painted"));
   std::printf("  %s All days: fully scrollable <= 2 s: %.0f\n", goal(f.median("all_days.laid_out") <= 2000).c_str(),
               f.median("all_days.laid_out"));
   const double jump = std::max(f.median("jump_all_days.painted"), f.median("jump_search.painted"));
   std::printf("  %s jump: target day painted <= 100 ms: %.0f from All days, %.0f from a result\n",
               goal(jump <= 100).c_str(), f.median("jump_all_days.painted"), f.median("jump_search.painted"));
-  std::printf("  %s memory after searches, All days and jumps <= 1.15 x every day visited: %.2fx\n",
-              goal(search_memory_ratio <= 1.15).c_str(), search_memory_ratio);
+  std::printf("  %s memory after searches, All days and jumps <= 1.1 x every day visited: %.2fx\n",
+              goal(search_memory_ratio <= 1.1).c_str(), search_memory_ratio);
 }
 
 }  // namespace velmora::bench

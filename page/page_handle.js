@@ -9,7 +9,7 @@ import { LogIndexed, PreparedLocationNames } from "./chat_log.js";
 import { CurrentDraw, EndDraw, FillGroup, FillsInBackground, GROUP_SIZE, GroupBlocks, PlaceGroupsTo } from "./panel.js";
 import { BlockRecord } from "./panel_places.js";
 import { SliceQueued } from "./slices.js";
-import { Searching } from "./search_run.js";
+import { CountMatches, Searching } from "./search_run.js";
 import { DrawStrip, MakeStrip, StripFigures } from "./strip.js";
 import { StripLabel } from "./strip_counts.js";
 import { SelectionText, SelectPanel } from "./copy.js";
@@ -37,6 +37,10 @@ export const page_handle = Object.freeze({
     ready: LogIndexed,
     // Whether a search runs.
     searching: Searching,
+    // The search's scan of the whole voyage for a query, at once, as a
+    // search's slices make it: the count of messages found (null before the
+    // index is made, or for a query without words).
+    countMatches: CountMatches,
     // Whether work waits in slices.
     busy: SliceQueued,
     // { draw (changes with every redraw, 0 with none), count, across_days,

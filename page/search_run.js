@@ -11,11 +11,17 @@ import { view } from "./view.js";
 
 let search_job = null;
 
-// Searches for the view's query, longest term first.
-export function StartSearch() {
-    const terms = QueryTerms(view.query);
+// A query's terms, longest first: the scan looks for the first of them
+// through the corpus and tests the others only where it is found.
+function ScanTerms(query) {
+    const terms = QueryTerms(query);
     terms.sort(function (a, b) { return b.length - a.length; });
-    search_job = { scan: NewScan(terms), query: view.query.trim() };
+    return terms;
+}
+
+// Searches for the view's query.
+export function StartSearch() {
+    search_job = { scan: NewScan(ScanTerms(view.query)), query: view.query.trim() };
     SetStatus(["Searching…"]);
     QueueSlice();
 }
@@ -46,6 +52,17 @@ function SearchSome(deadline) {
     const entries = job.scan.found.map(function (message) { return log.index.entries[message]; });
     ShowVoyage({ entries: entries, terms: job.scan.terms, query: job.query });
     return false;
+}
+
+// How many messages of the whole voyage hold every term of `query`, scanned
+// at once; null until the log is indexed, or for a query without words.
+export function CountMatches(query) {
+    const log = Log() === null ? null : PreparedLog();
+    const terms = ScanTerms(query);
+    if (log === null || log.index === null || terms.length === 0) return null;
+    const scan = NewScan(terms);
+    ScanSome(scan, log.index, Infinity);
+    return scan.found.length;
 }
 
 // Before the rest of a draw: the reader waits for its results.

@@ -439,6 +439,16 @@
     if (element.value !== String(value)) element.value = "0";
     element.dispatchEvent(new Event("change"));
   };
+  // The search's scan of the whole voyage for `query` alone, `times` over
+  // back to back (the page's clock counts whole milliseconds): the time of
+  // one, and the messages found.
+  bench.scan = (query, times) => {
+    if (!page().ready()) throw new Error("the log is not indexed yet");
+    const start = performance.now();
+    let found = null;
+    for (let i = 0; i < times; i++) found = page().countMatches(query);
+    return { ms: (performance.now() - start) / times, found };
+  };
   // Selects the panel's messages as Ctrl+A does and times the text that the
   // page's copy handler makes of them; the selection stays for a copy.
   bench.copyText = () => {
