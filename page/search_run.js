@@ -9,6 +9,11 @@ import { SetStatus } from "./status_line.js";
 import { ShowVoyage } from "./redraw.js";
 import { view } from "./view.js";
 
+// A scan may go on this long past its slice's end. The whole voyage's scan
+// takes a few milliseconds; cut at a slice's end on a busy machine, it would
+// wait a whole frame for its next slice before its results are drawn.
+const SCAN_GRACE_MS = 16;
+
 let search_job = null;
 
 // A query's terms, longest first: the scan looks for the first of them
@@ -47,7 +52,7 @@ function SearchSome(deadline) {
         DecodeSome(deadline);
         return true;
     }
-    if (!ScanSome(job.scan, log.index, deadline)) return true;
+    if (!ScanSome(job.scan, log.index, deadline + SCAN_GRACE_MS)) return true;
     search_job = null;
     const entries = job.scan.found.map(function (message) { return log.index.entries[message]; });
     ShowVoyage({ entries: entries, terms: job.scan.terms, query: job.query });
