@@ -458,8 +458,12 @@ class Session {
     out["filters"]["location_off"] = measure("__velmora_bench.choose('location', 0)", day_blocks);
     out["filters"]["player_on"] = measure("__velmora_bench.choose('player', " + player + ")", player_blocks);
     out["filters"]["player_off"] = measure("__velmora_bench.choose('player', 0)", day_blocks);
+    pump(1500ms);
+    out["memory_after_filters"] = memory();
     out["strip"]["day_21"] = strip_redraw();
     out["copy_day_21"] = copy_view();
+    pump(1500ms);
+    out["memory_after_copies"] = memory();
     reading_scenario(out);
     plan_scenario(out);
     search_scenario(out);

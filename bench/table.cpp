@@ -246,6 +246,8 @@ void read_viewer(Figures& figures, const json& run) {
   add_memory(figures, "memory.at_load", run["memory_at_load"]);
   add_memory(figures, "memory.first_day", run["memory_first_day"]);
   add_memory(figures, "memory.every_day", run["memory_every_day"]);
+  add_memory(figures, "memory.after_filters", run["memory_after_filters"]);
+  add_memory(figures, "memory.after_copies", run["memory_after_copies"]);
   for (const auto& [day, measure] : run["days"].items()) add_measure(figures, "days." + day, measure);
   for (const auto& [change, measure] : run["filters"].items()) add_measure(figures, "filters." + change, measure);
   for (const auto& [change, measure] : run["reference"].items()) {
@@ -446,7 +448,10 @@ void print_table(const Figures& f, const json& plan, const json& files, const Dr
   for (const auto& [label, name] :
        {std::pair{"blank page", "memory.blank"}, std::pair{"blank page, log parsed", "memory.blank_with_log"},
         std::pair{"viewer at its load event", "memory.at_load"}, std::pair{"day 12 shown", "memory.first_day"},
-        std::pair{"every day visited", "memory.every_day"}, std::pair{"day 21, before the plan", "memory.before_plan"},
+        std::pair{"every day visited", "memory.every_day"},
+        std::pair{"day 21, after the filters", "memory.after_filters"},
+        std::pair{"day 21, after the copies", "memory.after_copies"},
+        std::pair{"day 21, before the plan", "memory.before_plan"},
         std::pair{"day 21, the plan open", "memory.plan_open"},
         std::pair{"searches, All days, jumps", "memory.after_search"}}) {
     std::printf("  %-25s %7.1f %13.1f %17.1f %7.1f %7.1f\n", label, f.median(std::string(name) + ".ui"),

@@ -14,7 +14,7 @@ import { DisplayLines } from "./display_text.js";
 import { BuildLocationNames, LocationLines } from "./locations.js";
 import { SearchText } from "./search_text.js";
 import { BuildSearchIndex } from "./search_index.js";
-import { BlockTail, SpokenText, TailSpokenText } from "./message_block.js";
+import { BlockTail, SpokenText, TailSpokenPieces, TailSpokenText } from "./message_block.js";
 import { RegisterSliceJob } from "./slices.js";
 
 const BAD_RECORD = Object.freeze({ bad: true });
@@ -206,6 +206,12 @@ export function MessageLines(entry) {
 // that is made.
 export function EntrySpokenText(entry) {
     return entry.tail !== null ? TailSpokenText(entry.tail) : SpokenText(MessageLines(entry), entry.action);
+}
+
+// The same as pieces pushed onto `into`.
+export function EntrySpokenPieces(entry, into) {
+    if (entry.tail !== null) TailSpokenPieces(entry.tail, into);
+    else into.push(SpokenText(MessageLines(entry), entry.action));
 }
 
 // The catalogue's names, remade only when the catalogue or the table changes.

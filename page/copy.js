@@ -14,8 +14,8 @@
 // tenth of a second and more.)
 /* global ShowMessage */
 import { ChatBar } from "./page_data.js";
-import { EntrySpokenText } from "./chat_log.js";
-import { BlockText, DaySeparatorText } from "./message_block.js";
+import { EntrySpokenPieces } from "./chat_log.js";
+import { BlockTextPieces, DaySeparatorText } from "./message_block.js";
 import { CurrentDraw, OpensDay } from "./panel.js";
 import { JoinedPieces, NewViewText, ViewTextPieces, ViewTextSome } from "./copy_text.js";
 import { QueueSlice, RegisterSliceJob } from "./slices.js";
@@ -36,8 +36,18 @@ function DayLineText(draw, at) {
 // The `at`th message of a draw as copying gives it, its day's line first
 // where it opens a day of a view across days.
 export function EntryText(draw, at) {
+    const pieces = [];
+    EntryPieces(draw, at, pieces);
+    return pieces.join("");
+}
+
+// The same as pieces pushed onto `into`.
+function EntryPieces(draw, at, into) {
     const entry = draw.entries[at];
-    return DayLineText(draw, at) + BlockText(entry, EntrySpokenText(entry), draw.names, draw.voyage !== null);
+    const line = DayLineText(draw, at);
+    if (line !== "") into.push(line);
+    BlockTextPieces(entry, draw.names, draw.voyage !== null, into);
+    EntrySpokenPieces(entry, into);
 }
 
 // How many characters of `element`'s text (a <br> one line feed) lie
@@ -140,7 +150,8 @@ function SelectionCopy(selection) {
     const before = EngineText(selection, range.startContainer, range.startOffset, content, 0);
     const after = EngineText(selection, content, content.childNodes.length, range.endContainer, range.endOffset);
     if (before !== null || after !== null) selection.setBaseAndExtent(saved[0], saved[1], saved[2], saved[3]);
-    return { view: NewViewText(function (at) { return EntryText(draw, at); }, first, last), before: before, after: after };
+    const pieces = function (at, into) { EntryPieces(draw, at, into); };
+    return { view: NewViewText(pieces, first, last), before: before, after: after };
 }
 
 // The text of a copy whose view part is made, as pieces.

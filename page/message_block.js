@@ -179,16 +179,46 @@ function TailLinesText(markup) {
 }
 
 export function TailSpokenText(tail) {
+    const pieces = [];
+    TailSpokenPieces(tail, pieces);
+    return pieces.join("");
+}
+
+// The same as two pieces, the name's and the text's, pushed onto `into`.
+export function TailSpokenPieces(tail, into) {
     const nameEnd = tail.indexOf(NAME_CLOSE);
-    return TailLinesText(tail.slice(NAME_OPEN.length, nameEnd)) +
-        TailLinesText(tail.slice(nameEnd + NAME_CLOSE.length, tail.length - TAIL_CLOSE.length));
+    into.push(TailLinesText(tail.slice(NAME_OPEN.length, nameEnd)),
+        TailLinesText(tail.slice(nameEnd + NAME_CLOSE.length, tail.length - TAIL_CLOSE.length)));
+}
+
+// The text before the clock, made once per location and catalogue, as the
+// location's markup is.
+let place_text = { names: null, text: new Map() };
+
+function PlaceText(names, locationId) {
+    if (place_text.names !== names) place_text = { names: names, text: new Map() };
+    let text = place_text.text.get(locationId);
+    if (text === undefined) {
+        text = PLACE_OPEN + ShownLines(LocationLines(names, locationId)) + CLOCK_OPEN;
+        place_text.text.set(locationId, text);
+    }
+    return text;
 }
 
 // A message's block as a day (or, `acrossDays`, a view across days) shows
 // it; `spoken` is its SpokenText.
 export function BlockText(entry, spoken, names, acrossDays) {
-    return PLACE_OPEN + ShownLines(LocationLines(names, entry.location)) + CLOCK_OPEN +
-        ClockText(entry, acrossDays) + CLOCK_CLOSE + spoken;
+    const pieces = [];
+    BlockTextPieces(entry, names, acrossDays, pieces);
+    pieces.push(spoken);
+    return pieces.join("");
+}
+
+// The same up to the name, as pieces pushed onto `into`.
+export function BlockTextPieces(entry, names, acrossDays, into) {
+    into.push(PlaceText(names, entry.location));
+    if (acrossDays) into.push(ShortDayLabel(entry.day), " ");
+    into.push(entry.clock, CLOCK_CLOSE);
 }
 
 // A day's block text with the entry's day put before its clock.

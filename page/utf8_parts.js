@@ -6,16 +6,27 @@
 const STEP_CHARACTERS = 1 << 16;
 
 export function NewPartsEncoding(pieces, partBytes) {
-    return {
+    const encoding = {
         pieces: pieces,
         part_bytes: partBytes,
         piece: 0,       // the piece being encoded
         offset: 0,      // and how much of it is done
-        buffer: new Uint8Array(partBytes),
+        left: 0,        // the characters (UTF-16 units) not yet encoded
+        buffer: null,
         filled: 0,
         parts: [],
         encoder: new TextEncoder(),
     };
+    for (const piece of pieces) encoding.left += piece.length;
+    encoding.buffer = NewBuffer(encoding);
+    return encoding;
+}
+
+// A part's buffer: no bigger than what is left can take, at most three
+// bytes a unit, so that a short text or the end of a long one does not
+// hold a whole part's bytes.
+function NewBuffer(encoding) {
+    return new Uint8Array(Math.min(encoding.part_bytes, 3 * encoding.left));
 }
 
 // Encodes until `deadline` (performance.now()); true while some is left.
@@ -28,6 +39,7 @@ export function EncodeSome(encoding, deadline) {
         const source = piece.slice(encoding.offset, StepEnd(piece, encoding.offset));
         const done = encoding.encoder.encodeInto(source, encoding.buffer.subarray(encoding.filled));
         encoding.offset += done.read;
+        encoding.left -= done.read;
         encoding.filled += done.written;
         if (done.read < source.length) NextPart(encoding);
         if (encoding.offset >= piece.length) {
@@ -49,6 +61,6 @@ function StepEnd(piece, start) {
 
 function NextPart(encoding) {
     encoding.parts.push(encoding.buffer.subarray(0, encoding.filled));
-    encoding.buffer = new Uint8Array(encoding.part_bytes);
+    encoding.buffer = NewBuffer(encoding);
     encoding.filled = 0;
 }

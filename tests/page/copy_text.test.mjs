@@ -4,8 +4,10 @@ import { test } from "node:test";
 import assert from "node:assert/strict";
 import { JoinedPieces, NewViewText, ViewTextPieces, ViewTextSome } from "../../page/copy_text.js";
 
+// Each text is given as pieces of up to three characters, so that a place
+// may fall inside any piece.
 function Text(texts, first, last, deadline) {
-  const job = NewViewText((at) => texts[at], first, last);
+  const job = NewViewText((at, into) => into.push(...texts[at].match(/.{1,3}/gs) ?? []), first, last);
   let slices = 1;
   while (ViewTextSome(job, deadline)) slices++;
   return { text: ViewTextPieces(job).join(""), slices };

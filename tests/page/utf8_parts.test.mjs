@@ -16,6 +16,7 @@ test("parts hold the pieces' text in order, none over its size, none ending insi
   const cases = [
     // [pieces, part size]
     [["(Ward, 10:00:43) Matthew Lowe: ", "Keep him warm."], 7],
+    [["(Ward, 10:00:43) Matthew Lowe: ", "Keep him warm."], 1 << 19],
     [["Письмо", "\n\n", "🚢🚢", "ё"], 4],
     [["abc", "", "def"], 3],
     [[], 8],
@@ -29,6 +30,8 @@ test("parts hold the pieces' text in order, none over its size, none ending insi
       const label = `${JSON.stringify(text.slice(0, 40))} in parts of ${partBytes}, deadline ${deadline}`;
       assert.ok(parts.length >= 1, label);
       assert.ok(parts.every((part) => part.length <= partBytes), label);
+      // Nor does a part hold more bytes than the text could need: a short text holds no whole part's buffer.
+      assert.ok(parts.every((part) => part.buffer.byteLength <= Math.min(partBytes, 3 * text.length)), label);
       // Each part is whole UTF-8 on its own.
       const decoded = parts.map((part) => new TextDecoder("utf-8", { fatal: true }).decode(part));
       assert.ok(decoded.join("") === text, label);
