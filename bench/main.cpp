@@ -1,6 +1,6 @@
 // velmora_bench: the application in its real window, timed.
 //
-//   velmora_bench [--runs N] [--keep] [--compositing] [--soak]
+//   velmora_bench [--runs N] [--keep] [--compositing] [--soak | --startup]
 //       runs N rounds (default 5) of one blank-page session and one viewer
 //       session and prints the table of medians; --keep leaves the sessions'
 //       JSON output and logs in the temporary folder it names; --compositing
@@ -8,8 +8,10 @@
 //       software rasteriser) instead of painting on the CPU as the window
 //       does; --soak runs the soak instead (soak.h: 1,000 view changes, the
 //       memory of each process read every second), N rounds of it (default
-//       1), and prints its table.
-//   velmora_bench --session viewer|blank|soak SPAWNED_US PLAN_FILE OUT_FILE
+//       1), and prints its table; --startup runs N viewer sessions (default
+//       30) that end once day 12 is laid out, and prints each one's longest
+//       hold of the GTK main thread, a hold that comes seldom needing many.
+//   velmora_bench --session viewer|blank|soak|startup SPAWNED_US PLAN_FILE OUT_FILE
 //       one session, as the driver starts it.
 
 #include <algorithm>
@@ -32,6 +34,7 @@ int main(int argc, char** argv) try {
     SessionOptions options;
     options.page = std::string_view(argv[2]) == "blank" ? PageKind::blank : PageKind::viewer;
     options.soak = std::string_view(argv[2]) == "soak";
+    options.startup = std::string_view(argv[2]) == "startup";
     options.spawned_us = std::strtoll(argv[3], nullptr, 10);
     options.plan = nlohmann::json::parse(std::ifstream(argv[4]));
     options.out_path = argv[5];
@@ -49,12 +52,18 @@ int main(int argc, char** argv) try {
       options.compositing = true;
     } else if (arg == "--soak") {
       options.soak = true;
+    } else if (arg == "--startup") {
+      options.startup = true;
     } else {
-      std::fprintf(stderr, "usage: velmora_bench [--runs N] [--keep] [--compositing] [--soak]\n");
+      std::fprintf(stderr, "usage: velmora_bench [--runs N] [--keep] [--compositing] [--soak | --startup]\n");
       return 2;
     }
   }
-  options.runs = std::max(1, runs.value_or(options.soak ? 1 : options.runs));
+  if (options.soak && options.startup) {
+    std::fprintf(stderr, "velmora_bench: --soak and --startup exclude each other\n");
+    return 2;
+  }
+  options.runs = std::max(1, runs.value_or(options.soak ? 1 : options.startup ? 30 : options.runs));
   return run_driver(options);
 } catch (const std::exception& error) {
   std::fprintf(stderr, "velmora_bench: %s\n", error.what());

@@ -71,15 +71,17 @@ int run_driver(const DriverOptions& options) {
   std::fprintf(stderr, "Reading the data set ...\n");
   const json plan = make_plan(store);
   std::ofstream(folder / "plan.json") << plan.dump(1) << '\n';
-  const json files = options.soak ? json() : time_decoders(store, folder);
+  const json files = options.soak || options.startup ? json() : time_decoders(store, folder);
 
   if (options.compositing) setenv(kCompositingVariable, "1", 1);
   const std::string load_before = load_average();
   Figures figures;
   std::vector<json> soaks;
+  std::vector<json> startups;
   int failures = 0;
-  const std::vector<std::string> pages =
-      options.soak ? std::vector<std::string>{"soak"} : std::vector<std::string>{"blank", "viewer"};
+  const std::vector<std::string> pages = options.soak      ? std::vector<std::string>{"soak"}
+                                         : options.startup ? std::vector<std::string>{"startup"}
+                                                           : std::vector<std::string>{"blank", "viewer"};
   for (int run = 1; run <= options.runs; ++run) {
     for (const std::string& page : pages) {
       std::fprintf(stderr, "Run %d of %d: %s (load %s)\n", run, options.runs, page.c_str(), load_average().c_str());
@@ -104,11 +106,13 @@ int run_driver(const DriverOptions& options) {
       }
       if (page == "blank") read_blank(figures, result);
       else if (page == "viewer") read_viewer(figures, result);
+      else if (page == "startup") startups.push_back(std::move(result));
       else soaks.push_back(std::move(result));
       std::this_thread::sleep_for(std::chrono::seconds(1));
     }
   }
   if (options.soak) print_soak(soaks, load_before, load_average());
+  else if (options.startup) print_startup(startups, load_before, load_average());
   else print_table(figures, plan, files, options, load_before, load_average());
   if (options.keep || failures > 0) std::printf("\nSessions' output and logs: %s\n", folder.c_str());
   else fs::remove_all(folder);

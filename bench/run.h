@@ -14,6 +14,8 @@ struct DriverOptions {
   bool compositing = false;
   // The soak (soak.h) instead of the timed scenario.
   bool soak = false;
+  // Only the viewer's start-up, in many short sessions (main.cpp).
+  bool startup = false;
 };
 
 int run_driver(const DriverOptions& options);

@@ -189,7 +189,10 @@ class Session {
     } catch (const std::exception& error) {
       out = {{"error", error.what()}};
     }
-    out["page"] = options_.soak ? "soak" : options_.page == PageKind::viewer ? "viewer" : "blank";
+    out["page"] = options_.soak                       ? "soak"
+                  : options_.startup                  ? "startup"
+                  : options_.page == PageKind::viewer ? "viewer"
+                                                      : "blank";
     out["loop_started_ms"] = ms(loop_started_us_ - options_.spawned_us);
     out["view_created_ms"] = ms(view_added_us_ - options_.spawned_us);
     out["window_shown_ms"] = ms(window_shown_us_ - options_.spawned_us);
@@ -426,6 +429,7 @@ class Session {
     out["laid_out_ms"] = since_spawn(launch["laid_out"]);
     out["startup_stall"] = stalls_.report(options_.spawned_us);
     out["memory_at_load"] = memory_at_load_.get();
+    if (options_.startup) return out;
     for (const auto& request : eval("return __velmora_bench.requests;")) {
       json times = {{"url", request["url"]}};
       for (const char* mark : {"sent", "complete", "handled"})

@@ -27,6 +27,7 @@ struct SessionOptions {
   gint64 spawned_us = 0;  // g_get_real_time() of the driver just before it started this process
   nlohmann::json plan;    // expected blocks and the list values to choose (plan.h)
   bool soak = false;      // the viewer read at length (soak.h) instead of timed
+  bool startup = false;   // the viewer only until day 12 is laid out, for the start-up's figures
   std::string out_path;
 };
 

@@ -538,4 +538,27 @@ void print_table(const Figures& f, const json& plan, const json& files, const Dr
               goal(search_memory_ratio <= 1.1).c_str(), search_memory_ratio);
 }
 
+void print_startup(const std::vector<json>& runs, const std::string& load_before, const std::string& load_after) {
+  std::printf("\nVelmora Voyage History start-up: %zu viewer session%s in the real window under Xvfb.\n", runs.size(),
+              runs.size() == 1 ? "" : "s");
+  std::printf("Load average (1, 5, 15 min) before: %s, after: %s\n", load_before.c_str(), load_after.c_str());
+  std::printf("Milliseconds from the start of the process, but the holds' lengths.\n\n");
+  std::printf("  %-8s %-14s %-12s %-12s %-18s %s\n", "session", "longest hold", "it ended at", "load event",
+              "day 12 painted", "holds over 25 ms");
+  Series longest;
+  int over = 0;
+  for (std::size_t i = 0; i < runs.size(); ++i) {
+    const json& run = runs[i];
+    const double hold = run["startup_stall"]["longest_ms"];
+    longest.add(hold);
+    if (hold > 30) ++over;
+    std::printf("  %-8zu %-14.0f %-12.0f %-12.0f %-18.0f %zu\n", i + 1, hold,
+                run["startup_stall"]["ended_ms"].get<double>(), run["load_event_ms"].get<double>(),
+                run["first_painted_ms"].get<double>(), run["startup_stall"]["long_gaps"].size());
+  }
+  std::printf("\n  longest hold: %s\n", range(longest).c_str());
+  std::printf("  %s the GTK main thread never held more than 30 ms: %d of %zu sessions over it\n",
+              goal(over == 0).c_str(), over, runs.size());
+}
+
 }  // namespace velmora::bench

@@ -5,6 +5,7 @@
 #include <map>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 #include "run.h"
 #include "series.h"
@@ -38,5 +39,10 @@ void read_blank(Figures& figures, const nlohmann::json& run);
 // decoding of the data files.
 void print_table(const Figures& f, const nlohmann::json& plan, const nlohmann::json& files,
                  const DriverOptions& options, const std::string& load_before, const std::string& load_after);
+
+// The start-up sessions' (--startup) longest holds of the GTK main thread,
+// one line each, and how many went over the goal's 30 ms.
+void print_startup(const std::vector<nlohmann::json>& runs, const std::string& load_before,
+                   const std::string& load_after);
 
 }  // namespace velmora::bench
