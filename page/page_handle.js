@@ -6,7 +6,7 @@ import { DisplayLines } from "./display_text.js";
 import { LocationLines } from "./locations.js";
 import { QueryTerms } from "./search_text.js";
 import { LogIndexed, PreparedLocationNames } from "./chat_log.js";
-import { CurrentDraw, EndDraw, FillGroup, FillsInBackground, GROUP_SIZE, GroupBlocks, PlaceGroupsTo } from "./panel.js";
+import { CurrentDraw, EndDraw, FillGroup, FillsInBackground, GroupAt, GroupBlocks, PlaceGroupsTo } from "./panel.js";
 import { BlockRecord } from "./panel_places.js";
 import { SliceQueued } from "./slices.js";
 import { CountMatches, Searching } from "./search_run.js";
@@ -91,7 +91,7 @@ export const page_handle = Object.freeze({
         const draw = CurrentDraw();
         const at = Entries().findIndex(function (entry) { return entry.record === record; });
         if (at < 0) return null;
-        const group = draw.groups[Math.floor(at / GROUP_SIZE)];
+        const group = GroupAt(draw, at);
         return group.filled ? GroupBlocks(group)[at - group.start] : null;
     },
     recordOf: BlockRecord,

@@ -1,11 +1,12 @@
 // The panel's draws. The blocks of a view go into the panel in groups of
-// GROUP_SIZE, each group a wrapper `div.chat_group`, the groups and the
-// blocks in them in order. The engine needs about a second to lay out a busy
-// day's blocks all at once, and `content-visibility: auto` on the groups
-// hardly helps, since it still styles every skipped block. So a group out of
-// view is folded instead: its blocks are not displayed (see css/index.css)
-// and the group keeps the height that they are expected to take; it unfolds
-// when it comes near the panel's view.
+// GROUP_SIZE (VOYAGE_GROUP_SIZE across days), each group a wrapper
+// `div.chat_group`, the groups and the blocks in them in order. The engine
+// needs about a second to lay out a busy day's blocks all at once, and
+// `content-visibility: auto` on the groups hardly helps, since it still
+// styles every skipped block. So a group out of view is folded instead: its
+// blocks are not displayed (see css/index.css) and the group keeps the
+// height that they are expected to take; it unfolds when it comes near the
+// panel's view.
 //
 // A draw puts all its groups into the panel at once, so that the panel has
 // its full height and keeps its scroll position, then fills and unfolds the
@@ -18,7 +19,11 @@ import { MessageLines, PrepareEntry } from "./chat_log.js";
 import { BlockMarkup, DaySeparatorMarkup, VoyageMarkup } from "./message_block.js";
 import { RegisterSliceJob } from "./slices.js";
 
-export const GROUP_SIZE = 25;
+const GROUP_SIZE = 25;
+// The groups of a view across days are smaller: only the group in view is
+// filled before the first frame, and a search's blocks are the costliest,
+// with their marks.
+const VOYAGE_GROUP_SIZE = 10;
 // What the panel shows beyond its own height, above and below, before the
 // reader gets there.
 export const VIEW_MARGIN_PX = 300;
@@ -68,14 +73,15 @@ export function StartDraw(content, entries, names, scrollTop, viewHeight, voyage
         by_wrapper: new Map(),
         placed: 0,
         rest: null,
+        group_size: voyage === null ? GROUP_SIZE : VOYAGE_GROUP_SIZE,
         fold_height: block_height,  // this draw's estimate of a block's height
         content: content,
         next: 0,                // the next group that the background fills
         measured: false,        // whether the groups in view have been measured
         observer: null,
     };
-    for (let start = 0; start < entries.length; start += GROUP_SIZE) {
-        const count = Math.min(GROUP_SIZE, entries.length - start);
+    for (let start = 0; start < entries.length; start += draw.group_size) {
+        const count = Math.min(draw.group_size, entries.length - start);
         draw.groups.push({ wrapper: null, start: start, count: count, filled: false, folded: true });
     }
     current_draw = draw;
@@ -85,9 +91,12 @@ export function StartDraw(content, entries, names, scrollTop, viewHeight, voyage
             rootMargin: VIEW_MARGIN_PX + "px 0px",
         });
     }
-    const groupHeight = GROUP_SIZE * block_height;
-    const first = Math.floor((scrollTop - VIEW_MARGIN_PX) / groupHeight);
-    const last = Math.floor((scrollTop + viewHeight + VIEW_MARGIN_PX) / groupHeight);
+    // A view across days fills only the groups in view at first; the
+    // observer fills those within the margin after the first frame.
+    const margin = voyage === null ? VIEW_MARGIN_PX : 0;
+    const groupHeight = draw.group_size * block_height;
+    const first = Math.floor((scrollTop - margin) / groupHeight);
+    const last = Math.floor((scrollTop + viewHeight + margin) / groupHeight);
     const placeAll = !folding || voyage === null || draw.groups.length <= FIRST_PLACED_GROUPS;
     PlaceGroups(draw, placeAll ? draw.groups.length : Math.max(last + 1, 0) + FIRST_PLACED_GROUPS, first, last);
     return draw;
@@ -155,7 +164,7 @@ export function PlaceGroupsTo(draw, index) {
 function RestSeen(draw) {
     const view = ChatBar().getScrollElement().getBoundingClientRect();
     const reach = view.bottom + VIEW_MARGIN_PX - draw.rest.getBoundingClientRect().top;
-    const groupHeight = GROUP_SIZE * draw.fold_height;
+    const groupHeight = draw.group_size * draw.fold_height;
     PlaceGroups(draw, draw.placed + Math.max(0, Math.ceil(reach / groupHeight)) + FIRST_PLACED_GROUPS);
 }
 
@@ -226,12 +235,17 @@ function OpenWrapper(wrapper) {
 }
 
 export function Unfold(draw, group) {
-    if (group.wrapper === null) PlaceGroupsTo(draw, Math.floor(group.start / GROUP_SIZE));
+    if (group.wrapper === null) PlaceGroupsTo(draw, Math.floor(group.start / draw.group_size));
     if (!group.filled) FillGroup(draw, group);
     if (!group.folded) return;
     if (draw.observer !== null) draw.observer.unobserve(group.wrapper);
     OpenWrapper(group.wrapper);
     group.folded = false;
+}
+
+// The group that holds the draw's `at`th entry.
+export function GroupAt(draw, at) {
+    return draw.groups[Math.floor(at / draw.group_size)];
 }
 
 // The message blocks of a group, without a view's day lines.

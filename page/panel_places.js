@@ -4,7 +4,7 @@
 // keeps its nodes, even once it has left the panel, until the garbage
 // collector runs.
 import { ChatBar } from "./page_data.js";
-import { CurrentDraw, GROUP_SIZE, GroupBlocks, Unfold, VIEW_MARGIN_PX } from "./panel.js";
+import { CurrentDraw, GroupAt, GroupBlocks, Unfold, VIEW_MARGIN_PX } from "./panel.js";
 
 const MARK_MS = 2000;
 let marked_block = null;
@@ -70,7 +70,7 @@ export function CurrentAnchor() {
 
 // The block of the draw's `at`th entry, its group filled and unfolded first.
 export function EntryBlock(draw, at) {
-    const group = draw.groups[Math.floor(at / GROUP_SIZE)];
+    const group = GroupAt(draw, at);
     Unfold(draw, group);
     return GroupBlocks(group)[at - group.start];
 }

@@ -189,7 +189,7 @@ describe("copying a view across days", () => {
     const blocks = [...page.panel().querySelectorAll(".chat_message[data-record]")];
     const days = [...page.panel().querySelectorAll(".chat_day")];
     assert.equal(page.window.velmora_page.view().count, 68);
-    assert.equal(blocks.length, 25, "only the group in view is built");
+    assert.equal(blocks.length, 10, "only the group in view is built");
     const mark = blocks[2].querySelector("mark");
     assert.equal(mark.textContent, "Line");
     const selection = page.window.getSelection();
