@@ -76,20 +76,26 @@ export function BlockTail(nameLines, textLines, action) {
         LinesMarkup(NameSeparator(action), textLines, "") + TAIL_CLOSE;
 }
 
-// The location's lines as markup, made once per location and catalogue: a
-// busy day's redraw would otherwise escape the same few names thousands of
-// times, all of it garbage by the next redraw.
-let location_markup = { names: null, markup: new Map() };
-
-function LocationMarkup(names, locationId) {
-    if (location_markup.names !== names) location_markup = { names: names, markup: new Map() };
-    let markup = location_markup.markup.get(locationId);
-    if (markup === undefined) {
-        markup = LinesMarkup("", LocationLines(names, locationId), "");
-        location_markup.markup.set(locationId, markup);
-    }
-    return markup;
+// `make(names, locationId)` made once per location and catalogue: a busy
+// day's redraw or copy would otherwise make the same few location texts
+// thousands of times, all of it garbage by the next one.
+function PerLocation(make) {
+    let made = { names: null, values: new Map() };
+    return function (names, locationId) {
+        if (made.names !== names) made = { names: names, values: new Map() };
+        let value = made.values.get(locationId);
+        if (value === undefined) {
+            value = make(names, locationId);
+            made.values.set(locationId, value);
+        }
+        return value;
+    };
 }
+
+// The location's lines as markup.
+const LocationMarkup = PerLocation(function (names, locationId) {
+    return LinesMarkup("", LocationLines(names, locationId), "");
+});
 
 // A day's block of an entry whose tail is made.
 export function BlockMarkup(entry, names) {
@@ -191,19 +197,10 @@ export function TailSpokenPieces(tail, into) {
         TailLinesText(tail.slice(nameEnd + NAME_CLOSE.length, tail.length - TAIL_CLOSE.length)));
 }
 
-// The text before the clock, made once per location and catalogue, as the
-// location's markup is.
-let place_text = { names: null, text: new Map() };
-
-function PlaceText(names, locationId) {
-    if (place_text.names !== names) place_text = { names: names, text: new Map() };
-    let text = place_text.text.get(locationId);
-    if (text === undefined) {
-        text = PLACE_OPEN + ShownLines(LocationLines(names, locationId)) + CLOCK_OPEN;
-        place_text.text.set(locationId, text);
-    }
-    return text;
-}
+// The text before the clock.
+const PlaceText = PerLocation(function (names, locationId) {
+    return PLACE_OPEN + ShownLines(LocationLines(names, locationId)) + CLOCK_OPEN;
+});
 
 // A message's block as a day (or, `acrossDays`, a view across days) shows
 // it; `spoken` is its SpokenText.
@@ -216,9 +213,7 @@ export function BlockText(entry, spoken, names, acrossDays) {
 
 // The same up to the name, as pieces pushed onto `into`.
 export function BlockTextPieces(entry, names, acrossDays, into) {
-    into.push(PlaceText(names, entry.location));
-    if (acrossDays) into.push(ShortDayLabel(entry.day), " ");
-    into.push(entry.clock, CLOCK_CLOSE);
+    into.push(PlaceText(names, entry.location), ClockText(entry, acrossDays), CLOCK_CLOSE);
 }
 
 // A day's block text with the entry's day put before its clock.
