@@ -37,6 +37,7 @@ namespace {
 namespace fs = std::filesystem;
 using json = nlohmann::json;
 using voyage_data::as_number;
+using voyage_data::copied_text;
 using voyage_data::embedded_voyage;
 using voyage_data::game_clock;
 using voyage_data::game_day;
@@ -71,29 +72,39 @@ struct View {
   std::vector<const Message*> messages;
 };
 
-// The lines of a kept view: each day's line across days, each message as its block reads.
+// A message's block text as the page holds it.
+std::string block_of(const View& view, const Message& m) {
+  const std::string clock = view.across_days ? std::to_string(m.day) + " Nov. " + m.clock : m.clock;
+  return "(" + m.place + ", " + clock + ") " + m.spoken;
+}
+
+// The lines of a kept web page or PDF: each day's line across days, each
+// message as its block reads on the screen (blank runs as one).
 std::vector<std::string> lines_of(const View& view) {
   std::vector<std::string> lines;
   int day = 0;
   for (const Message* m : view.messages) {
     if (view.across_days && m->day != day) lines.push_back("— " + std::to_string(m->day) + " of Nov. —");
     day = m->day;
-    const std::string clock = view.across_days ? std::to_string(m->day) + " Nov. " + m->clock : m->clock;
-    lines.push_back("(" + m->place + ", " + clock + ") " + m->spoken);
+    std::string line = copied_text(block_of(view, *m));
+    for (auto at = line.find("\n    "); at != std::string::npos; at = line.find("\n    ", at + 1))
+      line.erase(at + 1, 4);
+    lines.push_back(line);
   }
   return lines;
 }
 
-// As copying the whole view gives it: a day's line on the line before its first message.
-std::string text_of(const View& view) {
-  std::string text;
+// A kept .txt: the title's line, then each message as copying the whole
+// view gives it, an empty line before each; a day's line on the line
+// before its first message.
+std::string text_of(const View& view, const std::string& title) {
+  std::string text = title;
   int day = 0;
   for (const Message* m : view.messages) {
-    if (!text.empty()) text += "\n\n";
+    text += "\n\n";
     if (view.across_days && m->day != day) text += "— " + std::to_string(m->day) + " of Nov. —\n";
     day = m->day;
-    const std::string clock = view.across_days ? std::to_string(m->day) + " Nov. " + m->clock : m->clock;
-    text += "(" + m->place + ", " + clock + ") " + m->spoken;
+    text += copied_text(block_of(view, *m));
   }
   return text + "\n";
 }
@@ -139,6 +150,12 @@ std::string read_file(const fs::path& path) {
   std::ostringstream text;
   text << in.rdbuf();
   return text.str();
+}
+
+// A kept .txt's first line.
+std::string title_line(const fs::path& path) {
+  const std::string text = read_file(path);
+  return text.substr(0, text.find('\n'));
 }
 
 std::string unescaped(std::string text) {
@@ -340,14 +357,17 @@ TEST_F(KeepTheView, TextWebPageAndPdfHoldEveryMessageOfTheViewInOrderAndNothingE
     const std::vector<std::string> lines = lines_of(view);
 
     ASSERT_TRUE(keep(stem + ".txt", KeptForm::text, view.address));
-    EXPECT_TRUE(read_file(stem + ".txt") == text_of(view)) << read_file(stem + ".txt").substr(0, 300);
+    const std::string text = read_file(stem + ".txt");
+    const std::string title = text.substr(0, text.find('\n'));
+    EXPECT_TRUE(title.starts_with(view.across_days ? "All days · " : "15 of Nov. · ")) << title;
+    EXPECT_TRUE(title.ends_with(" · " + std::to_string(view.messages.size()) + " messages"))
+        << title << " (counts under 1,000)";
+    EXPECT_TRUE(text == text_of(view, title)) << text.substr(0, 300);
 
     ASSERT_TRUE(keep(stem + ".html", KeptForm::html, ""));
     std::vector<std::string> shown = html_lines(read_file(stem + ".html"));
     ASSERT_FALSE(shown.empty());
-    const std::string title = shown.front();
-    EXPECT_NE(title.find(std::to_string(view.messages.size()) + " message"), std::string::npos)
-        << title << " (counts under 1,000)";
+    EXPECT_EQ(shown.front(), title);
     shown.erase(shown.begin());
     EXPECT_TRUE(shown == lines) << shown.size() << " lines for " << lines.size();
 
@@ -394,7 +414,7 @@ TEST_F(KeepTheView, CtrlSAndCtrlPKeepTheViewThroughTheirDialogs) {
       30s));
   press(chooser, GTK_RESPONSE_ACCEPT);
   ASSERT_TRUE(harness_.wait_until([&] { return fs::exists(text) && !keep_running(harness_.view()); }, 60s));
-  EXPECT_TRUE(read_file(text) == text_of(view)) << read_file(text).substr(0, 300);
+  EXPECT_TRUE(read_file(text) == text_of(view, title_line(folder_ / "shown.txt"))) << read_file(text).substr(0, 300);
 
   // The print dialog cancelled: nothing else happens.
   const json before = screen();
@@ -634,7 +654,11 @@ TEST(KeepFromTheCommandLine, StatusesAndMessages) {
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err, c.err.empty() ? "" : "velmora-voyage-history: " + c.err);
   }
-  EXPECT_TRUE(read_file(out) == text_of(day)) << read_file(out).substr(0, 300);
+  const std::string title = title_line(out);
+  EXPECT_TRUE(title.starts_with("13 of Nov. · ") &&
+              title.ends_with(" · " + std::to_string(day.messages.size()) + " messages"))
+      << title;
+  EXPECT_TRUE(read_file(out) == text_of(day, title)) << read_file(out).substr(0, 300);
   std::vector<std::string> left;
   for (const auto& entry : fs::directory_iterator(folder)) left.push_back(entry.path().filename());
   EXPECT_EQ(left, std::vector<std::string>{"out.txt"}) << "nothing half-written";
