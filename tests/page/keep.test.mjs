@@ -62,7 +62,9 @@ describe("an address given by a script", () => {
       ["view=15&player=9", "no player “9”"],
       ["view=15&location=x", "no location “x”"],
       ["view=all&q=%20%22%22", "the query “ \"\"” holds no word"],
-      ["view=15&day=3", "unknown field “day”"],
+      ["view=15&day=3", "unknown field “day” (a view has view, location, player, q, at)"],
+      ["view=15&view=16", "“view” is given more than once"],
+      ["view=15&player=176&player=176", "“player” is given more than once"],
     ];
     for (const [address, fault] of cases) assert.equal(AddressFault(address, isDay, isOption), fault, address);
   });

@@ -15,8 +15,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <optional>
 #include <sstream>
@@ -605,8 +608,7 @@ struct ProgramRun {
   std::string err;
 };
 
-ProgramRun run_program(const std::vector<std::string>& args) {
-  std::vector<const char*> argv{VELMORA_EXECUTABLE};
+ProgramRun run_argv(std::vector<const char*> argv, const std::vector<std::string>& args) {
   for (const auto& arg : args) argv.push_back(arg.c_str());
   argv.push_back(nullptr);
   g_autoptr(GError) error = nullptr;
@@ -618,6 +620,18 @@ ProgramRun run_program(const std::vector<std::string>& args) {
   g_autofree char* err = nullptr;
   g_subprocess_communicate_utf8(process, nullptr, nullptr, &out, &err, nullptr);
   return {g_subprocess_get_exit_status(process), out ? out : "", err ? err : ""};
+}
+
+ProgramRun run_program(const std::vector<std::string>& args) {
+  std::vector<const char*> argv{VELMORA_EXECUTABLE};
+  return run_argv(argv, args);
+}
+
+// The program ended by `timeout` after `seconds` (status 124) when it has not ended by itself.
+ProgramRun run_program_within(int seconds, const std::vector<std::string>& args) {
+  const std::string limit = std::to_string(seconds);
+  std::vector<const char*> argv{"timeout", limit.c_str(), VELMORA_EXECUTABLE};
+  return run_argv(argv, args);
 }
 
 TEST(KeepFromTheCommandLine, StatusesAndMessages) {
@@ -642,6 +656,11 @@ TEST(KeepFromTheCommandLine, StatusesAndMessages) {
        "cannot tell the format of " + (folder / "notes.doc").string() + ": name it .txt, .html or .pdf\n"},
       {{"--view", "view=13"}, 2, "--view goes with --save FILE\n"},
       {{"--save", out, "--view", "view=99"}, 2, "no day “99” (a day from 12 to 21, or all)\n"},
+      {{"--save", out, "--view", "view=15&view=16"}, 2, "“view” is given more than once\n"},
+      {{"--save", out, "--view", "view=15&day=3"},
+       2,
+       "unknown field “day” (a view has view, location, player, q, at)\n"},
+      {{"--save", "--view", "view=15"}, 2, "--save needs a FILE to write, such as --save day-15.pdf\n"},
       {{"--save", (folder / "none" / "out.txt").string()},
        2,
        "cannot write " + (folder / "none" / "out.txt").string() + ": No such file or directory\n"},
@@ -665,6 +684,139 @@ TEST(KeepFromTheCommandLine, StatusesAndMessages) {
   const ProgramRun help = run_program({"--help"});
   EXPECT_EQ(help.status, 0);
   EXPECT_NE(help.out.find("--save FILE"), std::string::npos) << help.out;
+  fs::remove_all(folder);
+}
+
+// The ids and names that --list prints, one "id name" a line.
+std::map<long, std::string> listed(const std::string& what) {
+  const ProgramRun run = run_program({"--list", what});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.err, "");
+  std::map<long, std::string> names;
+  std::istringstream lines(run.out);
+  for (std::string line; std::getline(lines, line);) {
+    const auto blank = line.find(' ');
+    EXPECT_TRUE(blank != std::string::npos && blank > 0 && blank + 1 < line.size()) << line;
+    if (blank == std::string::npos) continue;
+    EXPECT_TRUE(names.emplace(std::stol(line.substr(0, blank)), line.substr(blank + 1)).second) << line;
+  }
+  return names;
+}
+
+TEST(KeepFromTheCommandLine, ListsTheIdsAndTakesANameForAnId) {
+  const std::map<long, std::string> players = listed("players");
+  for (const auto& m : voyage()) ASSERT_TRUE(players.contains(m.player)) << "a speaker the list lacks: " << m.player;
+  const std::map<long, std::string> places = listed("places");
+  EXPECT_GT(places.size(), 100U);
+  const std::string help = run_program({"--help"}).out;
+  for (const char* part : {"--list players", "--list places"}) EXPECT_NE(help.find(part), std::string::npos) << part;
+
+  char pattern[] = "/tmp/keep-names-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const fs::path folder = pattern;
+  // The busiest speaker of day 13 and the place of their first message there, by id and by name.
+  std::map<long, int> spoken;
+  for (const auto& m : voyage())
+    if (m.day == 13) ++spoken[m.player];
+  const long player = std::ranges::max_element(spoken, {}, &std::pair<const long, int>::second)->first;
+  const auto first =
+      std::ranges::find_if(voyage(), [&](const Message& m) { return m.day == 13 && m.player == player; });
+  std::string place = places.count(first->location) ? places.at(first->location) : "";
+  ASSERT_FALSE(place.empty());
+  // A place's name that several places share is no name of one of them.
+  const auto sharing = std::ranges::count_if(places, [&](const auto& p) { return p.second == place; });
+  const std::string by_id = "view=13&player=" + std::to_string(player) + "&location=" + std::to_string(first->location);
+  std::string encoded;
+  for (const unsigned char c : place) {
+    char escape[4];
+    std::snprintf(escape, sizeof escape, "%%%02X", c);
+    encoded += std::isalnum(c) ? std::string(1, static_cast<char>(c)) : std::string(escape);
+  }
+  const std::string by_name = "view=13&player=\"" + players.at(player) + "\"&location=" + encoded;
+  ASSERT_EQ(run_program({"--save", (folder / "by_id.txt").string(), "--view", by_id}).status, 0);
+  const ProgramRun named = run_program({"--save", (folder / "by_name.txt").string(), "--view", by_name});
+  if (sharing > 1) {
+    EXPECT_EQ(named.status, 2);
+    EXPECT_NE(named.err.find("“" + place + "” names more than one location: "), std::string::npos) << named.err;
+  } else {
+    EXPECT_EQ(named.status, 0) << named.err;
+    EXPECT_EQ(read_file(folder / "by_name.txt"), read_file(folder / "by_id.txt"));
+  }
+  fs::remove_all(folder);
+}
+
+// Views of every kind, empty ones among them, each with the count of its
+// messages that the data give: each save ends, well within its time.
+TEST(KeepFromTheCommandLine, ASaveOfEveryKindOfViewEndsWithItsTitleAndCount) {
+  char pattern[] = "/tmp/keep-kinds-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const fs::path folder = pattern;
+  std::map<long, int> on_21;
+  for (const auto& m : voyage())
+    if (m.day == 21) ++on_21[m.location];
+  // A place where day 21 has no message, though other days do.
+  const auto silent =
+      std::ranges::find_if(voyage(), [&](const Message& m) { return m.day != 21 && !on_21.contains(m.location); });
+  ASSERT_NE(silent, voyage().end());
+  const long place = silent->location;
+  const long player = voyage().front().player;
+  std::string nowhere = "zqxj";
+  while (std::ranges::any_of(voyage(), [&](const Message& m) {
+    return search_fold(m.spoken).find(nowhere) != std::string::npos ||
+           search_fold(m.place).find(nowhere) != std::string::npos;
+  }))
+    nowhere += "q";
+  const auto found = [](const std::string& word) {
+    return [word](const Message& m) {
+      return search_fold(m.place).find(word) != std::string::npos ||
+             search_fold(m.spoken).find(word) != std::string::npos;
+    };
+  };
+  struct Kind {
+    std::string address;
+    std::function<bool(const Message&)> keep;
+    std::vector<std::string> forms;
+  };
+  const std::string P = std::to_string(place);
+  const std::vector<Kind> kinds = {
+      {"view=15", [](const Message& m) { return m.day == 15; }, {"txt"}},
+      {"view=21&location=" + P, [](const Message&) { return false; }, {"txt", "html", "pdf"}},
+      {"view=12&player=" + std::to_string(player),
+       [&](const Message& m) { return m.day == 12 && m.player == player; },
+       {"txt"}},
+      {"view=15&q=stretcher", [&](const Message& m) { return found("stretcher")(m); }, {"txt"}},
+      {"view=15&q=" + nowhere, [](const Message&) { return false; }, {"txt", "pdf"}},
+      {"view=all", [](const Message&) { return true; }, {"txt"}},
+      {"view=all&player=" + std::to_string(player), [&](const Message& m) { return m.player == player; }, {"txt"}},
+      {"view=all&q=" + nowhere, [](const Message&) { return false; }, {"txt", "html", "pdf"}},
+      {"view=all&location=" + P + "&q=" + nowhere, [](const Message&) { return false; }, {"txt"}},
+  };
+  int n = 0;
+  for (const Kind& kind : kinds) {
+    const auto count = std::ranges::count_if(voyage(), kind.keep);
+    for (const std::string& form : kind.forms) {
+      SCOPED_TRACE(kind.address + " as " + form);
+      const fs::path file = folder / ("kind" + std::to_string(n++) + "." + form);
+      // A save that hangs is ended, and fails here with the status of `timeout`.
+      const ProgramRun run = run_program_within(120, {"--save", file.string(), "--view", kind.address});
+      ASSERT_EQ(run.status, 0) << run.err;
+      ASSERT_TRUE(fs::exists(file));
+      std::string said = std::to_string(count);
+      for (auto at = static_cast<long>(said.size()) - 3; at > 0; at -= 3) said.insert(at, ",");
+      said += count == 1 ? " message" : " messages";
+      if (form == "txt") {
+        const std::string title = title_line(file);
+        EXPECT_TRUE(title.ends_with(" · " + said)) << title;
+        if (count == 0) EXPECT_EQ(read_file(file), title + "\n");
+      } else if (form == "pdf") {
+        EXPECT_NE(squeezed(numbered_pdf_text(file)).find(squeezed(" · " + said)), std::string::npos);
+      } else {
+        const auto lines = html_lines(read_file(file));
+        ASSERT_EQ(lines.size(), 1U) << "the title alone";
+        EXPECT_TRUE(lines.front().ends_with(" · " + said)) << lines.front();
+      }
+    }
+  }
   fs::remove_all(folder);
 }
 
