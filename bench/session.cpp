@@ -17,12 +17,12 @@
 #include <vector>
 
 #include "app/application.h"
-#include "app/view_keeper.h"
 #include "assets/asset_request_path.h"
 #include "assets/asset_scheme.h"
 #include "base/embedded.h"
 #include "http/page_origin.h"
 #include "processes.h"
+#include "saving/view_keeper.h"
 #include "soak.h"
 #include "voyage_data.h"
 

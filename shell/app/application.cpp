@@ -9,15 +9,15 @@
 
 #include <gtk/gtk.h>
 
-#include "app/app_bridge.h"
-#include "app/app_context.h"
 #include "app/command_line_keep.h"
-#include "app/context_thread.h"
-#include "app/identity.h"
-#include "app/main_window.h"
 #include "assets/asset_scheme.h"
 #include "bridge/bridge_key.h"
+#include "context/app_bridge.h"
+#include "context/app_context.h"
+#include "context/context_thread.h"
+#include "context/identity.h"
 #include "http/page_origin.h"
+#include "window/main_window.h"
 
 namespace velmora {
 

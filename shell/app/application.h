@@ -4,7 +4,7 @@
 
 #include <optional>
 
-#include "app/view_keeper.h"
+#include "saving/view_keeper.h"
 
 namespace velmora {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/kept_form.h"
+#include "saving/kept_form.h"
 
 namespace velmora {
 

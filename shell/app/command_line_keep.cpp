@@ -4,8 +4,8 @@
 #include <memory>
 
 #include "app/command_line.h"
-#include "app/identity.h"
 #include "base/gobject_ref.h"
+#include "context/identity.h"
 
 namespace velmora {
 

@@ -7,7 +7,7 @@
 
 #include <webkit2/webkit2.h>
 
-#include "app/view_keeper.h"
+#include "saving/view_keeper.h"
 
 namespace velmora {
 

@@ -4,7 +4,7 @@
 
 #include "app/application.h"
 #include "app/command_line.h"
-#include "app/identity.h"
+#include "context/identity.h"
 
 int main(int argc, char** argv) {
   const std::vector<std::string_view> args(argv + 1, argv + argc);

@@ -1,12 +1,12 @@
-#include "app/app_bridge.h"
+#include "context/app_bridge.h"
 
 #include <utility>
 #include <vector>
 
-#include "app/app_identity.h"
 #include "commands/event_commands.h"
 #include "commands/greet_command.h"
 #include "commands/opener_commands.h"
+#include "context/app_identity.h"
 
 namespace velmora {
 

@@ -6,10 +6,10 @@
 
 #include <webkit2/webkit2.h>
 
-#include "app/app_context.h"
 #include "bridge/page_bridge.h"
 #include "commands/clipboard_commands.h"
 #include "commands/event_registry.h"
+#include "context/app_context.h"
 
 namespace velmora {
 

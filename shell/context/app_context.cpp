@@ -1,8 +1,8 @@
-#include "app/app_context.h"
+#include "context/app_context.h"
 
-#include "app/fatal_error.h"
 #include "base/embedded.h"
 #include "bridge/injected_scripts.h"
+#include "context/fatal_error.h"
 
 VELMORA_DECLARE_EMBEDDED(velmora_window_icon)
 

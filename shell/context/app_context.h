@@ -6,9 +6,9 @@
 #include <span>
 #include <string_view>
 
-#include "app/app_manifest.h"
 #include "assets/asset_table.h"
 #include "bridge/permission_tables.h"
+#include "context/app_manifest.h"
 
 namespace velmora {
 

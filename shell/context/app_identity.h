@@ -4,9 +4,9 @@
 #include <string>
 #include <string_view>
 
-#include "app/app_manifest.h"
-#include "app/identity.h"
 #include "commands/app_commands.h"
+#include "context/app_manifest.h"
+#include "context/identity.h"
 
 namespace velmora {
 

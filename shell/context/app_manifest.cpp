@@ -1,8 +1,8 @@
-#include "app/app_manifest.h"
+#include "context/app_manifest.h"
 
 #include <algorithm>
 
-#include "app/identity.h"
+#include "context/identity.h"
 
 namespace velmora {
 

@@ -1,5 +1,5 @@
-#include "app/context_thread.h"
-#include "app/fatal_error.h"
+#include "context/context_thread.h"
+#include "context/fatal_error.h"
 
 #include <pthread.h>
 

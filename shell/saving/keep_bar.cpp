@@ -1,4 +1,4 @@
-#include "app/keep_bar.h"
+#include "saving/keep_bar.h"
 
 #include "base/gobject_ref.h"
 

@@ -1,14 +1,14 @@
-#include "app/keep_commands.h"
+#include "saving/keep_commands.h"
 
 #include <array>
 #include <string>
 #include <utility>
 
-#include "app/keep_bar.h"
-#include "app/kept_form.h"
-#include "app/pdf_printing.h"
-#include "app/view_keeper.h"
 #include "base/gobject_ref.h"
+#include "saving/keep_bar.h"
+#include "saving/kept_form.h"
+#include "saving/pdf_printing.h"
+#include "saving/view_keeper.h"
 
 namespace velmora {
 

@@ -9,7 +9,7 @@
 
 #include <webkit2/webkit2.h>
 
-#include "app/kept_form.h"
+#include "saving/kept_form.h"
 
 namespace velmora {
 

@@ -1,4 +1,4 @@
-#include "app/kept_file.h"
+#include "saving/kept_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -1,4 +1,4 @@
-#include "app/kept_form.h"
+#include "saving/kept_form.h"
 
 #include <array>
 #include <utility>

@@ -1,4 +1,4 @@
-#include "app/page_label.h"
+#include "saving/page_label.h"
 
 namespace velmora {
 

@@ -1,4 +1,4 @@
-#include "app/page_numbers.h"
+#include "saving/page_numbers.h"
 
 #include <cairo-pdf.h>
 #include <qpdf/Buffer.hh>
@@ -17,8 +17,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "app/cairo_ptr.h"
-#include "app/page_label.h"
+#include "saving/cairo_ptr.h"
+#include "saving/page_label.h"
 
 namespace velmora {
 

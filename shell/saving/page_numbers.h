@@ -8,8 +8,8 @@
 #include <atomic>
 #include <string>
 
-#include "app/kept_file.h"
 #include "base/result.h"
+#include "saving/kept_file.h"
 
 namespace velmora {
 

@@ -1,11 +1,11 @@
-#include "app/pdf_printing.h"
+#include "saving/pdf_printing.h"
 
 #include <optional>
 #include <string>
 #include <utility>
 
-#include "app/cairo_ptr.h"
 #include "base/gobject_ref.h"
+#include "saving/cairo_ptr.h"
 
 namespace velmora {
 

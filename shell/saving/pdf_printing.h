@@ -13,8 +13,8 @@
 #include <gtk/gtk.h>
 #include <poppler.h>
 
-#include "app/kept_file.h"
 #include "base/result.h"
+#include "saving/kept_file.h"
 
 namespace velmora {
 

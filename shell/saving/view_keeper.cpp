@@ -1,11 +1,11 @@
-#include "app/view_keeper.h"
+#include "saving/view_keeper.h"
 
 #include <optional>
 #include <utility>
 
-#include "app/kept_file.h"
-#include "app/page_numbers.h"
 #include "base/worker_task.h"
+#include "saving/kept_file.h"
+#include "saving/page_numbers.h"
 
 namespace velmora {
 

@@ -12,11 +12,11 @@
 
 #include <webkit2/webkit2.h>
 
-#include "app/kept_file.h"
-#include "app/kept_form.h"
-#include "app/pdf_printing.h"
 #include "base/gobject_ref.h"
 #include "base/result.h"
+#include "saving/kept_file.h"
+#include "saving/kept_form.h"
+#include "saving/pdf_printing.h"
 
 namespace velmora {
 

@@ -1,4 +1,4 @@
-#include "app/appearance_rules.h"
+#include "window/appearance_rules.h"
 
 namespace velmora {
 

@@ -1,4 +1,4 @@
-#include "app/desktop_appearance.h"
+#include "window/desktop_appearance.h"
 
 #include <gtk/gtk.h>
 
@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "app/appearance_rules.h"
 #include "base/gobject_ref.h"
+#include "window/appearance_rules.h"
 
 namespace velmora {
 

@@ -1,11 +1,11 @@
-#include "app/main_window.h"
+#include "window/main_window.h"
 
-#include "app/desktop_appearance.h"
-#include "app/page_recovery.h"
-#include "app/reader_menu.h"
-#include "app/window_keys.h"
-#include "app/window_policy.h"
 #include "http/page_origin.h"
+#include "window/desktop_appearance.h"
+#include "window/page_recovery.h"
+#include "window/reader_menu.h"
+#include "window/window_keys.h"
+#include "window/window_policy.h"
 
 namespace velmora {
 

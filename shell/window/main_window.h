@@ -4,9 +4,9 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
-#include "app/app_bridge.h"
-#include "app/app_context.h"
 #include "assets/asset_scheme.h"
+#include "context/app_bridge.h"
+#include "context/app_context.h"
 
 namespace velmora {
 

@@ -1,4 +1,4 @@
-#include "app/navigation_policy.h"
+#include "window/navigation_policy.h"
 
 #include <algorithm>
 #include <array>

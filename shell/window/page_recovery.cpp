@@ -1,10 +1,10 @@
-#include "app/page_recovery.h"
+#include "window/page_recovery.h"
 
 #include <cstdio>
 #include <string>
 
-#include "app/reload_guard.h"
 #include "base/gobject_ref.h"
+#include "window/reload_guard.h"
 
 namespace velmora {
 

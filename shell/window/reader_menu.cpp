@@ -1,10 +1,10 @@
-#include "app/reader_menu.h"
+#include "window/reader_menu.h"
 
 #include <optional>
 #include <string>
 
-#include "app/keep_commands.h"
 #include "base/gobject_ref.h"
+#include "saving/keep_commands.h"
 
 namespace velmora {
 

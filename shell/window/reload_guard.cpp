@@ -1,4 +1,4 @@
-#include "app/reload_guard.h"
+#include "window/reload_guard.h"
 
 namespace velmora {
 

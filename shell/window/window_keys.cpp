@@ -1,10 +1,10 @@
-#include "app/window_keys.h"
+#include "window/window_keys.h"
 
 #include <array>
 
-#include "app/keep_commands.h"
-#include "app/zoom_steps.h"
 #include "base/gobject_ref.h"
+#include "saving/keep_commands.h"
+#include "window/zoom_steps.h"
 
 namespace velmora {
 

@@ -1,12 +1,12 @@
-#include "app/window_policy.h"
+#include "window/window_policy.h"
 
 #include <cstdio>
 #include <string>
 
-#include "app/navigation_policy.h"
 #include "base/gobject_ref.h"
 #include "commands/opener_commands.h"
 #include "http/page_origin.h"
+#include "window/navigation_policy.h"
 
 namespace velmora {
 

@@ -7,7 +7,7 @@
 
 #include <webkit2/webkit2.h>
 
-#include "app/app_context.h"
+#include "context/app_context.h"
 
 namespace velmora {
 

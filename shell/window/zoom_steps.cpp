@@ -1,4 +1,4 @@
-#include "app/zoom_steps.h"
+#include "window/zoom_steps.h"
 
 #include <algorithm>
 #include <array>

@@ -23,10 +23,10 @@
 #include <string>
 #include <vector>
 
-#include "app/keep_bar.h"
-#include "app/keep_commands.h"
-#include "app/view_keeper.h"
 #include "harness.h"
+#include "saving/keep_bar.h"
+#include "saving/keep_commands.h"
+#include "saving/view_keeper.h"
 #include "screen_input.h"
 #include "search_fold.h"
 #include "voyage_data.h"

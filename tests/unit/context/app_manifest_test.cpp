@@ -1,4 +1,4 @@
-#include "app/app_manifest.h"
+#include "context/app_manifest.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
-#include "app/context_thread.h"
+#include "context/context_thread.h"
 
 #include <pthread.h>
 
 #include <gtest/gtest.h>
 
-#include "app/fatal_error.h"
+#include "context/fatal_error.h"
 
 namespace velmora {
 namespace {

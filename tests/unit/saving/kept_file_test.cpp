@@ -10,7 +10,7 @@
 #include <sstream>
 #include <string>
 
-#include "app/kept_file.h"
+#include "saving/kept_file.h"
 
 namespace velmora {
 namespace {

@@ -16,9 +16,9 @@
 #include <string>
 #include <vector>
 
-#include "app/page_numbers.h"
 #include "base/gobject_ref.h"
 #include "pdf_fixture.h"
+#include "saving/page_numbers.h"
 
 namespace velmora {
 namespace {

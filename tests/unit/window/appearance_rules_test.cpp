@@ -4,7 +4,7 @@
 
 #include <optional>
 
-#include "app/appearance_rules.h"
+#include "window/appearance_rules.h"
 
 namespace velmora {
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/navigation_policy.h"
+#include "window/navigation_policy.h"
 
 namespace velmora {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "app/reload_guard.h"
+#include "window/reload_guard.h"
 
 namespace velmora {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "app/zoom_steps.h"
+#include "window/zoom_steps.h"
 
 namespace velmora {
 namespace {
