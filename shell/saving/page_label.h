@@ -1,5 +1,5 @@
 #pragma once
-// The number that each page of a kept PDF carries at its foot.
+// The number that each page of a saved PDF carries at its foot.
 
 #include <string>
 

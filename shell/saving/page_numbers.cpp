@@ -158,8 +158,8 @@ Status number_pdf_pages(const std::string& printed, const std::string& numbered,
   return {};
 }
 
-Status keep_numbered_pdf(const KeptFile& printed, const std::atomic<bool>& cancelled) {
-  auto numbered = KeptFile::open(printed.target());
+Status save_numbered_pdf(const WholeFile& printed, const std::atomic<bool>& cancelled) {
+  auto numbered = WholeFile::open(printed.target());
   if (!numbered) return numbered.fault();
   if (auto status = number_pdf_pages(printed.temporary_path(), numbered->temporary_path(), cancelled); !status)
     return status;

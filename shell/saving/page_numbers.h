@@ -3,13 +3,13 @@
 // footer of its own: each page gets its number at the foot ("3 / 447") laid
 // over it, and the engine's pages stay as they are, text and all. The
 // engine embeds the same font program again and again; identical ones are
-// kept once.
+// written once.
 
 #include <atomic>
 #include <string>
 
 #include "base/result.h"
-#include "saving/kept_file.h"
+#include "saving/whole_file.h"
 
 namespace velmora {
 
@@ -20,6 +20,6 @@ Status number_pdf_pages(const std::string& printed, const std::string& numbered,
 
 // The PDF in `printed`'s temporary file, numbered, becomes its target, whole
 // or not at all.
-Status keep_numbered_pdf(const KeptFile& printed, const std::atomic<bool>& cancelled);
+Status save_numbered_pdf(const WholeFile& printed, const std::atomic<bool>& cancelled);
 
 }  // namespace velmora

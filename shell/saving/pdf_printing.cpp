@@ -129,7 +129,7 @@ void on_done(GtkPrintOperation* operation, GtkPrintOperationResult result, gpoin
 
 }  // namespace
 
-Result<PrintablePdf> read_printable(std::shared_ptr<KeptFile> file) {
+Result<PrintablePdf> read_printable(std::shared_ptr<WholeFile> file) {
   g_autoptr(GError) error = nullptr;
   g_autoptr(GMappedFile) mapped = g_mapped_file_new(file->temporary_path().c_str(), FALSE, &error);
   g_autoptr(GBytes) bytes = mapped == nullptr ? nullptr : g_mapped_file_get_bytes(mapped);

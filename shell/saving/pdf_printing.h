@@ -14,21 +14,21 @@
 #include <poppler.h>
 
 #include "base/result.h"
-#include "saving/kept_file.h"
+#include "saving/whole_file.h"
 
 namespace velmora {
 
-// A PDF to print: its file, kept until the print ends, and the document read
+// A PDF to print: its file, held until the print ends, and the document read
 // from it.
 struct PrintablePdf {
-  std::shared_ptr<KeptFile> file;
+  std::shared_ptr<WholeFile> file;
   std::shared_ptr<PopplerDocument> document;
 };
 
 // Reads the PDF in `file`'s temporary file and draws its first page aside,
 // which loads the fonts that its pages share, so that the first page drawn
 // for the printer does not: slow, for a worker thread.
-Result<PrintablePdf> read_printable(std::shared_ptr<KeptFile> file);
+Result<PrintablePdf> read_printable(std::shared_ptr<WholeFile> file);
 
 // The PDF to print, or why there is none.
 using PdfReady = std::function<void(Result<PrintablePdf>)>;

@@ -16,7 +16,7 @@ struct WindowParts {
 };
 
 // A reader's window, or one that is never on screen, for a page that only
-// builds a view to keep it in a file.
+// builds a view to save it in a file.
 enum class WindowRole { reader, offscreen };
 
 // The web view gets the asset scheme first, then the bridge, then loads the

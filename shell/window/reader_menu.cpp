@@ -4,7 +4,7 @@
 #include <string>
 
 #include "base/gobject_ref.h"
-#include "saving/keep_commands.h"
+#include "saving/save_commands.h"
 
 namespace velmora {
 

@@ -3,7 +3,7 @@
 #include <array>
 
 #include "base/gobject_ref.h"
-#include "saving/keep_commands.h"
+#include "saving/save_commands.h"
 #include "window/zoom_steps.h"
 
 namespace velmora {

@@ -119,21 +119,21 @@ TEST_F(PageNumbersTest, AKeptNumberedPdfReplacesItsTargetOnlyWhole) {
   const fs::path target = folder_ / "view.pdf";
   std::ofstream(target) << "old";
   {
-    auto file = KeptFile::open(target);
+    auto file = WholeFile::open(target);
     ASSERT_TRUE(file);
     fs::copy_file(source, file->temporary_path(), fs::copy_options::overwrite_existing);
     cancelled = true;
-    EXPECT_EQ(keep_numbered_pdf(*file, cancelled).fault().message, kCancelledFault);
+    EXPECT_EQ(save_numbered_pdf(*file, cancelled).fault().message, kCancelledFault);
   }
   EXPECT_EQ(names(), (std::vector<std::string>{"printed.pdf", "view.pdf"})) << "no temporary file left";
   EXPECT_EQ(fs::file_size(target), 3U) << "the old file stays";
 
   cancelled = false;
   {
-    auto file = KeptFile::open(target);
+    auto file = WholeFile::open(target);
     ASSERT_TRUE(file);
     std::ofstream(file->temporary_path()) << "%PDF-1.5 cut short";
-    const Status status = keep_numbered_pdf(*file, cancelled);
+    const Status status = save_numbered_pdf(*file, cancelled);
     ASSERT_FALSE(status);
     EXPECT_TRUE(status.fault().message.starts_with("the printed PDF cannot be numbered: ")) << status.fault().message;
   }
@@ -141,10 +141,10 @@ TEST_F(PageNumbersTest, AKeptNumberedPdfReplacesItsTargetOnlyWhole) {
   EXPECT_EQ(fs::file_size(target), 3U);
 
   {
-    auto file = KeptFile::open(target);
+    auto file = WholeFile::open(target);
     ASSERT_TRUE(file);
     fs::copy_file(source, file->temporary_path(), fs::copy_options::overwrite_existing);
-    ASSERT_TRUE(keep_numbered_pdf(*file, cancelled));
+    ASSERT_TRUE(save_numbered_pdf(*file, cancelled));
   }
   EXPECT_EQ(read_pages(target).size(), 3U);
   EXPECT_EQ(names(), (std::vector<std::string>{"printed.pdf", "view.pdf"}));

@@ -1,4 +1,4 @@
-#include "saving/kept_form.h"
+#include "saving/save_form.h"
 
 #include <array>
 #include <utility>
@@ -9,16 +9,16 @@ namespace velmora {
 
 namespace {
 
-constexpr std::array<std::pair<std::string_view, KeptForm>, 4> kExtensions = {{
-    {".txt", KeptForm::text},
-    {".html", KeptForm::html},
-    {".htm", KeptForm::html},
-    {".pdf", KeptForm::pdf},
+constexpr std::array<std::pair<std::string_view, SaveForm>, 4> kExtensions = {{
+    {".txt", SaveForm::text},
+    {".html", SaveForm::html},
+    {".htm", SaveForm::html},
+    {".pdf", SaveForm::pdf},
 }};
 
 }  // namespace
 
-std::optional<KeptForm> kept_form_of(std::string_view path) {
+std::optional<SaveForm> save_form_of(std::string_view path) {
   const auto slash = path.rfind('/');
   const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
   const auto dot = name.rfind('.');
@@ -30,25 +30,25 @@ std::optional<KeptForm> kept_form_of(std::string_view path) {
   return std::nullopt;
 }
 
-std::string_view kept_extension(KeptForm form) {
+std::string_view save_extension(SaveForm form) {
   switch (form) {
-    case KeptForm::text:
+    case SaveForm::text:
       return ".txt";
-    case KeptForm::html:
+    case SaveForm::html:
       return ".html";
-    case KeptForm::pdf:
+    case SaveForm::pdf:
       return ".pdf";
   }
   return {};
 }
 
-std::string_view page_form(KeptForm form) {
+std::string_view page_form(SaveForm form) {
   switch (form) {
-    case KeptForm::text:
+    case SaveForm::text:
       return "text";
-    case KeptForm::html:
+    case SaveForm::html:
       return "html";
-    case KeptForm::pdf:
+    case SaveForm::pdf:
       return "print";
   }
   return {};

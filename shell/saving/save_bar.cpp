@@ -1,4 +1,4 @@
-#include "saving/keep_bar.h"
+#include "saving/save_bar.h"
 
 #include "base/gobject_ref.h"
 
@@ -6,7 +6,7 @@ namespace velmora {
 
 namespace {
 
-struct KeepBar {
+struct SaveBar {
   GtkInfoBar* bar;
   GtkLabel* text;
   GtkWidget* cancel_button;
@@ -14,16 +14,16 @@ struct KeepBar {
   bool running = false;
 };
 
-constexpr RecordKey<KeepBar> kKeepBarKey{"velmora-keep-bar"};
+constexpr RecordKey<SaveBar> kSaveBarKey{"velmora-save-bar"};
 
-void hide(KeepBar& record) {
+void hide(SaveBar& record) {
   record.running = false;
   record.cancel = nullptr;
   gtk_widget_hide(GTK_WIDGET(record.bar));
 }
 
 void on_response(GtkInfoBar*, int response, gpointer data) {
-  auto& record = *static_cast<KeepBar*>(data);
+  auto& record = *static_cast<SaveBar*>(data);
   if (response == GTK_RESPONSE_CANCEL && record.cancel) {
     // The work ends by itself and hides the bar then.
     record.cancel();
@@ -35,8 +35,8 @@ void on_response(GtkInfoBar*, int response, gpointer data) {
 }
 
 // Made on first use, above the page (and above the bar of a stopped page).
-KeepBar& bar_of(WebKitWebView* view) {
-  if (auto* record = attached_record(view, kKeepBarKey)) return *record;
+SaveBar& bar_of(WebKitWebView* view) {
+  if (auto* record = attached_record(view, kSaveBarKey)) return *record;
   auto* bar = GTK_INFO_BAR(gtk_info_bar_new());
   GtkWidget* cancel_button = gtk_info_bar_add_button(bar, "Cancel", GTK_RESPONSE_CANCEL);
   auto* text = GTK_LABEL(gtk_label_new(nullptr));
@@ -48,12 +48,12 @@ KeepBar& bar_of(WebKitWebView* view) {
   GtkWidget* box = gtk_widget_get_parent(GTK_WIDGET(view));
   gtk_box_pack_start(GTK_BOX(box), GTK_WIDGET(bar), FALSE, FALSE, 0);
   gtk_box_reorder_child(GTK_BOX(box), GTK_WIDGET(bar), 0);
-  auto* record = attach_record(view, kKeepBarKey, KeepBar{bar, text, cancel_button, nullptr});
+  auto* record = attach_record(view, kSaveBarKey, SaveBar{bar, text, cancel_button, nullptr});
   g_signal_connect(bar, "response", G_CALLBACK(on_response), record);
   return *record;
 }
 
-void show(KeepBar& record, GtkMessageType type, const std::string& text, bool closable) {
+void show(SaveBar& record, GtkMessageType type, const std::string& text, bool closable) {
   gtk_info_bar_set_message_type(record.bar, type);
   gtk_info_bar_set_show_close_button(record.bar, closable ? TRUE : FALSE);
   gtk_label_set_text(record.text, text.c_str());
@@ -64,26 +64,26 @@ void show(KeepBar& record, GtkMessageType type, const std::string& text, bool cl
 
 }  // namespace
 
-void show_keep_progress(WebKitWebView* view, const std::string& text, std::function<void()> cancel) {
+void show_save_progress(WebKitWebView* view, const std::string& text, std::function<void()> cancel) {
   auto& record = bar_of(view);
   record.running = true;
   record.cancel = std::move(cancel);
   show(record, GTK_MESSAGE_INFO, text, false);
 }
 
-void show_keep_fault(WebKitWebView* view, const std::string& text) {
+void show_save_fault(WebKitWebView* view, const std::string& text) {
   auto& record = bar_of(view);
   record.running = false;
   record.cancel = nullptr;
   show(record, GTK_MESSAGE_ERROR, text, true);
 }
 
-void hide_keep_bar(WebKitWebView* view) {
-  if (auto* record = attached_record(view, kKeepBarKey)) hide(*record);
+void hide_save_bar(WebKitWebView* view) {
+  if (auto* record = attached_record(view, kSaveBarKey)) hide(*record);
 }
 
-bool keep_running(WebKitWebView* view) {
-  auto* record = attached_record(view, kKeepBarKey);
+bool save_running(WebKitWebView* view) {
+  auto* record = attached_record(view, kSaveBarKey);
   return record != nullptr && record->running;
 }
 

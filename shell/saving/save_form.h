@@ -1,5 +1,5 @@
 #pragma once
-// The forms in which a view is kept in a file, told by the file's extension:
+// The forms in which a view is saved in a file, told by the file's extension:
 // the text that copying the whole view gives, a self-contained web page, or
 // the printed pages as a PDF.
 
@@ -8,16 +8,16 @@
 
 namespace velmora {
 
-enum class KeptForm { text, html, pdf };
+enum class SaveForm { text, html, pdf };
 
 // By the extension, in any case: ".txt", ".html" (or ".htm"), ".pdf".
-std::optional<KeptForm> kept_form_of(std::string_view path);
+std::optional<SaveForm> save_form_of(std::string_view path);
 
 // The extension that a file of the form gets, with its dot.
-std::string_view kept_extension(KeptForm form);
+std::string_view save_extension(SaveForm form);
 
 // The page's name of what it builds for the form ("print" for a PDF: the
 // printed copy that the engine then prints).
-std::string_view page_form(KeptForm form);
+std::string_view page_form(SaveForm form);
 
 }  // namespace velmora

@@ -1,4 +1,4 @@
-#include "saving/kept_file.h"
+#include "saving/whole_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -33,7 +33,7 @@ constexpr mode_t kFileMode = 0666;
 
 }  // namespace
 
-Result<KeptFile> KeptFile::open(const std::string& target) {
+Result<WholeFile> WholeFile::open(const std::string& target) {
   const std::string folder = folder_of(target);
   // Hidden, and named after the target, so that a leftover after a crash
   // says what it was.
@@ -48,28 +48,28 @@ Result<KeptFile> KeptFile::open(const std::string& target) {
   const mode_t mask = umask(0);
   umask(mask);
   fchmod(descriptor, kFileMode & ~mask);
-  return KeptFile(target, std::string(path.data()), descriptor);
+  return WholeFile(target, std::string(path.data()), descriptor);
 }
 
-KeptFile::KeptFile(std::string target, std::string temporary, int descriptor)
+WholeFile::WholeFile(std::string target, std::string temporary, int descriptor)
     : target_(std::move(target)), temporary_(std::move(temporary)), descriptor_(descriptor) {}
 
-KeptFile::KeptFile(KeptFile&& other) noexcept
+WholeFile::WholeFile(WholeFile&& other) noexcept
     : target_(std::move(other.target_)),
       temporary_(std::move(other.temporary_)),
       descriptor_(std::exchange(other.descriptor_, -1)),
       committed_(std::exchange(other.committed_, true)) {}
 
-KeptFile::~KeptFile() {
+WholeFile::~WholeFile() {
   if (descriptor_ >= 0) close(descriptor_);
   if (!committed_) unlink(temporary_.c_str());
 }
 
-Fault KeptFile::fault(const std::string& what, int error) const {
+Fault WholeFile::fault(const std::string& what, int error) const {
   return Fault{what + " " + target_ + ": " + std::strerror(error)};
 }
 
-Status KeptFile::write(std::string_view content, const std::atomic<bool>& cancelled) {
+Status WholeFile::write(std::string_view content, const std::atomic<bool>& cancelled) {
   while (!content.empty()) {
     if (cancelled) return Fault{kCancelledFault};
     const ssize_t written = ::write(descriptor_, content.data(), std::min(content.size(), kPiece));
@@ -80,7 +80,7 @@ Status KeptFile::write(std::string_view content, const std::atomic<bool>& cancel
   return {};
 }
 
-Status KeptFile::commit() {
+Status WholeFile::commit() {
   // The printer writes through a descriptor of its own: flush from here what
   // the file holds now, whoever wrote it.
   if (fsync(descriptor_) != 0 && errno != EINVAL) return fault("cannot write", errno);
@@ -91,8 +91,8 @@ Status KeptFile::commit() {
   return {};
 }
 
-Status keep_file(const std::string& target, std::string_view content, const std::atomic<bool>& cancelled) {
-  auto file = KeptFile::open(target);
+Status write_whole_file(const std::string& target, std::string_view content, const std::atomic<bool>& cancelled) {
+  auto file = WholeFile::open(target);
   if (!file) return file.fault();
   if (auto written = file->write(content, cancelled); !written) return written;
   return file->commit();

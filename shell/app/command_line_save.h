@@ -7,11 +7,11 @@
 
 #include <webkit2/webkit2.h>
 
-#include "saving/view_keeper.h"
+#include "saving/view_saver.h"
 
 namespace velmora {
 
 // `end(status)` runs once, when the file is written or has failed.
-void keep_from_command_line(WebKitWebView* view, KeepRequest request, std::function<void(int status)> end);
+void save_from_command_line(WebKitWebView* view, SaveRequest request, std::function<void(int status)> end);
 
 }  // namespace velmora

@@ -9,7 +9,7 @@
 
 #include <webkit2/webkit2.h>
 
-#include "saving/kept_form.h"
+#include "saving/save_form.h"
 
 namespace velmora {
 
@@ -18,6 +18,6 @@ void save_view_as(WebKitWebView* view);
 
 // What the file chooser's choice starts: the whole view into `file`, with
 // the bar above the page while it runs and when it fails.
-void save_view_to(WebKitWebView* view, const std::string& title, const std::string& file, KeptForm form);
+void save_view_to(WebKitWebView* view, const std::string& title, const std::string& file, SaveForm form);
 
 }  // namespace velmora

@@ -24,9 +24,9 @@
 #include <vector>
 
 #include "harness.h"
-#include "saving/keep_bar.h"
-#include "saving/keep_commands.h"
-#include "saving/view_keeper.h"
+#include "saving/save_bar.h"
+#include "saving/save_commands.h"
+#include "saving/view_saver.h"
 #include "screen_input.h"
 #include "search_fold.h"
 #include "voyage_data.h"
@@ -251,7 +251,7 @@ void press(GtkWidget* dialog, int response) {
   gtk_button_clicked(GTK_BUTTON(button));
 }
 
-class KeepTheView : public ::testing::Test {
+class SaveTheView : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(harness_.wait_for_page("velmora_page.view().draw !== 0 && velmora_page.ready()", 30s));
@@ -264,9 +264,9 @@ class KeepTheView : public ::testing::Test {
     fs::remove_all(folder_);
   }
 
-  Status keep(const std::string& file, KeptForm form, const std::string& address) {
+  Status keep(const std::string& file, SaveForm form, const std::string& address) {
     std::optional<Status> ended;
-    auto handle = keep_view(harness_.view(), KeepRequest{file, form, address}, [&](const Status& s) { ended = s; });
+    auto handle = save_view(harness_.view(), SaveRequest{file, form, address}, [&](const Status& s) { ended = s; });
     EXPECT_TRUE(harness_.wait_until([&] { return ended.has_value(); }, 60s)) << file;
     return ended.value_or(Fault{"no end"});
   }
@@ -331,7 +331,7 @@ class KeepTheView : public ::testing::Test {
   fs::path folder_;
 };
 
-TEST_F(KeepTheView, TextWebPageAndPdfHoldEveryMessageOfTheViewInOrderAndNothingElse) {
+TEST_F(SaveTheView, TextWebPageAndPdfHoldEveryMessageOfTheViewInOrderAndNothingElse) {
   int n = 0;
   for (const View& view : chosen_views()) {
     SCOPED_TRACE(view.address);
@@ -339,10 +339,10 @@ TEST_F(KeepTheView, TextWebPageAndPdfHoldEveryMessageOfTheViewInOrderAndNothingE
     const std::string stem = (folder_ / ("view" + std::to_string(n++))).string();
     const std::vector<std::string> lines = lines_of(view);
 
-    ASSERT_TRUE(keep(stem + ".txt", KeptForm::text, view.address));
+    ASSERT_TRUE(keep(stem + ".txt", SaveForm::text, view.address));
     EXPECT_TRUE(read_file(stem + ".txt") == text_of(view)) << read_file(stem + ".txt").substr(0, 300);
 
-    ASSERT_TRUE(keep(stem + ".html", KeptForm::html, ""));
+    ASSERT_TRUE(keep(stem + ".html", SaveForm::html, ""));
     std::vector<std::string> shown = html_lines(read_file(stem + ".html"));
     ASSERT_FALSE(shown.empty());
     const std::string title = shown.front();
@@ -355,7 +355,7 @@ TEST_F(KeepTheView, TextWebPageAndPdfHoldEveryMessageOfTheViewInOrderAndNothingE
     harness_.eval("chat_bar.getScrollElement().scrollTop = 300;");
     harness_.pump(300ms);
     const json before = screen();
-    ASSERT_TRUE(keep(stem + ".pdf", KeptForm::pdf, ""));
+    ASSERT_TRUE(keep(stem + ".pdf", SaveForm::pdf, ""));
     harness_.pump(300ms);
     EXPECT_EQ(screen(), before);
     const std::string printed = numbered_pdf_text(stem + ".pdf");
@@ -373,10 +373,10 @@ TEST_F(KeepTheView, TextWebPageAndPdfHoldEveryMessageOfTheViewInOrderAndNothingE
   EXPECT_EQ(names().size(), 9U) << "no temporary file left";
 }
 
-TEST_F(KeepTheView, CtrlSAndCtrlPKeepTheViewThroughTheirDialogs) {
+TEST_F(SaveTheView, CtrlSAndCtrlPKeepTheViewThroughTheirDialogs) {
   const View view = chosen_views().front();
   // A keep with an address shows that view first.
-  ASSERT_TRUE(keep((folder_ / "shown.txt").string(), KeptForm::text, view.address));
+  ASSERT_TRUE(keep((folder_ / "shown.txt").string(), SaveForm::text, view.address));
 
   activate(harness_);
   xdotool(harness_, {"key", "--clearmodifiers", "ctrl+s"});
@@ -393,7 +393,7 @@ TEST_F(KeepTheView, CtrlSAndCtrlPKeepTheViewThroughTheirDialogs) {
       },
       30s));
   press(chooser, GTK_RESPONSE_ACCEPT);
-  ASSERT_TRUE(harness_.wait_until([&] { return fs::exists(text) && !keep_running(harness_.view()); }, 60s));
+  ASSERT_TRUE(harness_.wait_until([&] { return fs::exists(text) && !save_running(harness_.view()); }, 60s));
   EXPECT_TRUE(read_file(text) == text_of(view)) << read_file(text).substr(0, 300);
 
   // The print dialog cancelled: nothing else happens.
@@ -410,7 +410,7 @@ TEST_F(KeepTheView, CtrlSAndCtrlPKeepTheViewThroughTheirDialogs) {
 
   const fs::path pdf = folder_ / "printed.pdf";
   print_through_dialog(pdf);
-  ASSERT_TRUE(harness_.wait_until([&] { return fs::exists(pdf) && !keep_running(harness_.view()); }, 90s));
+  ASSERT_TRUE(harness_.wait_until([&] { return fs::exists(pdf) && !save_running(harness_.view()); }, 90s));
   harness_.pump(300ms);
   EXPECT_EQ(shown_bar(), nullptr) << "the bar goes once printed";
   EXPECT_EQ(screen(), before);
@@ -467,14 +467,14 @@ const PrintChoice kPrintChoices[] = {
     {"PostScript", "ps", nullptr, nullptr},
 };
 
-class PrintAsChosen : public KeepTheView, public ::testing::WithParamInterface<PrintChoice> {};
+class PrintAsChosen : public SaveTheView, public ::testing::WithParamInterface<PrintChoice> {};
 
 // Each in a window of its own, whose print dialog has no last choice.
 TEST_P(PrintAsChosen, NumbersEveryPageOfTheRangeLayoutAndFormatChosen) {
   const PrintChoice& choice = GetParam();
   const View view = chosen_views().front();
-  ASSERT_TRUE(keep((folder_ / "shown.txt").string(), KeptForm::text, view.address));
-  ASSERT_TRUE(keep((folder_ / "saved.pdf").string(), KeptForm::pdf, ""));
+  ASSERT_TRUE(keep((folder_ / "shown.txt").string(), SaveForm::text, view.address));
+  ASSERT_TRUE(keep((folder_ / "saved.pdf").string(), SaveForm::pdf, ""));
   numbered_pdf_text(folder_ / "saved.pdf");
   const std::vector<std::string> pages = pdf_sheets(folder_ / "saved.pdf");
   ASSERT_GE(pages.size(), 4U);
@@ -482,8 +482,8 @@ TEST_P(PrintAsChosen, NumbersEveryPageOfTheRangeLayoutAndFormatChosen) {
   const json before = screen();
   const fs::path file = folder_ / (std::string("printed.") + choice.format);
   print_through_dialog(file, choice.choose, choice.format);
-  ASSERT_TRUE(harness_.wait_until([&] { return keep_running(harness_.view()); }, 30s));
-  ASSERT_TRUE(harness_.wait_until([&] { return !keep_running(harness_.view()); }, 90s));
+  ASSERT_TRUE(harness_.wait_until([&] { return save_running(harness_.view()); }, 30s));
+  ASSERT_TRUE(harness_.wait_until([&] { return !save_running(harness_.view()); }, 90s));
   EXPECT_EQ(shown_bar(), nullptr) << "no fault";
   if (choice.check != nullptr) {
     choice.check(pdf_sheets(file), pages);
@@ -508,9 +508,9 @@ INSTANTIATE_TEST_SUITE_P(TheToolkitApplies, PrintAsChosen, ::testing::ValuesIn(k
   return name;
 });
 
-TEST_F(KeepTheView, CancelWhileThePageBuildsThePrintedCopyPrintsNothing) {
+TEST_F(SaveTheView, CancelWhileThePageBuildsThePrintedCopyPrintsNothing) {
   // All days: the page takes seconds to build its printed copy.
-  ASSERT_TRUE(keep((folder_ / "all.txt").string(), KeptForm::text, "view=all"));
+  ASSERT_TRUE(keep((folder_ / "all.txt").string(), SaveForm::text, "view=all"));
   const json before = screen();
   const fs::path pdf = folder_ / "printed.pdf";
   print_through_dialog(pdf);
@@ -519,19 +519,19 @@ TEST_F(KeepTheView, CancelWhileThePageBuildsThePrintedCopyPrintsNothing) {
   g_autoptr(GList) texts = gtk_container_get_children(GTK_CONTAINER(gtk_info_bar_get_content_area(bar)));
   EXPECT_STREQ(gtk_label_get_text(GTK_LABEL(texts->data)), "Preparing the view for printing…");
   gtk_info_bar_response(bar, GTK_RESPONSE_CANCEL);
-  ASSERT_TRUE(harness_.wait_until([&] { return !keep_running(harness_.view()); }, 60s));
+  ASSERT_TRUE(harness_.wait_until([&] { return !save_running(harness_.view()); }, 60s));
   harness_.pump(2s);
   EXPECT_EQ(shown_bar(), nullptr) << "a cancel is no fault";
   EXPECT_EQ(screen(), before);
   EXPECT_EQ(names(), std::vector<std::string>{"all.txt"}) << "nothing printed, no temporary file left";
 }
 
-TEST_F(KeepTheView, AFolderWithoutWritePermissionGetsNoFileAndTheBarSaysWhy) {
+TEST_F(SaveTheView, AFolderWithoutWritePermissionGetsNoFileAndTheBarSaysWhy) {
   fs::permissions(folder_, fs::perms::owner_read | fs::perms::owner_exec);
   // Root writes into any folder that permissions guard; not into /sys.
   const fs::path folder = access(folder_.c_str(), W_OK) == 0 ? fs::path("/sys") : folder_;
-  for (const KeptForm form : {KeptForm::text, KeptForm::pdf}) {
-    const std::string file = (folder / (form == KeptForm::pdf ? "view.pdf" : "view.txt")).string();
+  for (const SaveForm form : {SaveForm::text, SaveForm::pdf}) {
+    const std::string file = (folder / (form == SaveForm::pdf ? "view.pdf" : "view.txt")).string();
     save_view_to(harness_.view(), "12 of Nov.", file, form);
     GtkInfoBar* bar = nullptr;
     std::string said;
@@ -560,13 +560,13 @@ TEST_F(KeepTheView, AFolderWithoutWritePermissionGetsNoFileAndTheBarSaysWhy) {
   EXPECT_EQ(harness_.eval("return document.getElementById('print_view');"), json(nullptr));
 }
 
-TEST_F(KeepTheView, APrintToAFolderWithoutWritePermissionGetsNoFileAndTheBarSaysWhy) {
+TEST_F(SaveTheView, APrintToAFolderWithoutWritePermissionGetsNoFileAndTheBarSaysWhy) {
   fs::permissions(folder_, fs::perms::owner_read | fs::perms::owner_exec);
   const fs::path folder = access(folder_.c_str(), W_OK) == 0 ? fs::path("/sys") : folder_;
   const fs::path printed = folder / "printed.pdf";
   print_through_dialog(printed);
-  ASSERT_TRUE(harness_.wait_until([&] { return keep_running(harness_.view()); }, 30s));
-  ASSERT_TRUE(harness_.wait_until([&] { return !keep_running(harness_.view()); }, 90s));
+  ASSERT_TRUE(harness_.wait_until([&] { return save_running(harness_.view()); }, 30s));
+  ASSERT_TRUE(harness_.wait_until([&] { return !save_running(harness_.view()); }, 90s));
   GtkInfoBar* bar = shown_bar();
   ASSERT_NE(bar, nullptr) << "the bar says why";
   EXPECT_EQ(gtk_info_bar_get_message_type(bar), GTK_MESSAGE_ERROR);
@@ -600,7 +600,7 @@ ProgramRun run_program(const std::vector<std::string>& args) {
   return {g_subprocess_get_exit_status(process), out ? out : "", err ? err : ""};
 }
 
-TEST(KeepFromTheCommandLine, StatusesAndMessages) {
+TEST(SaveFromTheCommandLine, StatusesAndMessages) {
   char pattern[] = "/tmp/keep-cli-XXXXXX";
   ASSERT_NE(mkdtemp(pattern), nullptr);
   const fs::path folder = pattern;

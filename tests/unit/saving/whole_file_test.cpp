@@ -10,14 +10,14 @@
 #include <sstream>
 #include <string>
 
-#include "saving/kept_file.h"
+#include "saving/whole_file.h"
 
 namespace velmora {
 namespace {
 
 namespace fs = std::filesystem;
 
-class KeptFileTest : public ::testing::Test {
+class WholeFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
     char pattern[] = "/tmp/kept-file-XXXXXX";
@@ -47,11 +47,11 @@ class KeptFileTest : public ::testing::Test {
   std::atomic<bool> go_on = false;
 };
 
-TEST_F(KeptFileTest, ReplacesAnExistingFileOnlyWithTheCompleteOne) {
+TEST_F(WholeFileTest, ReplacesAnExistingFileOnlyWithTheCompleteOne) {
   const std::string target = folder_ / "view.txt";
   std::ofstream(target) << "old";
   const std::string content(3 << 20, 'x');
-  auto file = KeptFile::open(target);
+  auto file = WholeFile::open(target);
   ASSERT_TRUE(file) << file.fault().message;
   ASSERT_TRUE(file->write(content, go_on));
   EXPECT_EQ(read(target), "old") << "untouched until the rename";
@@ -61,27 +61,27 @@ TEST_F(KeptFileTest, ReplacesAnExistingFileOnlyWithTheCompleteOne) {
   EXPECT_EQ(names(), std::vector<std::string>{"view.txt"});
 }
 
-TEST_F(KeptFileTest, ACancelOrAFailureLeavesNothingBehind) {
+TEST_F(WholeFileTest, ACancelOrAFailureLeavesNothingBehind) {
   const std::string target = folder_ / "view.html";
   std::atomic<bool> cancelled = true;
-  const Status status = keep_file(target, std::string(4 << 20, 'y'), cancelled);
+  const Status status = write_whole_file(target, std::string(4 << 20, 'y'), cancelled);
   ASSERT_FALSE(status);
   EXPECT_EQ(status.fault().message, "cancelled");
   EXPECT_TRUE(names().empty());
   // A file given up before its commit.
-  { ASSERT_TRUE(KeptFile::open(target)); }
+  { ASSERT_TRUE(WholeFile::open(target)); }
   EXPECT_TRUE(names().empty());
 }
 
-TEST_F(KeptFileTest, AFolderThatCannotBeWrittenIsNamedInTheFault) {
+TEST_F(WholeFileTest, AFolderThatCannotBeWrittenIsNamedInTheFault) {
   const std::string missing = (folder_ / "no-such-folder" / "view.txt").string();
-  const Status status = keep_file(missing, "text", go_on);
+  const Status status = write_whole_file(missing, "text", go_on);
   ASSERT_FALSE(status);
   EXPECT_EQ(status.fault().message, "cannot write " + missing + ": No such file or directory");
   fs::permissions(folder_, fs::perms::owner_read | fs::perms::owner_exec);
   if (access(folder_.c_str(), W_OK) == 0) GTEST_SKIP() << "this user writes into read-only folders (root)";
   const std::string target = folder_ / "view.txt";
-  const Status denied = keep_file(target, "text", go_on);
+  const Status denied = write_whole_file(target, "text", go_on);
   ASSERT_FALSE(denied);
   EXPECT_EQ(denied.fault().message, "cannot write " + target + ": Permission denied");
   EXPECT_TRUE(names().empty());

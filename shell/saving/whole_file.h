@@ -13,19 +13,19 @@
 
 namespace velmora {
 
-// The fault of a keep that its cancel ended.
+// The fault of a save that its cancel ended.
 inline constexpr const char* kCancelledFault = "cancelled";
 
-class KeptFile {
+class WholeFile {
  public:
   // Makes the temporary file beside `target`.
-  static Result<KeptFile> open(const std::string& target);
-  KeptFile(KeptFile&& other) noexcept;
-  KeptFile& operator=(KeptFile&&) = delete;
-  KeptFile(const KeptFile&) = delete;
-  KeptFile& operator=(const KeptFile&) = delete;
+  static Result<WholeFile> open(const std::string& target);
+  WholeFile(WholeFile&& other) noexcept;
+  WholeFile& operator=(WholeFile&&) = delete;
+  WholeFile(const WholeFile&) = delete;
+  WholeFile& operator=(const WholeFile&) = delete;
   // Removes the temporary file unless it became the target.
-  ~KeptFile();
+  ~WholeFile();
 
   // Where another writer (the printer) may write the content instead.
   const std::string& temporary_path() const { return temporary_; }
@@ -37,7 +37,7 @@ class KeptFile {
   Status commit();
 
  private:
-  KeptFile(std::string target, std::string temporary, int descriptor);
+  WholeFile(std::string target, std::string temporary, int descriptor);
   Fault fault(const std::string& what, int error) const;
 
   std::string target_;
@@ -47,6 +47,6 @@ class KeptFile {
 };
 
 // The whole of `content` into `target`, as above.
-Status keep_file(const std::string& target, std::string_view content, const std::atomic<bool>& cancelled);
+Status write_whole_file(const std::string& target, std::string_view content, const std::atomic<bool>& cancelled);
 
 }  // namespace velmora

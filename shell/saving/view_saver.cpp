@@ -1,11 +1,11 @@
-#include "saving/view_keeper.h"
+#include "saving/view_saver.h"
 
 #include <optional>
 #include <utility>
 
 #include "base/worker_task.h"
-#include "saving/kept_file.h"
 #include "saving/page_numbers.h"
+#include "saving/whole_file.h"
 
 namespace velmora {
 
@@ -14,18 +14,18 @@ namespace {
 using Done = std::function<void(const Status&)>;
 
 // What the page made of its view.
-struct PageKeep {
+struct BuiltView {
   std::string title;
   std::string name;
   std::string content;
 };
 
-using PageDone = std::function<void(Result<PageKeep>)>;
+using PageDone = std::function<void(Result<BuiltView>)>;
 
 struct PageAsk {
   ObjectPtr<WebKitWebView> view;
   std::string form;
-  GCancellable* cancellable;  // the keep's, which outlives the asking
+  GCancellable* cancellable;  // the save's, which outlives the asking
   PageDone done;
 };
 
@@ -49,7 +49,7 @@ std::string page_fault(const GError* error) {
 struct PartsTaken {
   ObjectPtr<WebKitWebView> view;
   GCancellable* cancellable;
-  PageKeep kept;
+  BuiltView built;
   long next = 0;
   PageDone done;
 };
@@ -66,8 +66,8 @@ void on_part(GObject* source, GAsyncResult* result, gpointer data) {
       webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(source), result, &error);
   if (value == nullptr || !jsc_value_is_object(value)) return parts->done(Fault{page_fault(error)});
   const std::string text = text_property(value, "text");
-  if (text.empty()) return parts->done(std::move(parts->kept));
-  parts->kept.content += text;
+  if (text.empty()) return parts->done(std::move(parts->built));
+  parts->built.content += text;
   g_autoptr(JSCValue) next = jsc_value_object_get_property(value, "next");
   parts->next = static_cast<long>(jsc_value_to_double(next));
   take_next_part(std::move(parts));
@@ -91,11 +91,11 @@ void on_page_answer(GObject* source, GAsyncResult* result, gpointer data) {
     ask->done(Fault{page_fault(error)});
     return;
   }
-  PageKeep kept{text_property(value, "title"), text_property(value, "name"), {}};
+  BuiltView built{text_property(value, "title"), text_property(value, "name"), {}};
   // The printed copy stays in the page: there is nothing to take.
-  if (ask->form == "print") return ask->done(std::move(kept));
+  if (ask->form == "print") return ask->done(std::move(built));
   take_next_part(std::make_unique<PartsTaken>(
-      PartsTaken{std::move(ask->view), ask->cancellable, std::move(kept), 0, std::move(ask->done)}));
+      PartsTaken{std::move(ask->view), ask->cancellable, std::move(built), 0, std::move(ask->done)}));
 }
 
 // The page builds the whole view as `form` ("text", "html", "print"), after
@@ -120,15 +120,15 @@ void end_print(WebKitWebView* view) {
 }
 
 // What follows a complete print by the engine, with the PDF that it wrote.
-using Printed = std::function<void(KeptFile printed)>;
+using Printed = std::function<void(WholeFile printed)>;
 
 // One print operation of the engine until its end; the printed copy leaves
 // the page then.
 struct PrintRun {
   ObjectPtr<WebKitWebView> view;
   ObjectPtr<WebKitPrintOperation> operation;
-  KeptFile file;  // the PDF that the engine writes
-  std::shared_ptr<KeepHandle> handle;
+  WholeFile file;  // the PDF that the engine writes
+  std::shared_ptr<SaveHandle> handle;
   Done done;
   Printed printed;
   std::optional<Fault> failed;
@@ -161,7 +161,7 @@ void print_to_pdf(GtkPrintSettings* settings, const std::string& path) {
 
 // The engine prints the page's printed copy into `file` as a PDF, every page
 // once, on the paper that `page_setup` (if any) gives.
-void start_print(WebKitWebView* view, GtkPageSetup* page_setup, KeptFile file, std::shared_ptr<KeepHandle> handle,
+void start_print(WebKitWebView* view, GtkPageSetup* page_setup, WholeFile file, std::shared_ptr<SaveHandle> handle,
                  Done done, Printed printed) {
   g_autoptr(GtkPrintSettings) settings = gtk_print_settings_new();
   print_to_pdf(settings, file.temporary_path());
@@ -180,12 +180,12 @@ void start_print(WebKitWebView* view, GtkPageSetup* page_setup, KeptFile file, s
   webkit_print_operation_print(operation);
 }
 
-// The engine's PDF, numbered, becomes the target of its kept file.
-Printed keep_numbered(std::shared_ptr<KeepHandle> handle, Done done) {
-  return [handle = std::move(handle), done = std::move(done)](KeptFile file) {
-    auto printed = std::make_shared<KeptFile>(std::move(file));
+// The engine's PDF, numbered, becomes the target of its whole file.
+Printed save_numbered(std::shared_ptr<SaveHandle> handle, Done done) {
+  return [handle = std::move(handle), done = std::move(done)](WholeFile file) {
+    auto printed = std::make_shared<WholeFile>(std::move(file));
     auto status = std::make_shared<Status>();
-    run_on_worker([printed, handle, status] { *status = keep_numbered_pdf(*printed, handle->flag()); },
+    run_on_worker([printed, handle, status] { *status = save_numbered_pdf(*printed, handle->flag()); },
                   [printed, status, done] { done(*status); });
   };
 }
@@ -193,7 +193,7 @@ Printed keep_numbered(std::shared_ptr<KeepHandle> handle, Done done) {
 // Where the PDFs on their way to a printer are written: the user's own
 // runtime folder (made if it is not there yet, as GLib's fallback may not
 // be), since they hold the conversation. Never committed, so each goes with
-// its KeptFile.
+// its WholeFile.
 std::string scratch_pdf() {
   const char* folder = g_get_user_runtime_dir();
   g_mkdir_with_parents(folder, 0700);
@@ -202,12 +202,12 @@ std::string scratch_pdf() {
 }
 
 // The engine's PDF, numbered into a scratch file and read on a worker, for `ready`.
-Printed number_for_printing(std::shared_ptr<KeepHandle> handle, PdfReady ready) {
-  return [handle = std::move(handle), ready = std::move(ready)](KeptFile file) {
-    auto numbered = KeptFile::open(scratch_pdf());
+Printed number_for_printing(std::shared_ptr<SaveHandle> handle, PdfReady ready) {
+  return [handle = std::move(handle), ready = std::move(ready)](WholeFile file) {
+    auto numbered = WholeFile::open(scratch_pdf());
     if (!numbered) return ready(numbered.fault());
-    auto printed = std::make_shared<KeptFile>(std::move(file));
-    auto shared_numbered = std::make_shared<KeptFile>(std::move(numbered.value()));
+    auto printed = std::make_shared<WholeFile>(std::move(file));
+    auto shared_numbered = std::make_shared<WholeFile>(std::move(numbered.value()));
     auto printable = std::make_shared<Result<PrintablePdf>>(Fault{""});
     run_on_worker(
         [printed, shared_numbered, handle, printable] {
@@ -219,16 +219,16 @@ Printed number_for_printing(std::shared_ptr<KeepHandle> handle, PdfReady ready) 
   };
 }
 
-void keep_page_text(const std::string& target, PageKeep kept, const std::shared_ptr<KeepHandle>& handle, Done done) {
-  auto content = std::make_shared<std::string>(std::move(kept.content));
+void save_page_text(const std::string& target, BuiltView built, const std::shared_ptr<SaveHandle>& handle, Done done) {
+  auto content = std::make_shared<std::string>(std::move(built.content));
   auto status = std::make_shared<Status>();
-  run_on_worker([target, content, handle, status] { *status = keep_file(target, *content, handle->flag()); },
+  run_on_worker([target, content, handle, status] { *status = write_whole_file(target, *content, handle->flag()); },
                 [status, done = std::move(done)] { done(*status); });
 }
 
 }  // namespace
 
-void KeepHandle::cancel() {
+void SaveHandle::cancel() {
   cancelled_ = true;
   g_cancellable_cancel(cancellable_.get());
   if (auto stop = std::exchange(stop_, nullptr)) stop();
@@ -238,34 +238,34 @@ namespace {
 
 // Asks the page for the view as `form`; a cancel meanwhile stops the page's
 // build at once. The printed copy leaves the page unless it is to print.
-void ask_page_for(WebKitWebView* view, KeptForm form, const std::string& address,
-                  const std::shared_ptr<KeepHandle>& handle, PageDone done) {
+void ask_page_for(WebKitWebView* view, SaveForm form, const std::string& address,
+                  const std::shared_ptr<SaveHandle>& handle, PageDone done) {
   auto shared_view = share_object(view);
   handle->set_stop([shared_view] { end_print(shared_view.get()); });
   ask_page(view, page_form(form), address, handle->cancellable(),
-           [shared_view, form, handle, done = std::move(done)](Result<PageKeep> kept) {
+           [shared_view, form, handle, done = std::move(done)](Result<BuiltView> built) {
              handle->set_stop(nullptr);
-             if (form == KeptForm::pdf && (handle->cancelled() || !kept)) end_print(shared_view.get());
+             if (form == SaveForm::pdf && (handle->cancelled() || !built)) end_print(shared_view.get());
              if (handle->cancelled()) return done(Fault{kCancelledFault});
-             done(std::move(kept));
+             done(std::move(built));
            });
 }
 
 }  // namespace
 
-std::shared_ptr<KeepHandle> keep_view(WebKitWebView* view, KeepRequest request, Done done) {
-  auto handle = std::make_shared<KeepHandle>();
-  const KeptForm form = request.form;
+std::shared_ptr<SaveHandle> save_view(WebKitWebView* view, SaveRequest request, Done done) {
+  auto handle = std::make_shared<SaveHandle>();
+  const SaveForm form = request.form;
   auto answered = [handle, target = std::move(request.target), form, done = std::move(done),
-                   shared_view = share_object(view)](Result<PageKeep> kept) {
-    if (!kept) return done(kept.fault());
-    if (form != KeptForm::pdf) return keep_page_text(target, std::move(kept.value()), handle, done);
-    auto file = KeptFile::open(target);
+                   shared_view = share_object(view)](Result<BuiltView> built) {
+    if (!built) return done(built.fault());
+    if (form != SaveForm::pdf) return save_page_text(target, std::move(built.value()), handle, done);
+    auto file = WholeFile::open(target);
     if (!file) {
       end_print(shared_view.get());
       return done(file.fault());
     }
-    start_print(shared_view.get(), nullptr, std::move(file.value()), handle, done, keep_numbered(handle, done));
+    start_print(shared_view.get(), nullptr, std::move(file.value()), handle, done, save_numbered(handle, done));
   };
   ask_page_for(view, form, request.address, handle, std::move(answered));
   return handle;
@@ -289,14 +289,14 @@ void ask_view_name(WebKitWebView* view, std::function<void(std::string title, st
       new std::function<void(std::string, std::string)>(std::move(done)));
 }
 
-std::shared_ptr<KeepHandle> print_view_to_pdf(WebKitWebView* view, GtkPageSetup* page_setup,
+std::shared_ptr<SaveHandle> print_view_to_pdf(WebKitWebView* view, GtkPageSetup* page_setup,
                                               std::function<void()> printing, PdfReady ready) {
-  auto handle = std::make_shared<KeepHandle>();
+  auto handle = std::make_shared<SaveHandle>();
   auto answered = [handle, shared_view = share_object(view),
                    page_setup = page_setup == nullptr ? nullptr : share_object(page_setup),
-                   printing = std::move(printing), ready = std::move(ready)](const Result<PageKeep>& kept) {
-    if (!kept) return ready(kept.fault());
-    auto file = KeptFile::open(scratch_pdf());
+                   printing = std::move(printing), ready = std::move(ready)](const Result<BuiltView>& built) {
+    if (!built) return ready(built.fault());
+    auto file = WholeFile::open(scratch_pdf());
     if (!file) {
       end_print(shared_view.get());
       return ready(file.fault());
@@ -306,7 +306,7 @@ std::shared_ptr<KeepHandle> print_view_to_pdf(WebKitWebView* view, GtkPageSetup*
         shared_view.get(), page_setup.get(), std::move(file.value()), handle,
         [ready](const Status& status) { ready(status.fault()); }, number_for_printing(handle, ready));
   };
-  ask_page_for(view, KeptForm::pdf, "", handle, std::move(answered));
+  ask_page_for(view, SaveForm::pdf, "", handle, std::move(answered));
   return handle;
 }
 

@@ -10,10 +10,10 @@
 namespace velmora {
 
 // `cancel` is null where the work cannot be cancelled.
-void show_keep_progress(WebKitWebView* view, const std::string& text, std::function<void()> cancel);
-void show_keep_fault(WebKitWebView* view, const std::string& text);
-void hide_keep_bar(WebKitWebView* view);
+void show_save_progress(WebKitWebView* view, const std::string& text, std::function<void()> cancel);
+void show_save_fault(WebKitWebView* view, const std::string& text);
+void hide_save_bar(WebKitWebView* view);
 // Whether work that the bar tells of runs now.
-bool keep_running(WebKitWebView* view);
+bool save_running(WebKitWebView* view);
 
 }  // namespace velmora

@@ -1,34 +1,34 @@
-#include "saving/keep_commands.h"
+#include "saving/save_commands.h"
 
 #include <array>
 #include <string>
 #include <utility>
 
 #include "base/gobject_ref.h"
-#include "saving/keep_bar.h"
-#include "saving/kept_form.h"
 #include "saving/pdf_printing.h"
-#include "saving/view_keeper.h"
+#include "saving/save_bar.h"
+#include "saving/save_form.h"
+#include "saving/view_saver.h"
 
 namespace velmora {
 
 namespace {
 
 struct FormFilter {
-  KeptForm form;
+  SaveForm form;
   const char* label;
   const char* pattern;
 };
 
 // The first is the one offered.
 constexpr std::array kFilters = {
-    FormFilter{KeptForm::pdf, "PDF document (*.pdf)", "*.pdf"},
-    FormFilter{KeptForm::text, "Plain text (*.txt)", "*.txt"},
-    FormFilter{KeptForm::html, "Web page (*.html)", "*.html"},
+    FormFilter{SaveForm::pdf, "PDF document (*.pdf)", "*.pdf"},
+    FormFilter{SaveForm::text, "Plain text (*.txt)", "*.txt"},
+    FormFilter{SaveForm::html, "Web page (*.html)", "*.html"},
 };
 
-constexpr const char* kFormKey = "velmora-kept-form";
-constexpr const char* kTitleKey = "velmora-kept-title";
+constexpr const char* kFormKey = "velmora-save-form";
+constexpr const char* kTitleKey = "velmora-save-title";
 
 GtkWindow* window_of(WebKitWebView* view) {
   GtkWidget* top = gtk_widget_get_toplevel(GTK_WIDGET(view));
@@ -47,29 +47,29 @@ void add_filters(GtkFileChooser* chooser) {
 
 // The form that the name's extension says, else the chosen filter's, whose
 // extension the name then gets.
-std::pair<std::string, KeptForm> chosen_file(GtkFileChooser* chooser) {
+std::pair<std::string, SaveForm> chosen_file(GtkFileChooser* chooser) {
   g_autofree char* path = gtk_file_chooser_get_filename(chooser);
   std::string file = path == nullptr ? "" : path;
-  if (const auto form = kept_form_of(file)) return {file, *form};
+  if (const auto form = save_form_of(file)) return {file, *form};
   GtkFileFilter* filter = gtk_file_chooser_get_filter(chooser);
   const int stored = filter == nullptr ? 0 : GPOINTER_TO_INT(g_object_get_data(G_OBJECT(filter), kFormKey));
-  const KeptForm form = stored == 0 ? kFilters.front().form : static_cast<KeptForm>(stored - 1);
-  return {file + std::string(kept_extension(form)), form};
+  const SaveForm form = stored == 0 ? kFilters.front().form : static_cast<SaveForm>(stored - 1);
+  return {file + std::string(save_extension(form)), form};
 }
 
 }  // namespace
 
-void save_view_to(WebKitWebView* view, const std::string& title, const std::string& file, KeptForm form) {
+void save_view_to(WebKitWebView* view, const std::string& title, const std::string& file, SaveForm form) {
   auto shared_view = share_object(view);
-  auto handle = std::make_shared<std::shared_ptr<KeepHandle>>();
+  auto handle = std::make_shared<std::shared_ptr<SaveHandle>>();
   auto ended = [shared_view, file](const Status& status) {
-    if (status || status.fault().message == kCancelledFault) hide_keep_bar(shared_view.get());
-    else show_keep_fault(shared_view.get(), "The view was not saved: " + status.fault().message);
+    if (status || status.fault().message == kCancelledFault) hide_save_bar(shared_view.get());
+    else show_save_fault(shared_view.get(), "The view was not saved: " + status.fault().message);
   };
-  show_keep_progress(view, "Saving “" + title + "” as " + file + "…", [handle] {
+  show_save_progress(view, "Saving “" + title + "” as " + file + "…", [handle] {
     if (*handle) (*handle)->cancel();
   });
-  *handle = keep_view(view, KeepRequest{file, form, ""}, std::move(ended));
+  *handle = save_view(view, SaveRequest{file, form, ""}, std::move(ended));
 }
 
 namespace {
@@ -91,7 +91,7 @@ void choose_file(WebKitWebView* view, const std::string& title, const std::strin
   auto* files = GTK_FILE_CHOOSER(chooser);
   gtk_file_chooser_set_do_overwrite_confirmation(files, TRUE);
   add_filters(files);
-  gtk_file_chooser_set_current_name(files, (name + std::string(kept_extension(kFilters.front().form))).c_str());
+  gtk_file_chooser_set_current_name(files, (name + std::string(save_extension(kFilters.front().form))).c_str());
   gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(chooser), TRUE);
   g_object_set_data(G_OBJECT(chooser), kTitleKey, g_strdup(title.c_str()));
   g_signal_connect(chooser, "response", G_CALLBACK(on_file_chosen), g_object_ref(view));
@@ -101,7 +101,7 @@ void choose_file(WebKitWebView* view, const std::string& title, const std::strin
 }  // namespace
 
 void save_view_as(WebKitWebView* view) {
-  if (keep_running(view)) return;
+  if (save_running(view)) return;
   auto shared_view = share_object(view);
   ask_view_name(view, [shared_view](const std::string& title, const std::string& name) {
     if (!title.empty()) choose_file(shared_view.get(), title, name);
@@ -109,11 +109,11 @@ void save_view_as(WebKitWebView* view) {
 }
 
 void print_view(WebKitWebView* view) {
-  if (keep_running(view)) return;
+  if (save_running(view)) return;
   GtkWindow* window = window_of(view);
   if (window == nullptr) return;
   auto shared_view = share_object(view);
-  auto handle = std::make_shared<std::shared_ptr<KeepHandle>>();
+  auto handle = std::make_shared<std::shared_ptr<SaveHandle>>();
   // Weak: the operation holds `make`, and with it this cancel.
   auto operation = std::make_shared<std::unique_ptr<WeakObject<GtkPrintOperation>>>();
   auto cancel = [handle, operation] {
@@ -123,18 +123,18 @@ void print_view(WebKitWebView* view) {
   };
   // Once Print is pressed in the dialog.
   auto make = [shared_view, handle, cancel](GtkPageSetup* page_setup, PdfReady ready) {
-    show_keep_progress(shared_view.get(), "Preparing the view for printing…", cancel);
+    show_save_progress(shared_view.get(), "Preparing the view for printing…", cancel);
     *handle = print_view_to_pdf(
         shared_view.get(), page_setup,
         [shared_view, handle, cancel] {
           // The engine's print goes on to its end even when cancelled.
-          if (!(*handle)->cancelled()) show_keep_progress(shared_view.get(), "Printing the view…", cancel);
+          if (!(*handle)->cancelled()) show_save_progress(shared_view.get(), "Printing the view…", cancel);
         },
         std::move(ready));
   };
   auto ended = [shared_view](const Status& status) {
-    if (status || status.fault().message == kCancelledFault) hide_keep_bar(shared_view.get());
-    else show_keep_fault(shared_view.get(), "The view was not printed: " + status.fault().message);
+    if (status || status.fault().message == kCancelledFault) hide_save_bar(shared_view.get());
+    else show_save_fault(shared_view.get(), "The view was not printed: " + status.fault().message);
   };
   ask_view_name(view, [window = share_object(window), operation, make = std::move(make), ended = std::move(ended)](
                           const std::string& title, const std::string&) {

@@ -1,5 +1,5 @@
 #pragma once
-// Keeps the view that a web view's page shows in a file: the page builds the
+// Saves the view that a web view's page shows in a file: the page builds the
 // whole view (its text, its web page, or its printed copy), and the file is
 // written whole or not at all, on a worker thread, or printed to PDF by the
 // engine's print operation without a dialog and numbered page by page. Also
@@ -14,23 +14,23 @@
 
 #include "base/gobject_ref.h"
 #include "base/result.h"
-#include "saving/kept_file.h"
-#include "saving/kept_form.h"
 #include "saving/pdf_printing.h"
+#include "saving/save_form.h"
+#include "saving/whole_file.h"
 
 namespace velmora {
 
-struct KeepRequest {
+struct SaveRequest {
   std::string target;
-  KeptForm form = KeptForm::text;
-  std::string address;  // the view to show first, in the page's address form; "" keeps the view shown
+  SaveForm form = SaveForm::text;
+  std::string address;  // the view to show first, in the page's address form; "" saves the view shown
 };
 
-// Cancel() ends the keep: no file is left, and its end reports "cancelled".
+// Cancel() ends the save: no file is left, and its end reports "cancelled".
 // Used on the main thread; flag() may be read on any.
-class KeepHandle {
+class SaveHandle {
  public:
-  KeepHandle() : cancellable_(g_cancellable_new()) {}
+  SaveHandle() : cancellable_(g_cancellable_new()) {}
   void cancel();
   bool cancelled() const { return cancelled_; }
   const std::atomic<bool>& flag() const { return cancelled_; }
@@ -46,7 +46,7 @@ class KeepHandle {
 };
 
 // `done` runs on the main thread once the file is complete or nothing is left.
-std::shared_ptr<KeepHandle> keep_view(WebKitWebView* view, KeepRequest request,
+std::shared_ptr<SaveHandle> save_view(WebKitWebView* view, SaveRequest request,
                                       std::function<void(const Status&)> done);
 
 // The view's title and the file name offered for it (without extension);
@@ -59,7 +59,7 @@ void ask_view_name(WebKitWebView* view, std::function<void(std::string title, st
 // scratch file, or the fault. `printing` runs when the engine starts, which
 // a cancel does not stop; a cancel before, or once the engine has ended,
 // makes nothing more.
-std::shared_ptr<KeepHandle> print_view_to_pdf(WebKitWebView* view, GtkPageSetup* page_setup,
+std::shared_ptr<SaveHandle> print_view_to_pdf(WebKitWebView* view, GtkPageSetup* page_setup,
                                               std::function<void()> printing, PdfReady ready);
 
 }  // namespace velmora
