@@ -5,10 +5,10 @@
 
 #include "app/application.h"
 #include "app/command_line.h"
-#include "app/identity.h"
 #include "app/list_options.h"
 #include "app/view_names.h"
 #include "assets/asset_table.h"
+#include "context/identity.h"
 
 namespace {
 
@@ -47,7 +47,7 @@ int main(int argc, char** argv) {
     case velmora::CommandLine::Action::save: {
       const auto view = velmora::view_with_ids(line.view, page_lists());
       if (!view) return fault(view.fault().message);
-      return velmora::run(velmora::KeepRequest{line.file, line.form, *view});
+      return velmora::run(velmora::SaveRequest{line.file, line.form, *view});
     }
     case velmora::CommandLine::Action::open_window:
       break;
