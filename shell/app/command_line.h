@@ -19,7 +19,7 @@ struct CommandLine {
   std::string file;  // --save's FILE
   std::string view;  // --view's VIEW, "" for the view at start
   SaveForm form = SaveForm::text;
-  std::string list;  // --list's WHAT: "players" or "places"
+  std::string list;   // --list's WHAT: "players" or "places"
   std::string fault;  // one line naming the problem, for Action::fault
 };
 

@@ -446,6 +446,67 @@ TEST_F(SaveTheView, CtrlSAndCtrlPKeepTheViewThroughTheirDialogs) {
   EXPECT_EQ(kept, (std::vector<std::string>{"chosen.txt", "printed.pdf", "shown.txt"})) << "no temporary file left";
 }
 
+// The list of a dialog's widgets, its internal children too, that shows `text` as its choice.
+struct ListSearch {
+  std::string text;
+  GtkComboBox* found = nullptr;
+};
+
+void search_lists(GtkWidget* widget, gpointer data) {
+  auto& search = *static_cast<ListSearch*>(data);
+  if (search.found != nullptr) return;
+  if (GTK_IS_COMBO_BOX_TEXT(widget)) {
+    g_autofree char* shown = gtk_combo_box_text_get_active_text(GTK_COMBO_BOX_TEXT(widget));
+    if (shown != nullptr && search.text == shown) search.found = GTK_COMBO_BOX(widget);
+  } else if (GTK_IS_CONTAINER(widget)) {
+    gtk_container_forall(GTK_CONTAINER(widget), search_lists, data);
+  }
+}
+
+GtkComboBox* list_showing(GtkWidget* dialog, const std::string& text) {
+  ListSearch search{text};
+  search_lists(dialog, &search);
+  return search.found;
+}
+
+TEST_F(SaveTheView, AFilterChosenGivesTheNameItsExtensionAndATypedExtensionWins) {
+  const View view = chosen_views().front();
+  ASSERT_TRUE(keep((folder_ / "shown.txt").string(), SaveForm::text, view.address));
+  activate(harness_);
+  xdotool(harness_, {"key", "--clearmodifiers", "ctrl+s"});
+  GtkWidget* chooser = nullptr;
+  ASSERT_TRUE(
+      harness_.wait_until([&] { return (chooser = shown_toplevel(GTK_TYPE_FILE_CHOOSER_DIALOG)) != nullptr; }, 30s));
+  auto* files = GTK_FILE_CHOOSER(chooser);
+  const auto current_name = [&] {
+    g_autofree char* name = gtk_file_chooser_get_current_name(files);
+    return std::string(name == nullptr ? "" : name);
+  };
+  const std::string title = title_line(folder_ / "shown.txt");
+  EXPECT_EQ(current_name(), title + ".pdf") << "the view's title, as the first filter's form";
+  // The filters' list, as the reader picks from it.
+  GtkComboBox* list = list_showing(chooser, "PDF document (*.pdf)");
+  ASSERT_NE(list, nullptr);
+  for (const auto& [at, extension] : std::vector<std::pair<int, std::string>>{{1, ".txt"}, {2, ".html"}, {1, ".txt"}}) {
+    gtk_combo_box_set_active(list, at);
+    EXPECT_TRUE(harness_.wait_until([&] { return current_name() == title + extension; }, 5s))
+        << current_name() << " after choosing " << extension;
+  }
+  // The name typed with another form's extension than the filter's: the name's form is written.
+  const fs::path typed = folder_ / "typed.pdf";
+  gtk_file_chooser_set_current_folder(files, folder_.c_str());
+  gtk_file_chooser_set_current_name(files, "typed.pdf");
+  ASSERT_TRUE(harness_.wait_until(
+      [&] {
+        g_autofree char* chosen = gtk_file_chooser_get_filename(files);
+        return chosen != nullptr && typed == chosen;
+      },
+      30s));
+  press(chooser, GTK_RESPONSE_ACCEPT);
+  ASSERT_TRUE(harness_.wait_until([&] { return fs::exists(typed) && !save_running(harness_.view()); }, 90s));
+  EXPECT_TRUE(read_file(typed).starts_with("%PDF-")) << read_file(typed).substr(0, 20);
+}
+
 struct PrintChoice;
 void PrintTo(const PrintChoice& choice, std::ostream* out);
 
