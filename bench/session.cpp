@@ -135,10 +135,13 @@ class Session {
     auto* container = G_OBJECT(g_value_get_object(&values[0]));
     auto* child = G_OBJECT(g_value_get_object(&values[1]));
     if (!GTK_IS_WINDOW(container) || !GTK_IS_CONTAINER(child)) return TRUE;
-    // The window holds the web view in a box, below the bar that tells when the page stopped.
+    // The window holds the web view in an overlay (for the save bar) in a
+    // box, below the bar that tells when the page stopped.
     g_autoptr(GList) parts = gtk_container_get_children(GTK_CONTAINER(child));
-    for (GList* part = parts; part != nullptr; part = part->next)
-      if (WEBKIT_IS_WEB_VIEW(part->data)) self->on_view(GTK_WINDOW(container), WEBKIT_WEB_VIEW(part->data));
+    for (GList* part = parts; part != nullptr; part = part->next) {
+      GtkWidget* held = GTK_IS_OVERLAY(part->data) ? gtk_bin_get_child(GTK_BIN(part->data)) : GTK_WIDGET(part->data);
+      if (WEBKIT_IS_WEB_VIEW(held)) self->on_view(GTK_WINDOW(container), WEBKIT_WEB_VIEW(held));
+    }
     return TRUE;
   }
 

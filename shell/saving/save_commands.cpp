@@ -27,6 +27,7 @@ constexpr std::array kFilters = {
     FormFilter{SaveForm::html, "Web page (*.html)", "*.html"},
 };
 
+constexpr RecordKey<FolderOpener> kFolderOpenerKey{"velmora-folder-opener"};
 constexpr const char* kFormKey = "velmora-save-form";
 constexpr const char* kTitleKey = "velmora-save-title";
 
@@ -90,9 +91,17 @@ void on_filter_chosen(GObject* chooser, GParamSpec*, gpointer) {
 void save_view_to(WebKitWebView* view, const std::string& title, const std::string& file, SaveForm form) {
   auto shared_view = share_object(view);
   auto handle = std::make_shared<std::shared_ptr<SaveHandle>>();
-  auto ended = [shared_view, file](const Status& status) {
-    if (status || status.fault().message == kCancelledFault) hide_save_bar(shared_view.get());
-    else show_save_fault(shared_view.get(), "The view was not saved: " + status.fault().message);
+  auto ended = [shared_view, file, title](const Status& status) {
+    if (status) {
+      const FolderOpener* opener = attached_record(shared_view.get(), kFolderOpenerKey);
+      std::function<void()> open_folder;
+      if (opener != nullptr) open_folder = [open = *opener, file] { open(file); };
+      show_save_done(shared_view.get(), "Saved “" + title + "” as " + file + ".", std::move(open_folder));
+    } else if (status.fault().message == kCancelledFault) {
+      hide_save_bar(shared_view.get());
+    } else {
+      show_save_fault(shared_view.get(), "The view was not saved: " + status.fault().message);
+    }
   };
   show_save_progress(view, "Saving “" + title + "” as " + file + "…", [handle] {
     if (*handle) (*handle)->cancel();
@@ -129,6 +138,10 @@ void choose_file(WebKitWebView* view, const std::string& title, const std::strin
 }
 
 }  // namespace
+
+void set_folder_opener(WebKitWebView* view, FolderOpener open) {
+  attach_record(view, kFolderOpenerKey, std::move(open));
+}
 
 void save_view_as(WebKitWebView* view) {
   if (save_running(view)) return;
@@ -167,9 +180,9 @@ void print_view(WebKitWebView* view) {
     else show_save_fault(shared_view.get(), "The view was not printed: " + status.fault().message);
   };
   ask_view_name(view, [window = share_object(window), operation, make = std::move(make), ended = std::move(ended)](
-                          const std::string& title, const std::string&) {
+                          const std::string& title, const std::string& name) {
     if (!gtk_widget_get_visible(GTK_WIDGET(window.get()))) return;
-    const auto shown = print_with_dialog(window.get(), title, make, ended);
+    const auto shown = print_with_dialog(window.get(), title, name, make, ended);
     *operation = std::make_unique<WeakObject<GtkPrintOperation>>(shown.get());
   });
 }
