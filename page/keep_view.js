@@ -24,6 +24,7 @@ const STRIDE = 64;
 let keep_job = null;
 let kept_content = "";      // the last content made, until it is taken part by part
 let cancels = 0;            // CancelKeep's calls, which also end a keep still waiting to start
+let printing = null;        // { draw, title } of the view whose printed copy PrintPart makes
 
 // The name that a list's chosen option shows, "" when it narrows nothing.
 function ListName(list, value) {
@@ -75,7 +76,8 @@ const FORMS = {
         add: function (job, part) { job.parts.push(part); },
         end: function (job) { return job.parts.join("") + KEPT_DOCUMENT_END; },
     },
-    // The printed copy goes into the page a slice at a time.
+    // The printed copy goes into the page a slice at a time, a part of the
+    // view at a time (PrintPart), the title before the first.
     print: {
         start: function (title) { return [KeptTitle(title)]; },
         message: MessageMarkup,
@@ -96,8 +98,10 @@ function FlushPrinted(job) {
 }
 
 // The view as `form` ("text", "html" or "print"): a promise of
-// { title, name, content }. The view is the draw at the call; a later keep
-// replaces one under way, which then fails.
+// { title, name, content, count }. The view is the draw at the call; a later
+// keep replaces one under way, which then fails. "print" makes no content:
+// it holds the view for PrintPart, which puts its printed copy into the
+// page a part at a time.
 export function KeepView(form) {
     const draw = CurrentDraw();
     const made = FORMS[form];
@@ -105,13 +109,36 @@ export function KeepView(form) {
     if (draw === null) return Promise.reject(new Error("the view is not drawn yet"));
     CancelKeep();
     const title = DrawTitle(draw);
+    if (form === "print") {
+        printing = { draw: draw, title: title };
+        return Promise.resolve({ title: title, name: FileNameOf(title), content: "", count: draw.entries.length });
+    }
+    return StartKeep(draw, made, title, 0, draw.entries.length, null);
+}
+
+function StartKeep(draw, made, title, from, to, printed) {
     return new Promise(function (resolve, reject) {
         keep_job = {
-            draw: draw, form: made, title: title, at: 0, parts: made.start(title),
-            printed: form === "print" ? PrintedView() : null, resolve: resolve, reject: reject,
+            draw: draw, form: made, title: title, at: from, end: to, parts: from === 0 ? made.start(title) : [],
+            printed: printed, resolve: resolve, reject: reject,
         };
-        if (keep_job.printed !== null) FlushPrinted(keep_job);
+        if (printed !== null) FlushPrinted(keep_job);
         QueueSlice();
+    });
+}
+
+// The printed copy of the view that KeepView("print") holds, from its
+// `from`th message, at most `count` of them (the title before the first), in
+// place of the part before: a promise of { next, count }, `next` the first
+// message of the part after, `count` the view's. The engine prints one part
+// at a time: all of the voyage at once would hold the page for half a
+// minute.
+export function PrintPart(from, count) {
+    if (printing === null) return Promise.reject(new Error("no printed copy is being made"));
+    const draw = printing.draw;
+    const to = Math.min(draw.entries.length, from + count);
+    return StartKeep(draw, FORMS.print, printing.title, from, to, PrintedView()).then(function () {
+        return { next: to, count: draw.entries.length };
     });
 }
 
@@ -154,21 +181,21 @@ export function CancelKeep() {
 // The printed copy out of the page again, once the engine has printed it.
 export function EndPrint() {
     CancelKeep();
+    printing = null;
     EndPrintedView();
 }
 
 function KeepSome(deadline) {
     const job = keep_job;
     if (job === null) return false;
-    const entries = job.draw.entries;
-    while (job.at < entries.length) {
-        const end = Math.min(entries.length, job.at + STRIDE);
+    while (job.at < job.end) {
+        const end = Math.min(job.end, job.at + STRIDE);
         for (; job.at < end; job.at++) job.form.add(job, job.form.message(job.draw, job.at));
-        if (job.at < entries.length && performance.now() >= deadline) return true;
+        if (job.at < job.end && performance.now() >= deadline) return true;
     }
     keep_job = null;
     kept_content = job.form.end(job);
-    job.resolve({ title: job.title, name: FileNameOf(job.title), content: kept_content });
+    job.resolve({ title: job.title, name: FileNameOf(job.title), content: kept_content, count: job.draw.entries.length });
     return false;
 }
 

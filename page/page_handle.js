@@ -16,7 +16,7 @@ import { SelectionText, SelectPanel } from "./copy.js";
 import { view } from "./view.js";
 import { ShowView } from "./view_change.js";
 import { PlanState, SetPlanOpen } from "./plan_view.js";
-import { CancelKeep, EndPrint, KeepAddressedView, KeptPart, ViewName } from "./keep_view.js";
+import { CancelKeep, EndPrint, KeepAddressedView, KeptPart, PrintPart, ViewName } from "./keep_view.js";
 import { AllScenes, SceneOfRecord, ScenesReady, ScenesWorkTime } from "./scenes.js";
 
 function Message(entry) {
@@ -125,10 +125,14 @@ export const page_handle = Object.freeze({
     // order (counts as last coloured), and opening or closing it.
     plan: PlanState,
     setPlan: SetPlanOpen,
-    // The whole view as "text", "html" or "print" (the printed copy put
-    // into the page): a promise of { title, name (a file name), content };
-    // with an address ("view=15&player=176"; "" for none), that view first.
+    // The whole view as "text", "html" or "print" (held for printPart): a
+    // promise of { title, name (a file name), content, count }; with an
+    // address ("view=15&player=176"; "" for none), that view first.
     keepView: KeepAddressedView,
+    // The printed copy of the view that keepView("print") holds, put into
+    // the page from its `from`th message, `count` at most: a promise of
+    // { next, count }.
+    printPart: PrintPart,
     // The last content that keepView made, from a UTF-16 offset, at most
     // `count` code units (whole characters): { text ("" at its end), next }.
     keptPart: KeptPart,

@@ -14,6 +14,7 @@ struct SaveBar {
   std::function<void()> cancel;
   std::function<void()> open_folder;
   bool running = false;
+  bool cancelling = false;
 };
 
 constexpr int kOpenFolder = 1;
@@ -32,6 +33,7 @@ void on_response(GtkInfoBar*, int response, gpointer data) {
   if (response == GTK_RESPONSE_CANCEL && record.cancel) {
     // The work ends by itself and hides the bar then.
     record.cancel();
+    record.cancelling = true;
     gtk_label_set_text(record.text, "Cancelling…");
     gtk_widget_set_sensitive(record.cancel_button, FALSE);
     return;
@@ -74,9 +76,15 @@ void show(SaveBar& record, GtkMessageType type, const std::string& text, bool cl
 void show_save_progress(WebKitWebView* view, const std::string& text, std::function<void()> cancel) {
   auto& record = bar_of(view);
   record.running = true;
+  record.cancelling = false;
   record.cancel = std::move(cancel);
   record.open_folder = nullptr;
   show(record, GTK_MESSAGE_INFO, text, false);
+}
+
+void update_save_progress(WebKitWebView* view, const std::string& text) {
+  auto* record = attached_record(view, kSaveBarKey);
+  if (record != nullptr && record->running && !record->cancelling) gtk_label_set_text(record->text, text.c_str());
 }
 
 void show_save_fault(WebKitWebView* view, const std::string& text) {

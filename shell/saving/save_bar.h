@@ -13,6 +13,8 @@ namespace velmora {
 
 // `cancel` is null where the work cannot be cancelled.
 void show_save_progress(WebKitWebView* view, const std::string& text, std::function<void()> cancel);
+// A new line for the work under way, unless it is being cancelled.
+void update_save_progress(WebKitWebView* view, const std::string& text);
 void show_save_fault(WebKitWebView* view, const std::string& text);
 // `open_folder` runs on "Open folder"; the bar stays until closed.
 void show_save_done(WebKitWebView* view, const std::string& text, std::function<void()> open_folder);

@@ -31,6 +31,16 @@ constexpr RecordKey<FolderOpener> kFolderOpenerKey{"velmora-folder-opener"};
 constexpr const char* kFormKey = "velmora-save-form";
 constexpr const char* kTitleKey = "velmora-save-title";
 
+// "12,000 of 40,951 messages on pages": how far the engine's print has come.
+std::string pages_progress(long printed, long count) {
+  const auto grouped = [](long number) {
+    std::string digits = std::to_string(number);
+    for (auto at = static_cast<long>(digits.size()) - 3; at > 0; at -= 3) digits.insert(at, ",");
+    return digits;
+  };
+  return grouped(printed) + " of " + grouped(count) + " messages on pages";
+}
+
 GtkWindow* window_of(WebKitWebView* view) {
   GtkWidget* top = gtk_widget_get_toplevel(GTK_WIDGET(view));
   return GTK_IS_WINDOW(top) ? GTK_WINDOW(top) : nullptr;
@@ -103,10 +113,14 @@ void save_view_to(WebKitWebView* view, const std::string& title, const std::stri
       show_save_fault(shared_view.get(), "The view was not saved: " + status.fault().message);
     }
   };
-  show_save_progress(view, "Saving “" + title + "” as " + file + "…", [handle] {
+  const std::string saving = "Saving “" + title + "” as " + file + "…";
+  show_save_progress(view, saving, [handle] {
     if (*handle) (*handle)->cancel();
   });
-  *handle = save_view(view, SaveRequest{file, form, ""}, std::move(ended));
+  auto progress = [shared_view, saving](long printed, long count) {
+    update_save_progress(shared_view.get(), saving + " " + pages_progress(printed, count));
+  };
+  *handle = save_view(view, SaveRequest{file, form, "", progress}, std::move(ended));
 }
 
 namespace {
@@ -169,9 +183,10 @@ void print_view(WebKitWebView* view) {
     show_save_progress(shared_view.get(), "Preparing the view for printing…", cancel);
     *handle = print_view_to_pdf(
         shared_view.get(), page_setup,
-        [shared_view, handle, cancel] {
-          // The engine's print goes on to its end even when cancelled.
-          if (!(*handle)->cancelled()) show_save_progress(shared_view.get(), "Printing the view…", cancel);
+        [shared_view, handle, cancel](long printed, long count) {
+          const std::string text = "Printing the view… " + pages_progress(printed, count);
+          if (printed == 0) show_save_progress(shared_view.get(), text, cancel);
+          else update_save_progress(shared_view.get(), text);
         },
         std::move(ready));
   };

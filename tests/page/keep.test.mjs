@@ -107,7 +107,10 @@ describe("keeping the whole view", () => {
     const handle = page.evaluate("velmora_page");
     const scroller = page.evaluate("chat_bar").getScrollElement();
     scroller.scrollTop = 200;
-    await handle.keepView("print", "");
+    const kept = await handle.keepView("print", "");
+    assert.equal(kept.count, DAY_12.length);
+    assert.equal(page.byId("print_view"), null, "nothing is put into the page before its first part");
+    assert.deepEqual({ ...await handle.printPart(0, 10000) }, { next: DAY_12.length, count: DAY_12.length });
     const printed = page.byId("print_view");
     assert.equal(printed.querySelector("h1").textContent, `12 of Nov. · ${DAY_12.length} messages`);
     assert.deepEqual([...printed.querySelectorAll(".message")].map((p) => p.textContent),
@@ -139,10 +142,36 @@ describe("keeping the whole view", () => {
       const html = await handle.keepView("html", "");
       const doc = new page.window.DOMParser().parseFromString(html.content, "text/html");
       assert.deepEqual([doc.querySelector("h1").textContent, doc.querySelectorAll("p").length], [text.title, 0]);
-      await handle.keepView("print", "");
+      assert.equal((await handle.keepView("print", "")).count, 0);
+      assert.deepEqual({ ...await handle.printPart(0, 1000) }, { next: 0, count: 0 });
       assert.deepEqual([...page.byId("print_view").children].map((child) => child.textContent), [text.title]);
       handle.endPrint();
     }
+    page.close();
+  });
+
+  test("as the printed copy a part at a time: each part in place of the one before, the title before the first", async () => {
+    const page = await openLoadedPage(LOG);
+    const handle = page.evaluate("velmora_page");
+    await handle.keepView("print", "view=all");
+    const shown = [...DAY_12.map(([, text]) => text.replace("(Loading area, 10:00:43)", "(Loading area, 12 Nov. 10:00:43)")
+      .replace(/^\(([^,]+), (\d\d:)/, "($1, 12 Nov. $2")), "(D Deck Reception Room, 13 Nov. 00:01:00) Ivan Petrov: Line next day"];
+    const parts = [];
+    for (let from = 0; from < LOG.length;) {
+      const part = await handle.printPart(from, 30);
+      assert.equal(part.count, LOG.length);
+      const printed = page.byId("print_view");
+      parts.push([...printed.children].map((child) => child.textContent));
+      from = part.next;
+    }
+    assert.equal(parts.length, 3);
+    assert.deepEqual(parts[0].slice(0, 2), [`All days · ${LOG.length} messages`, "— 12 of Nov. —"]);
+    assert.deepEqual(parts.flat().filter((line) => line.startsWith("(")), shown);
+    assert.deepEqual(parts[2].slice(-2), ["— 13 of Nov. —", shown[shown.length - 1]], "a day's line where its day opens");
+    assert.equal(page.document.querySelectorAll("#print_view").length, 1);
+    handle.endPrint();
+    assert.equal(page.byId("print_view"), null);
+    await assert.rejects(handle.printPart(0, 30), /no printed copy/);
     page.close();
   });
 

@@ -670,31 +670,52 @@ INSTANTIATE_TEST_SUITE_P(TheToolkitApplies, PrintAsChosen, ::testing::ValuesIn(k
   return name;
 });
 
-TEST_F(SaveTheView, CancelWhileThePageBuildsThePrintedCopyPrintsNothing) {
-  // All days: the page takes seconds to build its printed copy.
+// All days printed: the engine prints the view a part at a time, the bar
+// counts the messages on pages, the page takes no input meanwhile, and a
+// Cancel ends the work before the next part.
+TEST_F(SaveTheView, APrintOfAllDaysCountsItsPartsAndACancelEndsItBetweenTwo) {
   ASSERT_TRUE(keep((folder_ / "all.txt").string(), SaveForm::text, "view=all"));
   const json before = screen();
-  // Where the page lies in the window, and its day buttons in the page.
+  // Where the page lies in the window.
   const auto placed = [&] {
     GtkAllocation box;
     gtk_widget_get_allocation(GTK_WIDGET(harness_.view()), &box);
-    return json::array({box.y, box.height,
-                        harness_.eval("return [window.innerHeight,"
-                                      " document.getElementById('day_buttons').getBoundingClientRect().top];")});
+    return json::array({box.y, box.height, harness_.eval("return window.innerHeight;")});
   };
   const json placed_before = placed();
+  std::string total = std::to_string(voyage().size());
+  for (auto at = static_cast<long>(total.size()) - 3; at > 0; at -= 3) total.insert(at, ",");
+  const std::string counted = " of " + total + " messages on pages";
+  const auto printed_so_far = [](const std::string& said) {
+    std::string digits;
+    for (char c : said.substr(said.find("… ") + std::string("… ").size()))
+      if (c >= '0' && c <= '9') digits += c;
+      else if (c != ',') break;
+    return digits.empty() ? -1L : std::stol(digits);
+  };
+
   const fs::path pdf = folder_ / "printed.pdf";
   print_through_dialog(pdf);
   GtkInfoBar* bar = nullptr;
   ASSERT_TRUE(harness_.wait_until([&] { return (bar = shown_bar()) != nullptr; }, 10s));
-  harness_.pump(100ms);
   EXPECT_EQ(placed(), placed_before) << "the bar lies over the page and moves nothing";
-  g_autoptr(GList) texts = gtk_container_get_children(GTK_CONTAINER(gtk_info_bar_get_content_area(bar)));
-  EXPECT_STREQ(gtk_label_get_text(GTK_LABEL(texts->data)), "Preparing the view for printing…");
+  long printed = 0;
+  ASSERT_TRUE(harness_.wait_until(
+      [&] {
+        const std::string said = bar_text(bar);
+        EXPECT_TRUE(said.starts_with("Printing the view… ") && said.ends_with(counted)) << said;
+        printed = printed_so_far(said);
+        return printed > 0;
+      },
+      60s));
+  EXPECT_FALSE(gtk_widget_is_sensitive(GTK_WIDGET(harness_.view()))) << "the reader's controls are inert";
   gtk_info_bar_response(bar, GTK_RESPONSE_CANCEL);
+  EXPECT_EQ(bar_text(bar), "Cancelling…");
   ASSERT_TRUE(harness_.wait_until([&] { return !save_running(harness_.view()); }, 60s));
-  harness_.pump(2s);
+  EXPECT_LT(printed, static_cast<long>(voyage().size()));
+  harness_.pump(1s);
   EXPECT_EQ(shown_bar(), nullptr) << "a cancel is no fault";
+  EXPECT_TRUE(gtk_widget_is_sensitive(GTK_WIDGET(harness_.view())));
   EXPECT_EQ(screen(), before);
   EXPECT_EQ(names(), std::vector<std::string>{"all.txt"}) << "nothing printed, no temporary file left";
 }
