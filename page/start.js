@@ -20,6 +20,9 @@ import { ShowMenuBlockInConversation, WireReaderMenu } from "./reader_menu.js";
 import { WireCopy } from "./copy.js";
 import { page_handle } from "./page_handle.js";
 import { SetGrounds, WireAppearance } from "./appearance.js";
+import { WireNotice } from "./reader_notice.js";
+import { WireBookmarks } from "./bookmarks.js";
+import { WireBookmarksView } from "./bookmarks_view.js";
 
 Object.assign(window, {
     TranslateHandler, LocationsHandler, HistoryHandler, ShowHistory, ShowMenuBlockInConversation,
@@ -84,6 +87,9 @@ window.addEventListener("load", function () {
     });
     WireReaderMenu();
     WireCopy();
+    WireNotice();
+    WireBookmarks();
+    WireBookmarksView();
     WireAppearance();
     document.addEventListener("keydown", KeyPressed);
 });
