@@ -159,6 +159,13 @@ export function WireBookmarksView() {
         event.preventDefault();
         SetBookmarksOpen(!bookmarks_open);
     });
-    // The plan takes the panel's place too.
-    document.getElementById("plan_control").addEventListener("click", function () { SetBookmarksOpen(false); }, true);
+    // The plan takes the panel's place too, and a day, All days or a list
+    // chosen is a view of messages.
+    const close = function () { SetBookmarksOpen(false); };
+    document.getElementById("plan_control").addEventListener("click", close, true);
+    document.getElementById("day_buttons").addEventListener("click", function (event) {
+        if (event.target.classList.contains("deck_button")) close();
+    }, true);
+    document.getElementById("all_days").addEventListener("click", close, true);
+    for (const list of ["location", "player"]) document.getElementById(list).addEventListener("change", close, true);
 }

@@ -17,11 +17,12 @@ using Action = CommandLine::Action;
 struct Case {
   std::vector<std::string_view> args;
   Action action;
-  std::string file_view_or_fault;  // "FILE | VIEW" for a save, the fault for a fault
+  std::string file_view_or_fault;  // "FILE | VIEW" for a save, the fault for a fault, the link for a window
 };
 
 std::string described(const CommandLine& line) {
   if (line.action == Action::save) return line.file + " | " + line.view;
+  if (line.action == Action::open_window) return line.link;
   return line.fault;
 }
 
@@ -38,7 +39,13 @@ TEST(CommandLine, ReadsSaveViewAndHelpAndNamesEveryFault) {
       {{"--save"}, Action::fault, "--save needs a FILE to write"},
       {{"--save="}, Action::fault, "--save needs a FILE to write"},
       {{"--save", "a.txt", "--view"}, Action::fault, "--view needs a VIEW, such as view=15&player=176"},
-      {{"--view", "view=15"}, Action::fault, "--view goes with --save FILE"},
+      // A window opened at a link, or at --view's VIEW as one; what it names
+      // is the page's to judge, and a bad one still opens the window.
+      {{"--view", "view=15"}, Action::open_window, "velmora-voyage:view=15"},
+      {{"velmora-voyage:view=15&at=12345"}, Action::open_window, "velmora-voyage:view=15&at=12345"},
+      {{"--g-fatal-warnings", "Velmora-Voyage:view=99"}, Action::open_window, "Velmora-Voyage:view=99"},
+      {{"velmora-voyage:view=16", "--view", "view=15"}, Action::open_window, "velmora-voyage:view=16"},
+      {{"velmora-voyag:view=15"}, Action::open_window, ""},
       {{"--save", "notes.doc"}, Action::fault, "cannot tell the format of notes.doc: name it .txt, .html or .pdf"},
       {{"--save", "dir.pdf/out"}, Action::fault, "cannot tell the format of dir.pdf/out: name it .txt, .html or .pdf"},
       {{"--save", ".pdf"}, Action::fault, "cannot tell the format of .pdf: name it .txt, .html or .pdf"},
