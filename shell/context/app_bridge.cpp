@@ -5,8 +5,8 @@
 
 #include "commands/bookmark_commands.h"
 #include "commands/event_commands.h"
-#include "commands/off_main_thread.h"
 #include "commands/greet_command.h"
+#include "commands/off_main_thread.h"
 #include "commands/opener_commands.h"
 #include "context/app_identity.h"
 #include "reader_files/reader_folder.h"

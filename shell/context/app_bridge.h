@@ -10,8 +10,8 @@
 #include "commands/bookmarks_watch.h"
 #include "commands/clipboard_commands.h"
 #include "commands/event_registry.h"
-#include "reader_files/bookmark_store.h"
 #include "context/app_context.h"
+#include "reader_files/bookmark_store.h"
 
 namespace velmora {
 

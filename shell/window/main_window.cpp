@@ -63,7 +63,7 @@ std::string entry_url(const WindowSettings& settings) {
 }
 
 std::string entry_url_with_link(const WindowSettings& settings, std::string_view link) {
-  const std::string url = entry_url(settings);
+  std::string url = entry_url(settings);
   if (link.empty()) return url;
   g_autofree char* escaped = g_uri_escape_string(std::string(link).c_str(), nullptr, FALSE);
   return url + (settings.url == "index.html" ? "/" : "") + "#open=" + escaped;

@@ -149,8 +149,8 @@ TEST(PermissionCheck, WebViewLabelIsNotRestricted) {
 
 TEST(ResolvedCapability, GroupCountsAndEntries) {
   const std::map<std::string, std::size_t> expected = {
-      {"app", 5},  {"bookmarks", 7}, {"clipboard", 2}, {"event", 4}, {"image", 5}, {"menu", 22}, {"opener", 2},
-      {"path", 8}, {"resources", 1}, {"tray", 11}, {"webview", 4}, {"window", 26},
+      {"app", 5},    {"bookmarks", 7}, {"clipboard", 2}, {"event", 4}, {"image", 5},   {"menu", 22},
+      {"opener", 2}, {"path", 8},      {"resources", 1}, {"tray", 11}, {"webview", 4}, {"window", 26},
   };
   std::map<std::string, std::size_t> counted;
   std::set<std::string> names;
@@ -186,7 +186,7 @@ TEST(ResolvedCapability, OpenerScopeAllowsWebAndMailLinksOnly) {
 
 TEST(PermissionCatalogue, EveryGroupHasItsDefaultSetAndPairs) {
   const std::set<std::string> groups_expected = {
-      "bookmarks", "clipboard", "core", "core:app", "core:event", "core:image", "core:menu",
+      "bookmarks", "clipboard",      "core",      "core:app",     "core:event",  "core:image", "core:menu",
       "core:path", "core:resources", "core:tray", "core:webview", "core:window", "opener",
   };
   std::set<std::string> groups;

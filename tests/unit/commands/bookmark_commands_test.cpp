@@ -30,7 +30,7 @@ class BookmarkCommandsTest : public ::testing::Test {
     store_.emplace((root_ / "reader").string(), [] { return std::time_t{1799016067}; });
     dispatcher_.set_permissions(&tables_);
     // Run where called: the test waits for nothing.
-    dispatcher_.add_group("bookmarks", bookmark_commands(*store_, [this](auto work, Responder respond) {
+    dispatcher_.add_group("bookmarks", bookmark_commands(*store_, [this](auto work, const Responder& respond) {
                             ++ran_away_;
                             respond(work());
                           }));
