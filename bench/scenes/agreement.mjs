@@ -10,8 +10,8 @@
 // "shipped" is the shipped seed and the log in src/json (the generator
 // writes it again into a temporary folder, and the figures say whether the
 // bytes are the same). The rule's messages are made as the page makes them:
-// the records decoded by the page's own rules, the name and text read back
-// from the block's markup.
+// the records decoded by the page's own rules, the name and text read from
+// the block's markup.
 import { execFileSync } from "node:child_process";
 import { mkdtempSync, readFileSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
@@ -19,7 +19,7 @@ import { join } from "node:path";
 import { fileURLToPath } from "node:url";
 import { DecodeMessage, GameDay, MessageForm, NumericValue } from "../../page/records.js";
 import { DisplayLines } from "../../page/display_text.js";
-import { BlockTail, TailSpokenPieces } from "../../page/message_block.js";
+import { BlockTail, TailName, TailTextMarkup } from "../../page/message_block.js";
 import { FindScenes, MasterSpeakers } from "../../page/scene_rule.js";
 import { SceneAgreement } from "./measures.mjs";
 
@@ -56,17 +56,15 @@ function Generate(seed, folder) {
 function Messages(path) {
     const records = JSON.parse(readFileSync(path, "utf8"));
     const messages = [];
-    const pieces = [];
     records.forEach(function (record, index) {
         const message = DecodeMessage(record.message);
         const day = GameDay(record.time);
         if (message === null || day === null) return;
         const form = MessageForm(message.message);
-        pieces.length = 0;
-        TailSpokenPieces(BlockTail(DisplayLines(message.name), DisplayLines(form.text), form.action), pieces);
+        const tail = BlockTail(DisplayLines(message.name), DisplayLines(form.text), form.action);
         messages.push({
             record: index, day: day, seconds: NumericValue(record.time), location: NumericValue(message.locationId),
-            player: NumericValue(message.id), name: pieces[0], text: pieces[1], master: false,
+            player: NumericValue(message.id), name: TailName(tail), text: TailTextMarkup(tail), master: false,
         });
     });
     const masters = MasterSpeakers(messages);
