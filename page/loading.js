@@ -14,6 +14,7 @@ import { RestoreView } from "./view_change.js";
 import { LinkAddress } from "./bookmark_rules.js";
 import { ShowNotice } from "./reader_notice.js";
 import { OfferContinue } from "./reading_position.js";
+import { StartScenes } from "./scenes.js";
 
 const REQUEST_ERROR_FALLBACK = "Ошибка запроса.<br>Request error.";
 
@@ -68,11 +69,12 @@ function OpenLink(link) {
 // The log arrived: the search opens, and the view that the address names
 // (a page loaded again after its process ended, a link the window was
 // opened with) or the first day is shown; then the reading position kept
-// last is offered.
+// last is offered. The scenes are made after the search index, in its wake.
 export function HistoryHandler() {
     const log = AnswerList(this);
     if (log === null) return;
     SetLog(log);
+    StartScenes();
     document.getElementById("search").disabled = false;
     const link = OpenedLink();
     const remembered = link === null ? RememberedView() : null;

@@ -47,14 +47,18 @@ export function AddressView(fragment, isDay, isOption) {
 
 // What is wrong with an address given from outside (a script's `--view`,
 // a link), or null when AddressView reads it as it stands: every field
-// known, the view a day, "all" or "bookmarks", each list value an option, a
-// query with a word, a message that `isRecord(record)` knows.
+// known and given once, the view a day, "all" or "bookmarks", each list
+// value an option, a query with a word, a message that `isRecord(record)`
+// knows.
 const ADDRESS_FIELDS = new Set(["view", "location", "player", "q", "at"]);
 
 export function AddressFault(fragment, isDay, isOption, isRecord = () => true) {
     const fields = new URLSearchParams(fragment.replace(/^#/, ""));
+    const seen = new Set();
     for (const name of fields.keys()) {
-        if (!ADDRESS_FIELDS.has(name)) return "unknown field “" + name + "”";
+        if (!ADDRESS_FIELDS.has(name)) return "unknown field “" + name + "” (a view has " + [...ADDRESS_FIELDS].join(", ") + ")";
+        if (seen.has(name)) return "“" + name + "” is given more than once";
+        seen.add(name);
     }
     const shown = fields.get("view");
     if (shown === null) return "no view= (a day from 12 to 21, or all)";
