@@ -17,6 +17,7 @@ import { view } from "./view.js";
 import { ShowView } from "./view_change.js";
 import { PlanState, SetPlanOpen } from "./plan_view.js";
 import { CancelKeep, EndPrint, KeepAddressedView, KeptPart, ViewName } from "./keep_view.js";
+import { ReadableColours, SetReadableColours } from "./readable_colours.js";
 
 function Message(entry) {
     return { record: entry.record, day: entry.day, clock: entry.clock, location: entry.location_value, speaker: entry.speaker };
@@ -136,6 +137,9 @@ export const page_handle = Object.freeze({
     cancelKeep: CancelKeep,
     // The printed copy out of the page, once printed.
     endPrint: EndPrint,
+    // The reader's choice "Readable colours": whether it is on, and setting it.
+    readableColours: ReadableColours,
+    setReadableColours: SetReadableColours,
     // The page's rules of the data, for scripts that redo its work.
     rules: Object.freeze({
         pad, NumericValue, DisplayLines, MessageForm, GameDay, QueryTerms,

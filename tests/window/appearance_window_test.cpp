@@ -323,7 +323,7 @@ TEST_F(DesktopAppearance, WithNoPreferenceDayTwelveIsDrawnAsWithoutTheStylesOfTh
     for (let i = sheet.cssRules.length - 1; i >= 0; i--) {
       const rule = sheet.cssRules[i];
       const text = rule.cssText;
-      if (/prefers-color-scheme|prefers-reduced-motion|data-contrast/.test(text)) {
+      if (/prefers-color-scheme|prefers-reduced-motion|data-contrast|data-colours/.test(text)) {
         sheet.deleteRule(i);
         rules++;
       }
