@@ -8,7 +8,7 @@ import assert from "node:assert/strict";
 import { readFileSync } from "node:fs";
 import { DecodeMessage, MessageColour } from "../../page/records.js";
 import {
-  CONTRAST_DARK_GROUND, CONTRAST_LIGHT_GROUND, CONTRAST_MARK_GROUND, CONTRAST_RATIO, DARK_GROUND, DARK_MARK_GROUND,
+  CONTRAST_DARK_GROUND, CONTRAST_LIGHT_GROUND, CONTRAST_MARK_GROUND, DARK_GROUND, DARK_MARK_GROUND,
   MARK_GROUND, PAPER_GROUND, PARCHMENT_GROUND, SHOWN_COLOURS, StyleColours,
 } from "../../page/contrast.js";
 
