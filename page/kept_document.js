@@ -52,7 +52,7 @@ function PaperColour(color) {
 export function KeptDocumentStart(title) {
     return "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n" +
         "<title>" + EscapedText(title) + "</title>\n<style>\n" + KEPT_STYLE + "</style>\n</head>\n" +
-        '<body class="kept_view">\n' + KeptTitle(title);
+        '<body class="kept_view">\n<main>\n' + KeptTitle(title);
 }
 
-export const KEPT_DOCUMENT_END = "</body>\n</html>\n";
+export const KEPT_DOCUMENT_END = "</main>\n</body>\n</html>\n";

@@ -90,9 +90,9 @@ describe("keeping the whole view", () => {
     assert.equal(kept.title, `All days · “not” · ${option} · 1 message`);
     const doc = new page.window.DOMParser().parseFromString(kept.content, "text/html");
     const names = new Set([...doc.querySelectorAll("*")].map((element) => element.localName));
-    assert.deepEqual([...names].sort(), ["body", "h1", "h2", "head", "html", "meta", "p", "style", "title"]);
+    assert.deepEqual([...names].sort(), ["body", "h1", "h2", "head", "html", "main", "meta", "p", "style", "title"]);
     assert.equal(doc.title, kept.title);
-    const lines = [...doc.querySelectorAll("body > *")].map((p) => [p.localName, p.className, p.textContent,
+    const lines = [...doc.querySelectorAll("body > main > *")].map((p) => [p.localName, p.className, p.textContent,
       p.getAttribute("style"), p.getAttribute("data-colour")]);
     assert.deepEqual(lines, [
       ["h1", "", kept.title, null, null],
