@@ -88,7 +88,7 @@ json violations(WindowHarness& harness, bool enhanced_contrast, int* rules_passe
     const result = await axe.run(document, {
       resultTypes: ['violations'],
       rules: { 'color-contrast-enhanced': { enabled: )") +
-                          (enhanced_contrast ? "true" : "false") + R"( } },
+                                       (enhanced_contrast ? "true" : "false") + R"( } },
     });
     return {
       passed: result.passes.length,
@@ -97,7 +97,7 @@ json violations(WindowHarness& harness, bool enhanced_contrast, int* rules_passe
         nodes: v.nodes.slice(0, 5).map((n) => n.target.join(' ') + ': ' + n.failureSummary),
       })),
     };)",
-                                 120s);
+                                   120s);
   if (rules_passed != nullptr) *rules_passed = result["passed"].get<int>();
   return result["violations"];
 }
@@ -125,9 +125,9 @@ json measure_text(WindowHarness& harness, const std::string& ground, double leas
   return harness.eval(std::string(kRatio) + R"(
     velmora_page.fillGroups();
     const ground = )" + json(ground).dump() +
-                      R"(;
+                          R"(;
     const least = )" + std::to_string(least) +
-                      R"(;
+                          R"(;
     const panel = chat_bar.getContentElement();
     const out = { messages: 0, messages_under: 0, marks: 0, marks_under: 0, worst: [] };
     for (const block of panel.querySelectorAll('.chat_message > .chat_message')) {
@@ -226,10 +226,10 @@ TEST_P(PageAudit, EveryViewHasNoViolationAndItsTextReadsAtTheStylesRatio) {
       EXPECT_EQ(measured["messages_under"], 0) << measured.dump(2);
     }
     std::cout << "audit: " << style.name << ", " << state.name << ": " << passed << " rules passed, " << found.size()
-              << " violations; "
-              << measured["messages"] << " messages on " << behind << ", " << measured["messages_under"] << " under "
-              << style.text_ratio << ":1" << (promised ? "" : " (not promised)") << "; " << measured["marks"]
-              << " marks, " << measured["marks_under"] << " under" << std::endl;
+              << " violations; " << measured["messages"] << " messages on " << behind << ", "
+              << measured["messages_under"] << " under " << style.text_ratio << ":1"
+              << (promised ? "" : " (not promised)") << "; " << measured["marks"] << " marks, "
+              << measured["marks_under"] << " under" << std::endl;
   }
 }
 
@@ -275,7 +275,8 @@ TEST_P(PageAudit, TheFocusRingIsThePagesOwnOnWhatTakesTheFocus) {
     const char* to;
   };
   const Step steps[] = {
-      {"document.querySelector('.deck_button[data-day=\"12\"]')", "document.querySelector('.deck_button[data-day=\"13\"]')"},
+      {"document.querySelector('.deck_button[data-day=\"12\"]')",
+       "document.querySelector('.deck_button[data-day=\"13\"]')"},
       {"document.querySelector('.deck_button[data-day=\"21\"]')", "document.getElementById('location')"},
       {"document.getElementById('reading_mode')", "chat_bar.getScrollElement()"},
   };
@@ -288,8 +289,8 @@ TEST_P(PageAudit, TheFocusRingIsThePagesOwnOnWhatTakesTheFocus) {
       return { focused: document.activeElement === element, visible: element.matches(':focus-visible'),
                style: style.outlineStyle, width: parseFloat(style.outlineWidth), colour: style.outlineColor,
                ring: getComputedStyle(document.documentElement).getPropertyValue('--focus-ring').trim(),
-               ratio: ratio(style.outlineColor, )" + json(behind).dump() +
-                                     ") };");
+               ratio: ratio(style.outlineColor, )" +
+                                     json(behind).dump() + ") };");
     EXPECT_TRUE(ring["focused"].get<bool>()) << ring.dump();
     EXPECT_TRUE(ring["visible"].get<bool>()) << ring.dump();
     EXPECT_EQ(ring["style"], "solid") << ring.dump();
@@ -313,7 +314,7 @@ TEST(SavedPageAudit, ASavedViewHasNoViolationAndReadsOnWhite) {
     ASSERT_TRUE(harness.wait_for_page("velmora_page.ready() && !velmora_page.busy()", 60s));
     harness.eval(std::string(R"(
       const kept = await velmora_page.keepView('html', )") +
-                 json(address).dump() + R"();
+                     json(address).dump() + R"();
       document.open();
       document.write(kept.content);
       document.close();)",
@@ -339,9 +340,8 @@ TEST(SavedPageAudit, ASavedViewHasNoViolationAndReadsOnWhite) {
       EXPECT_GT(measured["days"].get<int>(), 0);
     }
     std::cout << "audit: saved " << address << ": " << passed << " rules passed, " << found.size() << " violations; "
-              << measured["messages"]
-              << " messages, " << measured["lifted"] << " lifted to read on white, " << measured["under"]
-              << " under 4.5:1" << std::endl;
+              << measured["messages"] << " messages, " << measured["lifted"] << " lifted to read on white, "
+              << measured["under"] << " under 4.5:1" << std::endl;
   }
 }
 
