@@ -2,7 +2,8 @@
 // Ctrl+F and "/" go to the search, F and Esc switch reading mode, P and Esc
 // the ship's plan (whose places take the arrow keys), B and Esc the
 // bookmarks, Ctrl+D bookmarks the message read, R continues reading where
-// the reader was at the last run, Alt+Left goes back; with no field in focus the panel's keys scroll it (with Shift
+// the reader was at the last run, Alt+Left goes back, Ctrl+Shift+H switches
+// "Readable colours"; with no field in focus the panel's keys scroll it (with Shift
 // they extend the selection, as the engine does), and Enter or Space press
 // the day button in focus. Fields and lists keep their own keys.
 import { ChatBar } from "./page_data.js";
@@ -16,6 +17,7 @@ import { PlanKeyPressed, PlanOpen, SetPlanOpen } from "./plan_view.js";
 import { AddBookmark, ReadingRecord } from "./bookmarks.js";
 import { BookmarksOpen, SetBookmarksOpen } from "./bookmarks_view.js";
 import { CanContinue, ContinueReading } from "./reading_position.js";
+import { ToggleReadableColours } from "./readable_colours.js";
 
 const SCROLL_LINE_PX = 40;
 const PANEL_KEYS = new Set(["ArrowUp", "ArrowDown", "PageUp", "PageDown", "Home", "End"]);
@@ -48,6 +50,8 @@ export function KeyPressed(event) {
     } else if (event.ctrlKey && !event.altKey && !event.shiftKey && !inField && (event.key === "d" || event.key === "D")) {
         const record = BookmarksOpen() ? -1 : ReadingRecord();
         if (record >= 0) AddBookmark(record);
+    } else if (event.ctrlKey && event.shiftKey && !event.altKey && (event.key === "h" || event.key === "H")) {
+        ToggleReadableColours();
     } else if (event.altKey && !event.ctrlKey && event.key === "ArrowLeft" && CanGoBack()) {
         GoBack();
     } else if (inField || !plain) {
