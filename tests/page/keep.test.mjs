@@ -119,6 +119,7 @@ describe("keeping the whole view", () => {
     const ratio = ContrastRatio(hex, "#ffffff");
     assert.ok(ratio >= 4.5 && ratio < 4.5 * 1.05, `${hex} reads ${ratio.toFixed(2)}:1 on white`);
     await handle.keepView("print", "view=all&q=waves");
+    await handle.printPart(0, 1000);
     assert.equal(page.byId("print_view").querySelector(".message").style.color, paper, "printed as saved");
     handle.endPrint();
     page.close();
