@@ -410,6 +410,21 @@ class Session {
             {"peak_web_kib", peak_web_kib}};
   }
 
+  // All days as a PDF, cancelled once the engine has printed its first
+  // part: the time from the cancel to the save's end.
+  json cancelled_keep(const std::string& file) {
+    std::optional<Status> ended;
+    long printed = 0;
+    auto progress = [&printed](long done, long) { printed = done; };
+    auto handle = save_view(view_, SaveRequest{file, SaveForm::pdf, "", progress},
+                            [&ended](const Status& status) { ended = status; });
+    while (!ended && printed == 0) g_main_context_iteration(nullptr, TRUE);
+    const gint64 start = g_get_monotonic_time();
+    handle->cancel();
+    while (!ended) g_main_context_iteration(nullptr, TRUE);
+    return {{"ms", ms(g_get_monotonic_time() - start)}, {"cancelled", ended->fault().message == kCancelledFault}};
+  }
+
   // The whole of All days as text, as a web page and as a PDF; day 21 as a PDF.
   void save_scenario(json& out) {
     const std::string folder = std::filesystem::temp_directory_path() / ("velmora-bench-" + std::to_string(getpid()));
@@ -423,6 +438,7 @@ class Session {
     out["keep"]["all_days_text"] = keep(folder + "/all.txt", SaveForm::text);
     out["keep"]["all_days_html"] = keep(folder + "/all.html", SaveForm::html);
     out["keep"]["all_days_pdf"] = keep(folder + "/all.pdf", SaveForm::pdf);
+    out["keep"]["all_days_pdf_cancel"] = cancelled_keep(folder + "/cancelled.pdf");
     std::filesystem::remove_all(folder);
     measure("__velmora_bench.clickDay(" + last_day + ")", options_.plan["days"][last_day].get<int>());
   }
