@@ -393,7 +393,7 @@ class Session {
     MemorySampler sampler(getpid());
     const gint64 start = g_get_monotonic_time();
     std::optional<Status> ended;
-    save_view(view_, SaveRequest{file, form, ""}, [&ended](const Status& status) { ended = status; });
+    save_view(view_, SaveRequest{file, form, "", nullptr}, [&ended](const Status& status) { ended = status; });
     while (!ended) g_main_context_iteration(nullptr, TRUE);
     const double took = ms(g_get_monotonic_time() - start);
     long peak_web_kib = 0;

@@ -132,7 +132,7 @@ std::vector<std::string> paths_of(const std::vector<WholeFile>& parts) {
 }
 
 // What follows a complete print by the engine, with the PDFs that it wrote.
-using Printed = std::function<void(PrintedParts parts)>;
+using Printed = std::function<void(const PrintedParts& parts)>;
 
 // The messages of one engine print. The engine lays out and draws what it
 // prints in one task of the page, about half a millisecond a message: a
@@ -193,7 +193,7 @@ void on_print_finished(WebKitPrintOperation* operation, gpointer data) {
     if (run->failed) return run->done(*run->failed);
     if (run->handle->cancelled()) return run->done(Fault{kCancelledFault});
     run->progress(run->count, run->count);
-    return run->printed(std::move(run->parts));
+    return run->printed(run->parts);
   }
   run->progress(run->next, run->count);
   print_next_part(std::move(run));
@@ -281,7 +281,7 @@ void start_print(WebKitWebView* view, GtkPageSetup* page_setup, long count, std:
 
 // The engine's PDFs, joined and numbered, become `target`, whole or not at all.
 Printed save_numbered(std::string target, std::shared_ptr<SaveHandle> handle, Done done) {
-  return [target = std::move(target), handle = std::move(handle), done = std::move(done)](PrintedParts parts) {
+  return [target = std::move(target), handle = std::move(handle), done = std::move(done)](const PrintedParts& parts) {
     auto status = std::make_shared<Status>();
     run_on_worker(
         [target, parts, handle, status] { *status = save_numbered_pdf(paths_of(*parts), target, handle->flag()); },
@@ -292,7 +292,7 @@ Printed save_numbered(std::string target, std::shared_ptr<SaveHandle> handle, Do
 // The engine's PDFs, joined and numbered into a scratch file and read on a
 // worker, for `ready`.
 Printed number_for_printing(std::shared_ptr<SaveHandle> handle, PdfReady ready) {
-  return [handle = std::move(handle), ready = std::move(ready)](PrintedParts parts) {
+  return [handle = std::move(handle), ready = std::move(ready)](const PrintedParts& parts) {
     auto numbered = WholeFile::open(scratch_pdf());
     if (!numbered) return ready(numbered.fault());
     auto shared_numbered = std::make_shared<WholeFile>(std::move(numbered.value()));

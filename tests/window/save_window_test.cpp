@@ -323,7 +323,8 @@ class SaveTheView : public ::testing::Test {
 
   Status keep(const std::string& file, SaveForm form, const std::string& address) {
     std::optional<Status> ended;
-    auto handle = save_view(harness_.view(), SaveRequest{file, form, address}, [&](const Status& s) { ended = s; });
+    auto handle =
+        save_view(harness_.view(), SaveRequest{file, form, address, nullptr}, [&](const Status& s) { ended = s; });
     EXPECT_TRUE(harness_.wait_until([&] { return ended.has_value(); }, 60s)) << file;
     return ended.value_or(Fault{"no end"});
   }
