@@ -288,8 +288,8 @@ void read_viewer(Figures& figures, const json& run) {
   }
   read_search(figures, run);
   for (const auto& [kept, figures_of] : run["keep"].items()) {
-    for (const char* mark : {"ms", "stall_ms", "bytes", "peak_web_kib"})
-      figures.add("keep." + kept + "." + mark, figures_of[mark]);
+    for (const char* mark : {"ms", "stall_ms", "loop_ms", "bytes", "peak_web_kib"})
+      if (figures_of.contains(mark)) figures.add("keep." + kept + "." + mark, figures_of[mark]);
   }
   add_answers(figures, "answer.viewer", run["answers"]);
   for (const auto& request : run["requests"]) {

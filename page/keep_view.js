@@ -16,7 +16,7 @@ import { EntryText } from "./copy.js";
 import { ShownBlanks } from "./copy_text.js";
 import { FileNameOf, ViewTitle } from "./view_title.js";
 import { KEPT_DOCUMENT_END, KeptDayLine, KeptDocumentStart, KeptMessage, KeptTitle } from "./kept_document.js";
-import { EndPrintedView, PrintedView } from "./printed_view.js";
+import { EndPrintedView, NextPrintedPart } from "./printed_view.js";
 import { view } from "./view.js";
 
 // Messages made between two looks at the clock.
@@ -137,7 +137,7 @@ export function PrintPart(from, count) {
     if (printing === null) return Promise.reject(new Error("no printed copy is being made"));
     const draw = printing.draw;
     const to = Math.min(draw.entries.length, from + count);
-    return StartKeep(draw, FORMS.print, printing.title, from, to, PrintedView()).then(function () {
+    return StartKeep(draw, FORMS.print, printing.title, from, to, NextPrintedPart()).then(function () {
         return { next: to, count: draw.entries.length };
     });
 }

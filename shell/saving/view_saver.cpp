@@ -135,10 +135,16 @@ std::vector<std::string> paths_of(const std::vector<WholeFile>& parts) {
 using Printed = std::function<void(const PrintedParts& parts)>;
 
 // The messages of one engine print. The engine lays out and draws what it
-// prints in one task of the page, about half a millisecond a message: a
-// part of this size holds the page well under a second, and Cancel waits at
-// most that long.
-constexpr long kPartMessages = 1000;
+// prints in one task of the page: about a second for each print and a
+// third of a millisecond a message on a 15-core machine. A part of 2,500
+// holds the page about two seconds (the voyage at once held it twenty),
+// and Cancel waits at most that long; smaller parts would hold it hardly
+// less, each print's own second being most of it, and take longer in all.
+// A view of one day prints at once, as fast as before.
+constexpr long kPartMessages = 2500;
+constexpr long kWholeMessages = 7000;
+
+long part_size(long count) { return count <= kWholeMessages ? kWholeMessages : kPartMessages; }
 
 // Where the PDFs on their way to a printer, or to be joined and numbered,
 // are written: the user's own runtime folder (made if it is not there yet,
@@ -253,8 +259,8 @@ void on_part_built(GObject* source, GAsyncResult* result, gpointer data) {
 
 // The page puts the next part of its printed copy in place of the last.
 void print_next_part(std::unique_ptr<PartsPrint> run) {
-  const std::string script =
-      "return velmora_page.printPart(" + std::to_string(run->next) + ", " + std::to_string(kPartMessages) + ");";
+  const std::string script = "return velmora_page.printPart(" + std::to_string(run->next) + ", " +
+                             std::to_string(part_size(run->count)) + ");";
   WebKitWebView* view = run->view.get();
   GCancellable* cancellable = run->handle->cancellable();
   webkit_web_view_call_async_javascript_function(view, script.c_str(), -1, nullptr, nullptr, nullptr, cancellable,
