@@ -2,6 +2,7 @@
 // after its process ended comes back where the reader was. The asset scheme
 // never sees a fragment, and nothing is written anywhere else.
 import { Log } from "./page_data.js";
+import { PreparedLocationNames } from "./chat_log.js";
 import { AddressFault, AddressView, ViewAddress } from "./view_address.js";
 import { CurrentView } from "./view.js";
 
@@ -21,7 +22,10 @@ function IsShownDay(shownDay) {
     return document.querySelector('.deck_button[data-day="' + shownDay + '"]') !== null;
 }
 
+// A place of the catalogue counts as the location list's, as the plan can
+// choose one that the list has no option for.
 function IsListOption(list, value) {
+    if (list === "location" && PreparedLocationNames().has(Number(value))) return true;
     return document.querySelector("#" + list + ' option[value="' + value + '"]') !== null;
 }
 
