@@ -17,6 +17,7 @@ import { view } from "./view.js";
 import { ShowView } from "./view_change.js";
 import { PlanState, SetPlanOpen } from "./plan_view.js";
 import { CancelKeep, EndPrint, KeepAddressedView, KeptPart, ViewName } from "./keep_view.js";
+import { AllScenes, SceneOfRecord, ScenesReady, ScenesWorkTime } from "./scenes.js";
 
 function Message(entry) {
     return { record: entry.record, day: entry.day, clock: entry.clock, location: entry.location_value, speaker: entry.speaker };
@@ -141,6 +142,15 @@ export const page_handle = Object.freeze({
     cancelKeep: CancelKeep,
     // The printed copy out of the page, once printed.
     endPrint: EndPrint,
+    // The voyage's scenes: { ready, count, work_ms (the page work that
+    // made them) }; and the id of a record's scene, null for none.
+    scenes() {
+        return { ready: ScenesReady(), count: AllScenes().length, work_ms: ScenesWorkTime() };
+    },
+    sceneOf(record) {
+        const scene = SceneOfRecord(record);
+        return scene === null ? null : scene.id;
+    },
     // The page's rules of the data, for scripts that redo its work.
     rules: Object.freeze({
         pad, NumericValue, DisplayLines, MessageForm, GameDay, QueryTerms,
