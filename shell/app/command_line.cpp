@@ -74,7 +74,9 @@ CommandLine read_command_line(std::span<const std::string_view> args) {
     return line;
   }
   const auto form = save_form_of(*file);
-  if (!form) return fault("cannot tell the format of " + *file + ": name it .txt, .html or .pdf (the bookmarks also .md or .json)");
+  if (!form)
+    return fault("cannot tell the format of " + *file +
+                 ": name it .txt, .html or .pdf (the bookmarks also .md or .json)");
   CommandLine line;
   line.action = CommandLine::Action::save;
   line.file = *file;
