@@ -279,6 +279,8 @@ TEST_P(PageAudit, TheFocusRingIsThePagesOwnOnWhatTakesTheFocus) {
        "document.querySelector('.deck_button[data-day=\"13\"]')"},
       {"document.querySelector('.deck_button[data-day=\"21\"]')", "document.getElementById('location')"},
       {"document.getElementById('reading_mode')", "chat_bar.getScrollElement()"},
+      {"(velmora_page.setPlan(true), document.getElementById('plan_sinking'))",
+       "document.querySelector('.plan_place[tabindex=\"0\"]')"},
   };
   for (const Step& step : steps) {
     SCOPED_TRACE(step.to);
