@@ -172,7 +172,7 @@ std::string unescaped(std::string text) {
 
 // A search's marks taken out of a paragraph's markup.
 std::string without_marks(std::string markup) {
-  for (std::size_t at = markup.find("<"); at != std::string::npos; at = markup.find("<", at))
+  for (std::size_t at = markup.find('<'); at != std::string::npos; at = markup.find('<', at))
     markup.erase(at, markup.find('>', at) + 1 - at);
   return markup;
 }
