@@ -16,13 +16,16 @@ import { WireJumps } from "./jumps.js";
 import { WireReadingMode } from "./reading_mode.js";
 import { SetPlanOpen, WirePlan } from "./plan_view.js";
 import { KeyPressed } from "./keys.js";
-import { ShowMenuBlockInConversation, WireReaderMenu } from "./reader_menu.js";
+import { BookmarkMenuBlock, ShowMenuBlockInConversation, WireReaderMenu } from "./reader_menu.js";
 import { WireCopy } from "./copy.js";
 import { page_handle } from "./page_handle.js";
 import { SetGrounds, WireAppearance } from "./appearance.js";
+import { WireNotice } from "./reader_notice.js";
+import { WireBookmarks } from "./bookmarks.js";
+import { WireBookmarksView } from "./bookmarks_view.js";
 
 Object.assign(window, {
-    TranslateHandler, LocationsHandler, HistoryHandler, ShowHistory, ShowMenuBlockInConversation,
+    TranslateHandler, LocationsHandler, HistoryHandler, ShowHistory, ShowMenuBlockInConversation, BookmarkMenuBlock,
     velmora_page: page_handle,
 });
 // Before the first frame, which may come before the load.
@@ -89,6 +92,9 @@ window.addEventListener("load", function () {
     });
     WireReaderMenu();
     WireCopy();
+    WireNotice();
+    WireBookmarks();
+    WireBookmarksView();
     WireAppearance();
     document.addEventListener("keydown", KeyPressed);
 });
