@@ -56,7 +56,7 @@
 export const SILENCE = 45 * 60;
 // A newcomer does not join a talk of this many speakers: with that many
 // around, one more is more likely to begin a talk of their own.
-export const CROWD = 6;
+export const CROWD = 8;
 // The messages on each side of a cut between two casts: with fewer, one
 // side would be a remark or two, not a talk.
 export const TAKEOVER = 3;
