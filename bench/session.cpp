@@ -410,8 +410,9 @@ class Session {
             {"peak_web_kib", peak_web_kib}};
   }
 
-  // All days as a PDF, cancelled once the engine has printed its first
-  // part: the time from the cancel to the save's end.
+  // All days as a PDF, cancelled half a second after the engine has
+  // printed its first part, while it prints the second: the time from the
+  // cancel to the save's end.
   json cancelled_keep(const std::string& file) {
     std::optional<Status> ended;
     long printed = 0;
@@ -419,6 +420,7 @@ class Session {
     auto handle = save_view(view_, SaveRequest{file, SaveForm::pdf, "", progress},
                             [&ended](const Status& status) { ended = status; });
     while (!ended && printed == 0) g_main_context_iteration(nullptr, TRUE);
+    pump(500ms);
     const gint64 start = g_get_monotonic_time();
     handle->cancel();
     while (!ended) g_main_context_iteration(nullptr, TRUE);

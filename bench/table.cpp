@@ -408,7 +408,8 @@ void print_table(const Figures& f, const json& plan, const json& files, const Dr
     row("  longest hold of the page's event loop meanwhile", range(f[key + ".loop_ms"]));
   }
   if (!f["keep.all_days_pdf_cancel.ms"].empty())
-    row("All days as a PDF cancelled after its first part: Cancel to the end", range(f["keep.all_days_pdf_cancel.ms"]));
+    row("All days as a PDF cancelled while the engine prints a part: Cancel to the end",
+        range(f["keep.all_days_pdf_cancel.ms"]));
 
   measure_header("Filter change on day 21");
   const std::string location = "location " + plan["location"]["value"].dump();
