@@ -4,6 +4,7 @@
 import { Log } from "./page_data.js";
 import { AddressFault, AddressView, ViewAddress } from "./view_address.js";
 import { CurrentView } from "./view.js";
+import { SceneById } from "./scenes.js";
 
 const REMEMBER_DELAY_MS = 250;
 let remember_timer = null;
@@ -30,8 +31,13 @@ export function RememberedView() {
     return AddressView(window.location.hash, IsShownDay, IsListOption);
 }
 
-// The view that `fragment` names, as { view } or { fault }.
+function IsScene(id) {
+    return SceneById(id) !== null;
+}
+
+// The view that `fragment` names, as { view } or { fault }; a scene's id is
+// known once the scenes are made.
 export function AddressedView(fragment) {
-    const fault = AddressFault(fragment, IsShownDay, IsListOption);
+    const fault = AddressFault(fragment, IsShownDay, IsListOption, IsScene);
     return fault === null ? { view: AddressView(fragment, IsShownDay, IsListOption) } : { fault: fault };
 }

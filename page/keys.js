@@ -1,6 +1,8 @@
 // The page's keys. Ctrl+PageDown and Ctrl+PageUp step through the days,
 // Ctrl+F and "/" go to the search, F and Esc switch reading mode, P and Esc
-// the ship's plan (whose places take the arrow keys), Alt+Left
+// the ship's plan (whose places take the arrow keys), S and Esc the Scenes
+// view (whose rows take the arrows, Home, End and Enter), "]" and "[" the
+// next and previous scene while one is read, Alt+Left
 // goes back; with no field in focus the panel's keys scroll it (with Shift
 // they extend the selection, as the engine does), and Enter or Space press
 // the day button in focus. Fields and lists keep their own keys.
@@ -12,6 +14,7 @@ import { CanGoBack, GoBack } from "./jumps.js";
 import { FocusSearch } from "./search_box.js";
 import { ReadingMode, SetReadingMode } from "./reading_mode.js";
 import { PlanKeyPressed, PlanOpen, SetPlanOpen } from "./plan_view.js";
+import { CloseScenes, OpenScenes, ScenesKeyPressed, ScenesOpen } from "./scenes_view.js";
 
 const SCROLL_LINE_PX = 40;
 const PANEL_KEYS = new Set(["ArrowUp", "ArrowDown", "PageUp", "PageDown", "Home", "End"]);
@@ -55,6 +58,11 @@ export function KeyPressed(event) {
         SetPlanOpen(!PlanOpen());
     } else if (event.key === "Escape" && PlanOpen()) {
         SetPlanOpen(false);
+    } else if (event.key === "s" || event.key === "S") {
+        if (ScenesOpen()) CloseScenes();
+        else OpenScenes();
+    } else if (ScenesKeyPressed(event)) {
+        handled = true;
     } else if (event.key === "Escape" && ReadingMode()) {
         SetReadingMode(false);
     } else if ((event.key === "Enter" || event.key === " ") && event.target instanceof Element &&

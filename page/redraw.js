@@ -2,8 +2,8 @@
 // page's named entry point), or a view across days: the whole voyage or a
 // search's results, narrowed likewise.
 import { ChatBar, Log } from "./page_data.js";
-import { NarrowedEntries, PreparedLocationNames, PreparedLog, ReportBadRecords, SelectMessages, VoyageEntries }
-    from "./chat_log.js";
+import { NarrowedEntries, PreparedLocationNames, PreparedLog, ReportBadRecords, SelectMessages, ShownEntryOf,
+    VoyageEntries } from "./chat_log.js";
 import { BlockHeight, DrawSome, EndDraw, StartDraw } from "./panel.js";
 import { PlaceEntry } from "./panel_places.js";
 import { QueueSliceAfterFrame } from "./slices.js";
@@ -12,6 +12,7 @@ import { ClearStrip, MakeStrip } from "./strip.js";
 import { RememberViewSoon } from "./address_memory.js";
 import { TakeAnchor, view } from "./view.js";
 import { SetPlanSource } from "./plan_view.js";
+import { ShowingMessages } from "./scenes_view.js";
 
 // A view of up to this many blocks is drawn whole before its first frame (a
 // few tens of milliseconds at most); a bigger one shows the groups in view
@@ -22,6 +23,7 @@ const WHOLE_VIEW_BLOCKS = 1200;
 // Every redraw reports the whole log's bad records and then their count on
 // the console, whatever the day and the filters.
 export function ShowHistory(day, location, player) {
+    ShowingMessages();
     const panel = EmptyPanel();
     const log = PreparedLog();
     const shown = SelectMessages(log, day, location, player);
@@ -36,6 +38,7 @@ export function ShowHistory(day, location, player) {
 // Draws every message across days, or a search's { entries, terms, query },
 // narrowed by the lists, with the terms marked.
 export function ShowVoyage(search) {
+    ShowingMessages();
     const panel = EmptyPanel();
     if (Log() === null) {
         SetStatus([]);
@@ -51,6 +54,25 @@ export function ShowVoyage(search) {
     RememberViewSoon();
 }
 
+// Draws the messages of one scene, named `name` in the status line, from
+// their first (or the message to place). A scene that runs past midnight
+// is drawn as a view across days, with its days' lines.
+export function ShowSceneMessages(scene, name) {
+    const panel = EmptyPanel();
+    const shown = [];
+    for (const record of scene.records) {
+        const entry = ShownEntryOf(record);
+        if (entry !== null) shown.push(entry);
+    }
+    const acrossDays = shown.length > 0 && shown[0].day !== shown[shown.length - 1].day;
+    panel.from_top = true;
+    DrawEntries(panel, shown, acrossDays ? { terms: [] } : null);
+    SetPlanSource(function () { return shown; }, acrossDays, scene.day);
+    SetStatus([name]);
+    QueueSliceAfterFrame();
+    RememberViewSoon();
+}
+
 // Ends the current draw and empties the panel. The scroll position and
 // height are read first: read after, they would cost a layout and find the
 // position lost.
@@ -61,6 +83,7 @@ function EmptyPanel() {
         content: ChatBar().getContentElement(),
         top: scroller.scrollTop,
         height: scroller.clientHeight,
+        from_top: false,    // whether a view without a message to place starts at its top
     };
     EndDraw();
     panel.content.textContent = "";
@@ -77,12 +100,13 @@ function DrawEntries(panel, shown, voyage) {
         return;
     }
     const at = anchor === null ? -1 : shown.findIndex(function (entry) { return entry.record === anchor.record; });
-    let scrollTop = voyage === null ? panel.top : 0;
+    const fromTop = voyage !== null || panel.from_top;
+    let scrollTop = fromTop ? 0 : panel.top;
     if (at >= 0) scrollTop = Math.max(0, at * BlockHeight() - (anchor.offset === null ? panel.height / 2 : anchor.offset));
     // Scrolled while the panel is empty, the engine lays out nothing; once
     // the new groups are in, the same would lay them all out at once here
     // and again for the frame.
-    else if (voyage !== null) panel.scroller.scrollTop = 0;
+    else if (fromTop) panel.scroller.scrollTop = 0;
     const draw = StartDraw(panel.content, shown, PreparedLocationNames(), scrollTop, panel.height, voyage);
     // A small day is filled whole at once; DrawSome leaves a view across days
     // to the groups that come into view.

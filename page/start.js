@@ -10,7 +10,8 @@ import { RememberViewSoon } from "./address_memory.js";
 import { StatusClicked } from "./status_line.js";
 import { DrawStripSoon, StripClicked, StripHovered } from "./strip.js";
 import { view } from "./view.js";
-import { LeaveVoyage, SetLists, ShowView } from "./view_change.js";
+import { LeaveScene, LeaveVoyage, SetLists, ShowView } from "./view_change.js";
+import { WireScenes } from "./scenes_view.js";
 import { WireSearchBox } from "./search_box.js";
 import { WireJumps } from "./jumps.js";
 import { WireReadingMode } from "./reading_mode.js";
@@ -33,7 +34,7 @@ function WireDayControls() {
         if (!event.target.classList.contains("deck_button")) return;
         view.day = event.target.getAttribute("data-day");
         LeaveVoyage();
-        window.ShowHistory(view.day, view.location, view.player);
+        ShowView();
     });
     document.getElementById("location").addEventListener("change", function () {
         view.location = this.value;
@@ -44,6 +45,7 @@ function WireDayControls() {
         ShowView();
     });
     document.getElementById("all_days").addEventListener("click", function () {
+        LeaveScene();
         view.all_days = true;
         view.anchor = null;
         ShowView();
@@ -82,6 +84,7 @@ window.addEventListener("load", function () {
         SetLists(String(location), view.player);
         ShowView();
     });
+    WireScenes();
     WireReaderMenu();
     WireCopy();
     WireAppearance();
