@@ -155,6 +155,9 @@ export function DrawScenesView() {
     if (!ScenesReady()) {
         ClearContents();
         SetStatus(["Finding the scenes…"]);
+        // The scenes are made from the decoded log, in slices.
+        PreparedLog();
+        QueueSlice();
     }
     WhenScenesReady(function () {
         if (made === contents_made && view.kind === "scenes") ListScenes(narrowing);
@@ -413,7 +416,11 @@ export function ReadScene() {
         SetStatus([]);
         return;
     }
-    if (!ScenesReady()) SetStatus(["Finding the scenes…"]);
+    if (!ScenesReady()) {
+        SetStatus(["Finding the scenes…"]);
+        PreparedLog();
+        QueueSlice();
+    }
     WhenScenesReady(function () {
         if (made !== contents_made || view.kind !== "scene") return;
         const scene = SceneById(view.kind_id);

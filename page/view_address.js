@@ -92,11 +92,10 @@ export function AddressView(fragment, isDay, isOption) {
     if (shown === null) return null;
     let view;
     if (shown === "scene" && IsNumber(fields.get("id"))) {
-        view = StartView();
-        view.kind = "scene";
-        view.kind_id = Number(fields.get("id"));
+        // The lists and the query stay those of the list that the scene came from.
         const listing = fields.get("in");
         const narrowing = ReadNarrowing(fields, listing === null ? "all" : listing, isDay, isOption);
+        view = { ...narrowing, kind: "scene", kind_id: Number(fields.get("id")) };
         view.listed_by = {
             all_days: narrowing.all_days, day: NumericValue(narrowing.day), location: NumericValue(narrowing.location),
             player: NumericValue(narrowing.player), with_player: NumericValue(narrowing.with_player), query: narrowing.query,
