@@ -2,10 +2,15 @@
 // order, whatever the panel has built or unfolded, as the text that copying
 // the whole view gives, as a self-contained web page, or as the printed
 // copy that the page holds while the engine prints. Built in slices, so
-// that "All days" never holds the page for long.
+// that "All days" never holds the page for long. The Scenes view keeps its
+// rows so, and its scenes as a table for scripts (JSON, CSV).
 import { NumericValue } from "./records.js";
 import { EntrySpokenText, LogIndexed } from "./chat_log.js";
 import { AddressedView } from "./address_memory.js";
+import { AddressNamesScenes } from "./view_address.js";
+import { ListedForKeeping, SceneReadName, ViewDrawn } from "./scenes_view.js";
+import { ScenesReady, StartScenes } from "./scenes.js";
+import { ScenesCsv, ScenesJson } from "./scene_table.js";
 import { Searching } from "./search_run.js";
 import { RestoreView } from "./view_change.js";
 import { BlockText, DaySeparatorText } from "./message_block.js";
@@ -31,6 +36,8 @@ function ListName(list, value) {
 }
 
 function DrawTitle(draw) {
+    const scene = SceneReadName();
+    if (scene !== null) return scene;
     return ViewTitle({
         across_days: draw.voyage !== null,
         day: NumericValue(view.day),
@@ -90,10 +97,40 @@ function FlushPrinted(job) {
     job.parts = [];
 }
 
-// The view as `form` ("text", "html" or "print"): a promise of
-// { title, name, content }. The view is the draw at the call; a later keep
-// replaces one under way, which then fails.
+const TABLE_FORMS = { json: ScenesJson, csv: ScenesCsv };
+
+// The Scenes view's list as `form`, made at once: a few thousand rows at
+// most, each a line.
+function KeepScenes(form) {
+    const listed = ListedForKeeping();
+    if (listed === null) return Promise.reject(new Error("the scenes are not listed yet"));
+    CancelKeep();
+    const title = listed.title;
+    const rowsMarkup = function () { return listed.rows.map(function (row) { return KeptMessage(row, null); }).join(""); };
+    if (form in TABLE_FORMS) {
+        kept_content = TABLE_FORMS[form](listed.scenes, listed.place_name);
+    } else if (form === "text") {
+        kept_content = title + "\n\n" + listed.rows.join("\n") + "\n";
+    } else if (form === "html") {
+        kept_content = KeptDocumentStart(title) + rowsMarkup() + KEPT_DOCUMENT_END;
+    } else if (form === "print") {
+        PrintedView().insertAdjacentHTML("beforeend", KeptTitle(title) + rowsMarkup());
+        kept_content = "";
+    } else {
+        return Promise.reject(new Error("no such form: " + form));
+    }
+    return Promise.resolve({ title: title, name: FileNameOf(title), content: kept_content });
+}
+
+// The view as `form` ("text", "html" or "print"; the Scenes view also as
+// "json" or "csv"): a promise of { title, name, content }. The view is the
+// draw at the call; a later keep replaces one under way, which then fails.
 export function KeepView(form) {
+    if (view.kind === "scenes") return KeepScenes(form);
+    if (form in TABLE_FORMS) {
+        return Promise.reject(new Error("a ." + form +
+            " file holds scenes: name them with --view scenes, or a view's address with &scenes=1"));
+    }
     const draw = CurrentDraw();
     const made = FORMS[form];
     if (made === undefined) return Promise.reject(new Error("no such form: " + form));
@@ -128,12 +165,17 @@ export async function KeepAddressedView(form, address) {
     const cancels_at_call = cancels;
     await Until(LogIndexed);
     if (cancels !== cancels_at_call) throw new Error("cancelled");
+    if (AddressNamesScenes(address)) {
+        StartScenes();
+        await Until(ScenesReady);
+        if (cancels !== cancels_at_call) throw new Error("cancelled");
+    }
     if (address !== "") {
         const addressed = AddressedView(address);
         if (addressed.fault !== undefined) throw new Error(addressed.fault);
         RestoreView(addressed.view);
     }
-    await Until(function () { return !Searching() && CurrentDraw() !== null; });
+    await Until(function () { return !Searching() && ViewDrawn() && (view.kind === "scenes" || CurrentDraw() !== null); });
     if (cancels !== cancels_at_call) throw new Error("cancelled");
     return KeepView(form);
 }

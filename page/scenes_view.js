@@ -35,6 +35,7 @@ const FIRST_ROWS = 40;
 let contents = null;
 let contents_made = 0;      // tables asked for, so that a late one is dropped
 let marked_scene = null;    // the id of the scene read last, marked in its list
+let drawn_scene = null;     // the id of the scene whose messages the panel holds
 
 function ListElement() {
     return document.getElementById("scenes_list");
@@ -407,6 +408,7 @@ export function ReadSceneOf(record) {
 // Draws the scene that `view` reads, once the scenes are made. A scene that
 // is not there (an address from another log) gives its list instead.
 export function ReadScene() {
+    drawn_scene = null;
     SetPlanOpen(false);
     SetContentsShown(false);
     SetReadingShown(true);
@@ -429,6 +431,7 @@ export function ReadScene() {
             return;
         }
         marked_scene = scene.id;
+        drawn_scene = scene.id;
         if (view.listed_by === null) view.listed_by = { all_days: true, day: scene.day, location: 0, player: 0, with_player: 0, query: "" };
         ShowSceneMessages(scene, SceneName(scene, PlaceName(scene.location)));
     });
@@ -544,8 +547,31 @@ export function ScenesState() {
     };
 }
 
-// The Scenes view's table as kept in a file: { narrowing, listed, across_days }
-// of the list shown, or null.
-export function ShownContents() {
-    return view.kind === "scenes" ? contents : null;
+// Whether what the view asks for is drawn: a list of scenes or a scene's
+// messages once the scenes are made (a day or the voyage at once).
+export function ViewDrawn() {
+    if (view.kind === "scenes") return contents !== null;
+    if (view.kind === "scene") return drawn_scene === view.kind_id;
+    return true;
+}
+
+// The name of the scene being read, or null.
+export function SceneReadName() {
+    const scene = view.kind === "scene" ? SceneById(view.kind_id) : null;
+    return scene === null ? null : SceneName(scene, PlaceName(scene.location));
+}
+
+// The Scenes view's list as kept in a file: { title, rows (each row's
+// text), scenes }, or null while it is not drawn.
+export function ListedForKeeping() {
+    if (view.kind !== "scenes" || contents === null) return null;
+    const shown = contents;
+    return {
+        title: "Scenes · " + ScenesStatus(shown.narrowing, shown.listed),
+        rows: shown.listed.map(function (row) {
+            return RowText(row, PlaceName(row.scene.location), OpeningOf(row.scene), shown.across_days);
+        }),
+        scenes: shown.listed.map(function (row) { return row.scene; }),
+        place_name: PlaceName,
+    };
 }

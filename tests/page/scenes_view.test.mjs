@@ -300,3 +300,51 @@ describe("the Scenes view in the page", () => {
     page.close();
   });
 });
+
+describe("keeping scenes", () => {
+  test("a scene keeps its messages under its name; a list of scenes its rows, and as JSON and CSV its table", async () => {
+    const page = await openLoadedPage(LOG);
+    const handle = page.window.velmora_page;
+    const keep = async (form, address) => JSON.parse(JSON.stringify(await handle.keepView(form, address)));
+
+    const whole = await keep("json", "scenes");
+    assert.equal(whole.title, "Scenes · All days · 4 scenes");
+    const table = JSON.parse(whole.content);
+    assert.deepEqual(table.map((scene) => scene.messages), SCENE_RECORDS);
+    assert.deepEqual(Object.keys(table[0]), ["id", "day", "location", "place", "start", "end", "cast", "messages"]);
+    assert.deepEqual(table.map((scene) => [scene.day, scene.location, scene.place, scene.start, scene.end]), [
+      [12, 162, "Midship Ward", at(10, 1), at(10, 4)], [12, 11, "D Deck Reception Room", at(10, 2), at(10, 5)],
+      [12, 162, "Midship Ward", at(14, 0), at(14, 2)], [13, 1, "Loading area", at(10, 30, 13), at(10, 31, 13)]]);
+    assert.deepEqual(table[0].cast, [{ player: Number(EDITH_ID), name: "Edith Marlowe", messages: 2 },
+      { player: Number(IVAN_ID), name: "Ivan  Petrov", messages: 1 }]);
+    // every message of the log is in exactly one scene
+    assert.deepEqual(table.flatMap((scene) => scene.messages).sort((a, b) => a - b), LOG.map((_, record) => record));
+
+    const cyril = JSON.parse((await keep("json", `scenes&player=${CYRIL_ID}`)).content);
+    assert.deepEqual(cyril.map((scene) => scene.messages), [SCENE_RECORDS[1], SCENE_RECORDS[2]]);
+
+    const csv = (await keep("csv", `view=12&location=${WARD}&scenes=1`)).content.split("\r\n");
+    assert.deepEqual(csv.slice(0, 1), ["id,day,start,end,start_clock,end_clock,location,place,characters,messages,cast"]);
+    assert.match(csv[1], new RegExp(`^\\d+,12,${at(10, 1)},${at(10, 4)},10:01:00,10:04:00,162,Midship Ward,2,3,` +
+      "Edith Marlowe \\(2\\); Ivan Petrov \\(1\\)$"));
+    assert.equal(csv.length, 4, "a header, two rows and the last line's end");
+
+    const text = await keep("text", "view=12&scenes=1");
+    assert.equal(text.title, "Scenes · 12 of Nov. · 3 scenes");
+    assert.deepEqual(text.content.split("\n").slice(0, 3), ["Scenes · 12 of Nov. · 3 scenes", "",
+      "10:01–10:04 · Midship Ward · Edith Marlowe, Ivan Petrov · 3 messages · Ward round begins, keep the lamps low and the windows shut…"]);
+    const html = await keep("html", "view=12&scenes=1");
+    assert.equal((html.content.match(/<p class="message">/g) || []).length, 3);
+
+    const ward = handle.scenes().rows[0];
+    const scene = await keep("text", `view=scene&id=${ward}`);
+    assert.equal(scene.title, "Scene · 12 of Nov. · Midship Ward · 10:01–10:04 · 2 characters · 3 messages");
+    assert.deepEqual(scene.content.trim().split("\n\n").map((block) => block.split(": ").pop().split(") ").pop()),
+      ["Ward round begins, keep the lamps low and the windows shut tonight.", "Water for bed four.", "Edith Marlowe nods and writes it down."]);
+
+    await assert.rejects(handle.keepView("json", "view=12"), /a \.json file holds scenes/);
+    await assert.rejects(handle.keepView("text", "view=scene&id=4000"), /no scene “4000”/);
+    assert.deepEqual(page.errors, []);
+    page.close();
+  });
+});
