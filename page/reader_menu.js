@@ -1,13 +1,16 @@
 // A right click, the Menu key or Shift+F10 over a message block tells the
 // shell's menu which block it is, in the same turn, before the engine asks the
-// shell for its menu: the block's text as shown, the same with its day before
-// the clock, and whether its clock leads to its conversation. Outside the
-// application's window there is no one to tell.
+// shell for its menu: the block's record, speaker and name, its text as
+// shown, the same with its day before the clock, whether its clock leads to
+// its conversation, and whether it belongs to a scene that can be read on
+// its own. Outside the application's window there is no one to tell.
 import { ShownEntryOf } from "./chat_log.js";
 import { TextWithDay } from "./message_block.js";
 import { BlockRecord } from "./panel_places.js";
-import { DayViewNarrowed } from "./view.js";
+import { DayViewNarrowed, view } from "./view.js";
 import { JumpToRecord } from "./jumps.js";
+import { SceneOfRecord } from "./scenes.js";
+import { ReadSceneOf } from "./scenes_view.js";
 
 let menu_block_record = -1;
 let menu_by_pointer = false;
@@ -40,7 +43,12 @@ function MenuOpened(event) {
         return;
     }
     const text = block.firstElementChild.innerText;
+    const entry = ShownEntryOf(menu_block_record);
     handlers.reader_menu.postMessage({
+        record: menu_block_record,
+        player: entry === null ? 0 : entry.speaker,
+        name: block.querySelector(".chat_name") === null ? "" : block.querySelector(".chat_name").textContent,
+        scene: view.kind !== "scene" && SceneOfRecord(menu_block_record) !== null,
         text: text,
         text_with_day: BlockTextWithDay(block, text, menu_block_record),
         jump: block.querySelector("a.chat_clock") !== null || DayViewNarrowed(),
@@ -51,6 +59,11 @@ function MenuOpened(event) {
 // shell calls it by name.
 export function ShowMenuBlockInConversation() {
     if (menu_block_record >= 0) JumpToRecord(menu_block_record);
+}
+
+// "Read this scene", for the block of the last menu.
+export function ReadMenuBlockScene() {
+    if (menu_block_record >= 0) ReadSceneOf(menu_block_record);
 }
 
 export function WireReaderMenu() {

@@ -299,6 +299,25 @@ describe("the Scenes view in the page", () => {
     assert.deepEqual(page.errors, []);
     page.close();
   });
+
+  test("the reader's menu over a day's block names its record and speaker and offers its scene", async () => {
+    const page = await openLoadedPage(LOG);
+    const posted = [];
+    page.window.webkit = { messageHandlers: { reader_menu: { postMessage: (message) => posted.push(message) } } };
+    // jsdom lays nothing out, so it has no innerText; the text content stands in.
+    Object.defineProperty(page.window.HTMLElement.prototype, "innerText", { get() { return this.textContent; } });
+    const block = page.window.velmora_page.blockOf(3);
+    block.querySelector(".chat_name").dispatchEvent(new page.window.MouseEvent("contextmenu", { bubbles: true }));
+    assert.deepEqual(JSON.parse(JSON.stringify(posted.map(({ record, player, name, scene }) => ({ record, player, name, scene })))),
+      [{ record: 3, player: Number(DORA_ID), name: "Dora Finch", scene: true }]);
+    page.window.ReadMenuBlockScene();
+    const shown = await Shown(page);
+    assert.deepEqual(shown.records, SCENE_RECORDS[1]);
+    // while a scene is read, its blocks offer no scene to read
+    page.window.velmora_page.blockOf(3).dispatchEvent(new page.window.MouseEvent("contextmenu", { bubbles: true }));
+    assert.equal(posted.at(-1).scene, false);
+    page.close();
+  });
 });
 
 describe("keeping scenes", () => {
