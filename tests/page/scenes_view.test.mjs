@@ -314,7 +314,8 @@ describe("the Scenes view in the page", () => {
     const shown = await Shown(page);
     assert.deepEqual(shown.records, SCENE_RECORDS[1]);
     // while a scene is read, its blocks offer no scene to read
-    page.window.velmora_page.blockOf(3).dispatchEvent(new page.window.MouseEvent("contextmenu", { bubbles: true }));
+    page.window.velmora_page.blockOf(3).querySelector(".chat_name")
+      .dispatchEvent(new page.window.MouseEvent("contextmenu", { bubbles: true }));
     assert.equal(posted.at(-1).scene, false);
     page.close();
   });
