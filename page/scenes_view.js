@@ -79,6 +79,8 @@ function SetContentsShown(shown) {
 
 function SetReadingShown(reading) {
     document.body.classList.toggle("scene_reading", reading);
+    // Named beside the status line only while a day or All days is read.
+    if (view.kind !== "history") document.getElementById("scene_here").hidden = true;
     for (const id of ["scene_previous", "scene_next", "scene_in_day"]) document.getElementById(id).hidden = !reading;
 }
 
