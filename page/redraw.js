@@ -73,6 +73,13 @@ export function ShowSceneMessages(scene, name) {
     RememberViewSoon();
 }
 
+// Ends the current draw and empties the panel while another view takes its
+// place, so that the panel's blocks cost that view's frames nothing.
+export function ClearPanel() {
+    EndDraw();
+    ChatBar().getContentElement().textContent = "";
+}
+
 // Ends the current draw and empties the panel. The scroll position and
 // height are read first: read after, they would cost a layout and find the
 // position lost.

@@ -22,8 +22,9 @@ import { ClearStrip, MakeStrip } from "./strip.js";
 import { SetPlanOpen, SetPlanSource } from "./plan_view.js";
 import { RememberViewSoon } from "./address_memory.js";
 import { MatchingEntries, StopSearch } from "./search_run.js";
-import { ShowSceneMessages } from "./redraw.js";
+import { ClearPanel, ShowSceneMessages } from "./redraw.js";
 import { CurrentAnchor } from "./panel_places.js";
+import { CurrentDraw } from "./panel.js";
 import { Narrowing, view } from "./view.js";
 import { SearchField, SetLists, ShowView } from "./view_change.js";
 import { JumpToRecord, KeepForBack } from "./jumps.js";
@@ -36,6 +37,7 @@ let contents = null;
 let contents_made = 0;      // tables asked for, so that a late one is dropped
 let marked_scene = null;    // the id of the scene read last, marked in its list
 let drawn_scene = null;     // the id of the scene whose messages the panel holds
+let messages_anchor = null; // where the messages were read when the Scenes view took their place
 
 function ListElement() {
     return document.getElementById("scenes_list");
@@ -69,8 +71,10 @@ function NarrowedMessages(narrowing, listed) {
 
 // ---- Showing and leaving ----------------------------------------------------
 
+// The panel is hidden by a class of its own: one on the body would make the
+// engine style the whole page again.
 function SetContentsShown(shown) {
-    document.body.classList.toggle("scenes_open", shown);
+    document.getElementById("history_chat").classList.toggle("chat_hidden", shown);
     document.getElementById("scenes_view").hidden = !shown;
     const control = document.getElementById("scenes_control");
     control.textContent = shown ? "Messages" : "Scenes";
@@ -93,6 +97,7 @@ export function ShowingMessages() {
         view.listed_by = null;
     }
     contents_made++;
+    messages_anchor = null;
     SetContentsShown(false);
     SetReadingShown(false);
     ShowSceneHereSoon();
@@ -130,11 +135,14 @@ export function OpenScenes() {
     ShowView();
 }
 
-// Back to the messages of what the Scenes view lists (Esc, "Messages").
+// Back to the messages of what the Scenes view lists (Esc, "Messages"),
+// where they were read.
 export function CloseScenes() {
     if (view.kind !== "scenes") return;
     view.kind = "history";
     view.with_player = 0;
+    view.anchor = messages_anchor;
+    messages_anchor = null;
     ShowView();
 }
 
@@ -147,6 +155,7 @@ export function DrawScenesView() {
     SetPlanOpen(false);
     SetReadingShown(false);
     SetContentsShown(true);
+    LeavePanel();
     StopSearch();
     const made = ++contents_made;
     const narrowing = Narrowing();
@@ -166,6 +175,14 @@ export function DrawScenesView() {
         if (made === contents_made && view.kind === "scenes") ListScenes(narrowing);
     });
     RememberViewSoon();
+}
+
+// The messages leave the panel for the Scenes view, their place kept for
+// their return.
+function LeavePanel() {
+    if (CurrentDraw() === null) return;
+    if (view.kind === "scenes" && messages_anchor === null) messages_anchor = CurrentAnchor();
+    ClearPanel();
 }
 
 function ClearContents() {
@@ -191,7 +208,7 @@ function ListScenes(narrowing) {
     if (messages.length > 0) MakeStrip(messages, acrossDays);
     else ClearStrip();
     SetPlanSource(function () { return messages; }, acrossDays, narrowing.day);
-    PlaceRuler();
+    PlaceRulerSoon();
     const marked = listed.findIndex(function (row) { return row.scene.id === marked_scene; });
     MakeRows(Math.max(FIRST_ROWS, marked + 1));
     if (contents.rows.length > 0) {
@@ -215,9 +232,21 @@ function ScrollIntoView(element, block) {
     if (typeof element.scrollIntoView === "function") element.scrollIntoView({ block: block });
 }
 
+// In the next frame, whose layout finds where the strip and the list are.
+let ruler_queued = false;
+
+function PlaceRulerSoon() {
+    if (ruler_queued || typeof requestAnimationFrame !== "function") return;
+    ruler_queued = true;
+    requestAnimationFrame(function () {
+        ruler_queued = false;
+        PlaceRuler();
+    });
+}
+
 // The ruler of each row spans what the strip spans, so that a scene's bar
 // stands under the strip's bars of its quarter hours (of its day across days).
-export function PlaceRuler() {
+function PlaceRuler() {
     const list = ListElement();
     const strip = document.getElementById("history_strip").getBoundingClientRect();
     const box = list.getBoundingClientRect();
@@ -412,6 +441,9 @@ export function ReadSceneOf(record) {
 export function ReadScene() {
     drawn_scene = null;
     SetPlanOpen(false);
+    // Emptied while hidden: shown again with the list's day in it, the panel
+    // would be styled and laid out whole only to be emptied.
+    if (document.getElementById("history_chat").classList.contains("chat_hidden")) ClearPanel();
     SetContentsShown(false);
     SetReadingShown(true);
     StopSearch();
@@ -528,7 +560,8 @@ export function WireScenes() {
         ReadSceneOf(Number(this.getAttribute("data-record")));
     });
     ChatBar().getScrollElement().addEventListener("scroll", ShowSceneHereSoon, { passive: true });
-    window.addEventListener("resize", PlaceRuler);
+    // The strip's width changes with the window and with reading mode.
+    if (typeof ResizeObserver === "function") new ResizeObserver(PlaceRulerSoon).observe(document.getElementById("history_strip"));
     WhenScenesReady(ShowSceneHereSoon);
 }
 

@@ -51,11 +51,12 @@ CommandLine read_command_line(std::span<const std::string_view> args) {
     return {};
   }
   const auto form = save_form_of(*file);
-  if (!form) return fault("cannot tell the format of " + *file + ": name it .txt, .html or .pdf");
+  if (!form) return fault("cannot tell the format of " + *file + ": name it .txt, .html, .pdf, .json or .csv");
   CommandLine line;
   line.action = CommandLine::Action::save;
   line.file = *file;
-  line.view = view.value_or("");
+  // A table of scenes is of the whole voyage's scenes unless VIEW names others.
+  line.view = view.value_or(scene_table_form(*form) ? "scenes" : "");
   line.form = *form;
   return line;
 }
@@ -69,10 +70,13 @@ std::string usage_text(std::string_view program) {
          "\n"
          "  --save FILE   write the view to FILE without opening a window, in the format\n"
          "                of FILE's extension: .txt (the text that copying the view gives),\n"
-         "                .html (a self-contained web page) or .pdf (the printed pages)\n"
+         "                .html (a self-contained web page) or .pdf (the printed pages);\n"
+         "                a list of scenes also as .json or .csv, a table of its scenes\n"
          "  --view VIEW   the view to write, as the window's address names it:\n"
          "                view=15 (a day, 12 to 21) or view=all, and optionally\n"
-         "                &location=ID, &player=ID, &q=WORDS; day 12 when not given\n"
+         "                &location=ID, &player=ID, &q=WORDS; day 12 when not given;\n"
+         "                with &scenes=1 the list of its scenes; scenes for all of\n"
+         "                them (the default of .json and .csv); view=scene&id=N one scene\n"
          "  --help        show this text\n"
          "\n"
          "Examples:\n"
@@ -82,6 +86,9 @@ std::string usage_text(std::string_view program) {
          "  " +
          name +
          " --save lifeboat.txt --view 'view=all&q=lifeboat'\n"
+         "  " +
+         name +
+         " --save scenes.json --view 'scenes&player=176'\n"
          "\n"
          "Exit status: 0 when the file is written, 2 with one line on standard error\n"
          "when it is not (a bad VIEW, an unknown extension, a file that cannot be written).\n";

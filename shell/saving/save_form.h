@@ -1,16 +1,18 @@
 #pragma once
 // The forms in which a view is saved in a file, told by the file's extension:
 // the text that copying the whole view gives, a self-contained web page, or
-// the printed pages as a PDF.
+// the printed pages as a PDF; a list of scenes also as a table of its
+// scenes, JSON or CSV.
 
 #include <optional>
 #include <string_view>
 
 namespace velmora {
 
-enum class SaveForm { text, html, pdf };
+enum class SaveForm { text, html, pdf, json, csv };
 
-// By the extension, in any case: ".txt", ".html" (or ".htm"), ".pdf".
+// By the extension, in any case: ".txt", ".html" (or ".htm"), ".pdf",
+// ".json", ".csv".
 std::optional<SaveForm> save_form_of(std::string_view path);
 
 // The extension that a file of the form gets, with its dot.
@@ -19,5 +21,8 @@ std::string_view save_extension(SaveForm form);
 // The page's name of what it builds for the form ("print" for a PDF: the
 // printed copy that the engine then prints).
 std::string_view page_form(SaveForm form);
+
+// Whether the form holds a table of scenes, which only a list of scenes gives.
+bool scene_table_form(SaveForm form);
 
 }  // namespace velmora

@@ -16,6 +16,7 @@ struct MenuBlock {
   std::string text;
   std::string text_with_day;
   bool jump = false;
+  bool scene = false;  // it belongs to a scene that can be read on its own
 };
 
 // The block that the page named for the menu being opened.
@@ -111,12 +112,25 @@ void append_jump(WebKitContextMenu* menu, WebKitWebView* view) {
       menu, webkit_context_menu_item_new_from_gaction(G_ACTION(action), "Show in its conversation", nullptr));
 }
 
+// The block's scene read on its own; the page keeps the block of its last menu.
+void append_read_scene(WebKitContextMenu* menu, WebKitWebView* view) {
+  g_autoptr(GSimpleAction) action = g_simple_action_new("read-scene", nullptr);
+  g_signal_connect(action, "activate", G_CALLBACK(+[](GSimpleAction*, GVariant*, gpointer view) {
+                     webkit_web_view_evaluate_javascript(WEBKIT_WEB_VIEW(view), "ReadMenuBlockScene();", -1, nullptr,
+                                                         nullptr, nullptr, nullptr, nullptr);
+                   }),
+                   view);
+  webkit_context_menu_append(menu,
+                             webkit_context_menu_item_new_from_gaction(G_ACTION(action), "Read this scene", nullptr));
+}
+
 void append_block_items(WebKitContextMenu* menu, WebKitWebView* view, const MenuBlock& block) {
   if (webkit_context_menu_get_n_items(menu) > 0)
     webkit_context_menu_append(menu, webkit_context_menu_item_new_separator());
   append_copy(menu, view, "copy-message", "Copy message", block.text);
   append_copy(menu, view, "copy-message-with-day", "Copy message with day", block.text_with_day);
   if (block.jump) append_jump(menu, view);
+  if (block.scene) append_read_scene(menu, view);
 }
 
 struct ViewCommand {
@@ -172,8 +186,9 @@ void on_block_named(WebKitUserContentManager*, WebKitJavascriptResult* message, 
     return;
   }
   g_autoptr(JSCValue) jump = jsc_value_object_get_property(value, "jump");
+  g_autoptr(JSCValue) scene = jsc_value_object_get_property(value, "scene");
   reader.block = MenuBlock{string_property(value, "text"), string_property(value, "text_with_day"),
-                           jsc_value_to_boolean(jump) != 0};
+                           jsc_value_to_boolean(jump) != 0, jsc_value_to_boolean(scene) != 0};
 }
 
 }  // namespace

@@ -160,7 +160,8 @@ describe("the Scenes view in the page", () => {
     let shown = await Shown(page);
     assert.equal(shown.scenes.open, true);
     assert.equal(shown.status, "12 of Nov. · 3 scenes");
-    assert.equal(page.byId("history_chat").hidden || page.document.body.classList.contains("scenes_open"), true);
+    assert.equal(page.byId("history_chat").classList.contains("chat_hidden"), true);
+    assert.equal(page.window.velmora_page.view().count, 0, "the day's blocks leave the hidden panel");
     const rows = [...page.byId("scenes_list").children];
     assert.equal(rows.length, 3);
     const first = rows[0];
@@ -199,6 +200,7 @@ describe("the Scenes view in the page", () => {
     shown = await Shown(page);
     assert.equal(shown.scenes.open, false);
     assert.deepEqual(shown.records, [0, 1, 2, 3, 4, 5, 6, 7]);
+    assert.equal(page.byId("history_chat").classList.contains("chat_hidden"), false);
     assert.equal(page.byId("scenes_view").hidden, true);
     assert.deepEqual(page.errors, []);
     page.close();

@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "desktop_tools.h"
 #include "harness.h"
 #include "saving/save_bar.h"
 #include "saving/save_commands.h"
@@ -579,26 +580,7 @@ TEST_F(SaveTheView, APrintToAFolderWithoutWritePermissionGetsNoFileAndTheBarSays
 }
 
 // The real program, as a script starts it.
-struct ProgramRun {
-  int status;
-  std::string out;
-  std::string err;
-};
-
-ProgramRun run_program(const std::vector<std::string>& args) {
-  std::vector<const char*> argv{VELMORA_EXECUTABLE};
-  for (const auto& arg : args) argv.push_back(arg.c_str());
-  argv.push_back(nullptr);
-  g_autoptr(GError) error = nullptr;
-  g_autoptr(GSubprocess) process = g_subprocess_newv(
-      argv.data(), static_cast<GSubprocessFlags>(G_SUBPROCESS_FLAGS_STDOUT_PIPE | G_SUBPROCESS_FLAGS_STDERR_PIPE),
-      &error);
-  if (process == nullptr) return {-1, "", error->message};
-  g_autofree char* out = nullptr;
-  g_autofree char* err = nullptr;
-  g_subprocess_communicate_utf8(process, nullptr, nullptr, &out, &err, nullptr);
-  return {g_subprocess_get_exit_status(process), out ? out : "", err ? err : ""};
-}
+ProgramRun run_program(const std::vector<std::string>& args) { return testing::run_program(VELMORA_EXECUTABLE, args); }
 
 TEST(SaveFromTheCommandLine, StatusesAndMessages) {
   char pattern[] = "/tmp/keep-cli-XXXXXX";
@@ -619,7 +601,7 @@ TEST(SaveFromTheCommandLine, StatusesAndMessages) {
   const std::vector<Case> cases = {
       {{"--save", (folder / "notes.doc").string()},
        2,
-       "cannot tell the format of " + (folder / "notes.doc").string() + ": name it .txt, .html or .pdf\n"},
+       "cannot tell the format of " + (folder / "notes.doc").string() + ": name it .txt, .html, .pdf, .json or .csv\n"},
       {{"--view", "view=13"}, 2, "--view goes with --save FILE\n"},
       {{"--save", out, "--view", "view=99"}, 2, "no day “99” (a day from 12 to 21, all, or scene&id=N)\n"},
       {{"--save", (folder / "none" / "out.txt").string()},

@@ -35,13 +35,17 @@ TEST(CommandLine, ReadsSaveViewAndHelpAndNamesEveryFault) {
       {{"--save", "out.txt"}, Action::save, "out.txt | "},
       {{"--save", "/tmp/Day.PDF", "--view", "view=15&player=176"}, Action::save, "/tmp/Day.PDF | view=15&player=176"},
       {{"--view=view=all&q=lifeboat", "--save=a b.html"}, Action::save, "a b.html | view=all&q=lifeboat"},
+      // A table of scenes is of the whole voyage's unless the view names others.
+      {{"--save", "scenes.json"}, Action::save, "scenes.json | scenes"},
+      {{"--save", "s.CSV", "--view", "scenes&player=176"}, Action::save, "s.CSV | scenes&player=176"},
+      {{"--save", "scene.txt", "--view", "view=scene&id=812"}, Action::save, "scene.txt | view=scene&id=812"},
       {{"--save"}, Action::fault, "--save needs a FILE to write"},
       {{"--save="}, Action::fault, "--save needs a FILE to write"},
       {{"--save", "a.txt", "--view"}, Action::fault, "--view needs a VIEW, such as view=15&player=176"},
       {{"--view", "view=15"}, Action::fault, "--view goes with --save FILE"},
-      {{"--save", "notes.doc"}, Action::fault, "cannot tell the format of notes.doc: name it .txt, .html or .pdf"},
-      {{"--save", "dir.pdf/out"}, Action::fault, "cannot tell the format of dir.pdf/out: name it .txt, .html or .pdf"},
-      {{"--save", ".pdf"}, Action::fault, "cannot tell the format of .pdf: name it .txt, .html or .pdf"},
+      {{"--save", "notes.doc"}, Action::fault, "cannot tell the format of notes.doc: name it .txt, .html, .pdf, .json or .csv"},
+      {{"--save", "dir.pdf/out"}, Action::fault, "cannot tell the format of dir.pdf/out: name it .txt, .html, .pdf, .json or .csv"},
+      {{"--save", ".pdf"}, Action::fault, "cannot tell the format of .pdf: name it .txt, .html, .pdf, .json or .csv"},
   };
   for (const auto& c : cases) {
     const CommandLine line = read_command_line(c.args);
@@ -53,7 +57,8 @@ TEST(CommandLine, ReadsSaveViewAndHelpAndNamesEveryFault) {
 TEST(CommandLine, TheFormFollowsTheExtensionInAnyCase) {
   const std::vector<std::pair<std::string_view, SaveForm>> cases = {
       {"a.txt", SaveForm::text}, {"a.TXT", SaveForm::text},  {"x/a.html", SaveForm::html},
-      {"a.htm", SaveForm::html}, {"a.b.Pdf", SaveForm::pdf},
+      {"a.htm", SaveForm::html}, {"a.b.Pdf", SaveForm::pdf},  {"a.json", SaveForm::json},
+      {"a.Csv", SaveForm::csv},
   };
   for (const auto& [file, form] : cases) {
     const std::vector<std::string_view> args = {"--save", file};
@@ -65,7 +70,7 @@ TEST(CommandLine, TheFormFollowsTheExtensionInAnyCase) {
 
 TEST(CommandLine, HelpNamesTheOptionsWithExamples) {
   const std::string text = usage_text("velmora-voyage-history");
-  for (const char* part : {"--save FILE", "--view VIEW", "--help", ".txt", ".html", ".pdf",
+  for (const char* part : {"--save FILE", "--view VIEW", "--help", ".txt", ".html", ".pdf", ".json", ".csv", "scenes",
                            "velmora-voyage-history --save day-21.pdf --view 'view=21'"})
     EXPECT_NE(text.find(part), std::string::npos) << part;
 }
