@@ -18,6 +18,7 @@ import { ShowView } from "./view_change.js";
 import { PlanState, SetPlanOpen } from "./plan_view.js";
 import { CancelKeep, EndPrint, KeepAddressedView, KeptPart, ViewName } from "./keep_view.js";
 import { OpenScene, ReadSceneOf, ScenesState, ShowScenes, StepScene } from "./scenes_view.js";
+import { AllScenes, SceneOfRecord, ScenesReady, ScenesWorkTime } from "./scenes.js";
 
 function Message(entry) {
     return { record: entry.record, day: entry.day, clock: entry.clock, location: entry.location_value, speaker: entry.speaker };
@@ -136,13 +137,14 @@ export const page_handle = Object.freeze({
     // of a narrowing ({ all_days, day, location, player, with_player,
     // query }), reading a listed scene, a message's scene, and the next
     // (1) or previous (-1) scene of the list.
-    scenes: ScenesState,
+    scenesView: ScenesState,
     showScenes: ShowScenes,
     openScene: OpenScene,
     readSceneOf: ReadSceneOf,
     stepScene: StepScene,
     // The whole view as "text", "html" or "print" (the printed copy put
-    // into the page): a promise of { title, name (a file name), content };
+    // into the page), a list of scenes also as "json" or "csv": a promise
+    // of { title, name (a file name), content };
     // with an address ("view=15&player=176"; "" for none), that view first.
     keepView: KeepAddressedView,
     // The last content that keepView made, from a UTF-16 offset, at most
@@ -153,6 +155,15 @@ export const page_handle = Object.freeze({
     cancelKeep: CancelKeep,
     // The printed copy out of the page, once printed.
     endPrint: EndPrint,
+    // The voyage's scenes: { ready, count, work_ms (the page work that
+    // made them) }; and the id of a record's scene, null for none.
+    scenes() {
+        return { ready: ScenesReady(), count: AllScenes().length, work_ms: ScenesWorkTime() };
+    },
+    sceneOf(record) {
+        const scene = SceneOfRecord(record);
+        return scene === null ? null : scene.id;
+    },
     // The page's rules of the data, for scripts that redo its work.
     rules: Object.freeze({
         pad, NumericValue, DisplayLines, MessageForm, GameDay, QueryTerms,

@@ -413,11 +413,11 @@
     next: (state) => state.reading !== null && page().view().count > 0,
   };
   bench.scenes = (act) => new Promise((resolve, reject) => {
-    const before = page().scenes().reading;
+    const before = page().scenesView().reading;
     const start = performance.now();
     SCENE_ACTIONS[act]();
     const handler = performance.now() - start;
-    const state = page().scenes();
+    const state = page().scenesView();
     if (!sceneShown[act](state) || (act === "next" && state.reading === before)) {
       reject(new Error(`the Scenes view does not show "${act}" after it: ${JSON.stringify(state)}`));
       return;
@@ -432,7 +432,7 @@
   });
   // Resolves once the scenes are made.
   bench.scenesReady = () => new Promise((resolve) => {
-    const look = () => (page().scenes().ready ? resolve(true) : setTimeout(look, 20));
+    const look = () => (page().scenesView().ready ? resolve(true) : setTimeout(look, 20));
     look();
   });
 

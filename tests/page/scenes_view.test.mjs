@@ -147,7 +147,7 @@ async function Shown(page) {
   await page.settled();
   const handle = page.window.velmora_page;
   // (plain values of this realm, not the page's arrays)
-  return JSON.parse(JSON.stringify({ scenes: handle.scenes(), records: handle.messages().map((m) => m.record),
+  return JSON.parse(JSON.stringify({ scenes: handle.scenesView(), records: handle.messages().map((m) => m.record),
     status: page.byId("history_status").textContent }));
 }
 
@@ -358,7 +358,7 @@ describe("keeping scenes", () => {
     const html = await keep("html", "view=12&scenes=1");
     assert.equal((html.content.match(/<p class="message">/g) || []).length, 3);
 
-    const ward = handle.scenes().rows[0];
+    const ward = handle.scenesView().rows[0];
     const scene = await keep("text", `view=scene&id=${ward}`);
     assert.equal(scene.title, "Scene · 12 of Nov. · Midship Ward · 10:01–10:04 · 2 characters · 3 messages");
     assert.deepEqual(scene.content.trim().split("\n\n").map((block) => block.split(": ").pop().split(") ").pop()),

@@ -385,7 +385,7 @@ const voyage_data::Scene* scene_of(std::size_t record) {
 }
 
 TEST_F(ReaderMenu, OverABlockItOffersTheReadersItemsAndCopiesTheBlockAsShown) {
-  ASSERT_TRUE(harness.wait_for_page("velmora_page.scenes().ready", 30s));
+  ASSERT_TRUE(harness.wait_for_page("velmora_page.scenesView().ready", 30s));
   read_somewhere();
   harness.eval("window.menu_block = " + std::string(kMiddleBlock) + "; return true;");
   const json before = view();
@@ -424,7 +424,7 @@ TEST_F(ReaderMenu, OverABlockItOffersTheReadersItemsAndCopiesTheBlockAsShown) {
   // The block's scene read on its own: exactly its messages.
   ASSERT_NE(scene, nullptr) << "the middle block of a character's day belongs to a scene";
   choose(right_click("window.menu_block"), "Read this scene");
-  ASSERT_TRUE(harness.wait_for_page("velmora_page.scenes().reading === " + std::to_string(scene->id), 10s));
+  ASSERT_TRUE(harness.wait_for_page("velmora_page.scenesView().reading === " + std::to_string(scene->id), 10s));
   EXPECT_EQ(harness.eval("return velmora_page.messages().map((m) => m.record);").get<std::vector<std::size_t>>(),
             scene->records);
 }

@@ -68,7 +68,7 @@ long busiest_place(int day) {
 class ScenesView : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(harness_.wait_for_page("velmora_page.ready() && velmora_page.scenes().ready", 60s));
+    ASSERT_TRUE(harness_.wait_for_page("velmora_page.ready() && velmora_page.scenesView().ready", 60s));
     gtk_window_present(harness_.window());
     gtk_widget_grab_focus(GTK_WIDGET(harness_.view()));
     activate(harness_);
@@ -83,14 +83,14 @@ class ScenesView : public ::testing::Test {
     xdotool(harness_, {"mousemove", std::to_string(at.x), std::to_string(at.y), "click", "1"});
     harness_.pump(150ms);
   }
-  json scenes() { return harness_.eval("return velmora_page.scenes();"); }
+  json scenes() { return harness_.eval("return velmora_page.scenesView();"); }
   std::vector<std::size_t> shown_records() {
     return harness_.eval("return velmora_page.messages().map((m) => m.record);").get<std::vector<std::size_t>>();
   }
   std::string status() { return harness_.eval("return document.getElementById('history_status').textContent;"); }
   // Waits until the page reads scene `id` and holds its messages.
   bool reading(std::size_t id) {
-    return harness_.wait_for_page("velmora_page.scenes().reading === " + std::to_string(id) +
+    return harness_.wait_for_page("velmora_page.scenesView().reading === " + std::to_string(id) +
                                   " && velmora_page.view().count > 0");
   }
 
@@ -105,7 +105,7 @@ TEST_F(ScenesView, ADaysScenesListedByTheKeyReadByArrowsAndEnterStepToTheNextAnd
   ASSERT_TRUE(harness_.wait_for_page("velmora_page.view().day == 21 && velmora_page.view().count > 0"));
   harness_.eval("document.activeElement.blur();");
   key("s");
-  ASSERT_TRUE(harness_.wait_for_page("velmora_page.scenes().listed"));
+  ASSERT_TRUE(harness_.wait_for_page("velmora_page.scenesView().listed"));
   EXPECT_EQ(scenes()["rows"].get<std::vector<std::size_t>>(), ids_of(expected));
   EXPECT_EQ(status(), "21 of Nov. · " + count_text(expected.size(), "scene", "scenes"));
   const json first = harness_.eval(R"(
@@ -129,10 +129,10 @@ TEST_F(ScenesView, ADaysScenesListedByTheKeyReadByArrowsAndEnterStepToTheNextAnd
   ASSERT_TRUE(reading(expected[1]->id));
 
   key("Escape");
-  ASSERT_TRUE(harness_.wait_for_page("velmora_page.scenes().listed"));
+  ASSERT_TRUE(harness_.wait_for_page("velmora_page.scenesView().listed"));
   EXPECT_EQ(scenes()["current"], expected[1]->id) << "the scene read last is marked in its list";
   key("Escape");
-  ASSERT_TRUE(harness_.wait_for_page("!velmora_page.scenes().open && velmora_page.view().kind === 'history'"));
+  ASSERT_TRUE(harness_.wait_for_page("!velmora_page.scenesView().open && velmora_page.view().kind === 'history'"));
   EXPECT_EQ(harness_.eval("return velmora_page.view().count;").get<std::size_t>(),
             std::ranges::count_if(embedded_voyage().records,
                                   [](const voyage_data::LogRecord& r) { return voyage_data::game_day(r.time) == kDay; }));
@@ -145,7 +145,7 @@ TEST_F(ScenesView, TheAddressBringsAPlacesSceneAndItsListBackAfterAReload) {
   ASSERT_GE(listed.size(), 3u);
   harness_.eval("velmora_page.showScenes({ day: " + std::to_string(kDay) + ", location: " + std::to_string(place) +
                 " });");
-  ASSERT_TRUE(harness_.wait_for_page("velmora_page.scenes().listed"));
+  ASSERT_TRUE(harness_.wait_for_page("velmora_page.scenesView().listed"));
   EXPECT_EQ(scenes()["rows"].get<std::vector<std::size_t>>(), ids_of(listed));
   click("document.querySelectorAll('#scenes_list .scene_row')[1]");
   ASSERT_TRUE(reading(listed[1]->id));
