@@ -10,8 +10,12 @@ namespace velmora {
 namespace {
 
 constexpr std::array<std::pair<std::string_view, SaveForm>, 6> kExtensions = {{
-    {".txt", SaveForm::text}, {".html", SaveForm::html}, {".htm", SaveForm::html},
-    {".pdf", SaveForm::pdf},  {".json", SaveForm::json}, {".csv", SaveForm::csv},
+    {".txt", SaveForm::text},
+    {".html", SaveForm::html},
+    {".htm", SaveForm::html},
+    {".pdf", SaveForm::pdf},
+    {".json", SaveForm::json},
+    {".csv", SaveForm::csv},
 }};
 
 }  // namespace

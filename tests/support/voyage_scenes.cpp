@@ -9,8 +9,8 @@ namespace velmora::voyage_data {
 namespace {
 
 // The rule's parameters, as the README gives them.
-constexpr long kSilence = 45 * 60;    // a place silent this long ends its scenes
-constexpr long kJoin = 15 * 60;       // a newcomer joins only a talk this recent
+constexpr long kSilence = 45 * 60;  // a place silent this long ends its scenes
+constexpr long kJoin = 15 * 60;     // a newcomer joins only a talk this recent
 constexpr std::size_t kBroadcastPlaces = 10;
 
 // ---- Words that may name someone: a capital, Latin or Cyrillic, and two
@@ -103,9 +103,9 @@ struct OpenScene {
 
 struct Finder {
   std::vector<OpenScene> scenes;
-  std::map<long, std::vector<std::size_t>> by_place;    // the scenes of each place, in order
-  std::map<std::u32string, std::set<long>> named;       // who a word of the names spoken so far names
-  std::map<long, int[2]> speaker_scripts;               // each speaker's messages so far by script
+  std::map<long, std::vector<std::size_t>> by_place;  // the scenes of each place, in order
+  std::map<std::u32string, std::set<long>> named;     // who a word of the names spoken so far names
+  std::map<long, int[2]> speaker_scripts;             // each speaker's messages so far by script
   long messages = 0;
 };
 

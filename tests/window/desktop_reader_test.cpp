@@ -401,7 +401,7 @@ TEST_F(ReaderMenu, OverABlockItOffersTheReadersItemsAndCopiesTheBlockAsShown) {
   auto labels = labels_of(menu);
   std::erase_if(labels, [](const std::string& label) { return label == "Inspect Element" || label == "-"; });
   std::vector<std::string> expected = {"Copy message", "Copy message with day", "Show in its conversation"};
-  if (scene != nullptr) expected.push_back("Read this scene");
+  if (scene != nullptr) expected.emplace_back("Read this scene");
   expected.insert(expected.end(), {"Print…", "Save view as…"});
   EXPECT_EQ(labels, expected);
   expect_no_navigation(menu);

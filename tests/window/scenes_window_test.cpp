@@ -54,8 +54,9 @@ std::string count_text(std::size_t count, const char* one, const char* many) {
 // What the status line says of a scene read on its own.
 std::string scene_name(const Scene& scene) {
   return "Scene · " + std::to_string(scene.day) + " of Nov. · " + embedded_voyage().location_names.at(scene.location) +
-         " · " + voyage_data::scene_span(scene, false) + " · " + count_text(scene.cast.size(), "character", "characters") +
-         " · " + count_text(scene.records.size(), "message", "messages");
+         " · " + voyage_data::scene_span(scene, false) + " · " +
+         count_text(scene.cast.size(), "character", "characters") + " · " +
+         count_text(scene.records.size(), "message", "messages");
 }
 
 // The busiest place of a day, by its scenes.
@@ -134,8 +135,9 @@ TEST_F(ScenesView, ADaysScenesListedByTheKeyReadByArrowsAndEnterStepToTheNextAnd
   key("Escape");
   ASSERT_TRUE(harness_.wait_for_page("!velmora_page.scenesView().open && velmora_page.view().kind === 'history'"));
   EXPECT_EQ(harness_.eval("return velmora_page.view().count;").get<std::size_t>(),
-            std::ranges::count_if(embedded_voyage().records,
-                                  [](const voyage_data::LogRecord& r) { return voyage_data::game_day(r.time) == kDay; }));
+            std::ranges::count_if(embedded_voyage().records, [](const voyage_data::LogRecord& r) {
+              return voyage_data::game_day(r.time) == kDay;
+            }));
 }
 
 TEST_F(ScenesView, TheAddressBringsAPlacesSceneAndItsListBackAfterAReload) {
@@ -273,10 +275,11 @@ TEST_F(SavedScenes, APlayersScenesAsCsvAndASceneAsText) {
     if (across_days && of != day) expected_text += "— " + std::to_string(of) + " of Nov. —\n";
     day = of;
     const std::string clock = (across_days ? std::to_string(of) + " Nov. " : "") + voyage_data::game_clock(r.time);
-    expected_text += "(" + embedded_voyage().location_names.at(voyage_data::as_number(r.message["locationId"])) +
-                     ", " + clock + ") " + voyage_data::spoken_text(r.message);
+    expected_text += "(" + embedded_voyage().location_names.at(voyage_data::as_number(r.message["locationId"])) + ", " +
+                     clock + ") " + voyage_data::spoken_text(r.message);
   }
-  EXPECT_TRUE(read_file(folder_ / "scene.txt") == expected_text + "\n") << read_file(folder_ / "scene.txt").substr(0, 300);
+  EXPECT_TRUE(read_file(folder_ / "scene.txt") == expected_text + "\n")
+      << read_file(folder_ / "scene.txt").substr(0, 300);
 }
 
 }  // namespace

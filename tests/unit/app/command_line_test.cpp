@@ -43,8 +43,12 @@ TEST(CommandLine, ReadsSaveViewAndHelpAndNamesEveryFault) {
       {{"--save="}, Action::fault, "--save needs a FILE to write"},
       {{"--save", "a.txt", "--view"}, Action::fault, "--view needs a VIEW, such as view=15&player=176"},
       {{"--view", "view=15"}, Action::fault, "--view goes with --save FILE"},
-      {{"--save", "notes.doc"}, Action::fault, "cannot tell the format of notes.doc: name it .txt, .html, .pdf, .json or .csv"},
-      {{"--save", "dir.pdf/out"}, Action::fault, "cannot tell the format of dir.pdf/out: name it .txt, .html, .pdf, .json or .csv"},
+      {{"--save", "notes.doc"},
+       Action::fault,
+       "cannot tell the format of notes.doc: name it .txt, .html, .pdf, .json or .csv"},
+      {{"--save", "dir.pdf/out"},
+       Action::fault,
+       "cannot tell the format of dir.pdf/out: name it .txt, .html, .pdf, .json or .csv"},
       {{"--save", ".pdf"}, Action::fault, "cannot tell the format of .pdf: name it .txt, .html, .pdf, .json or .csv"},
   };
   for (const auto& c : cases) {
@@ -56,9 +60,8 @@ TEST(CommandLine, ReadsSaveViewAndHelpAndNamesEveryFault) {
 
 TEST(CommandLine, TheFormFollowsTheExtensionInAnyCase) {
   const std::vector<std::pair<std::string_view, SaveForm>> cases = {
-      {"a.txt", SaveForm::text}, {"a.TXT", SaveForm::text},  {"x/a.html", SaveForm::html},
-      {"a.htm", SaveForm::html}, {"a.b.Pdf", SaveForm::pdf},  {"a.json", SaveForm::json},
-      {"a.Csv", SaveForm::csv},
+      {"a.txt", SaveForm::text},  {"a.TXT", SaveForm::text},  {"x/a.html", SaveForm::html}, {"a.htm", SaveForm::html},
+      {"a.b.Pdf", SaveForm::pdf}, {"a.json", SaveForm::json}, {"a.Csv", SaveForm::csv},
   };
   for (const auto& [file, form] : cases) {
     const std::vector<std::string_view> args = {"--save", file};
