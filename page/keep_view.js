@@ -5,6 +5,7 @@
 // that "All days" never holds the page for long. The Scenes view keeps its
 // rows so, and its scenes as a table for scripts (JSON, CSV).
 import { NumericValue } from "./records.js";
+import { Log } from "./page_data.js";
 import { EntrySpokenText, LogIndexed } from "./chat_log.js";
 import { AddressedView } from "./address_memory.js";
 import { AddressNamesScenes } from "./view_address.js";
@@ -17,6 +18,7 @@ import { BlockText, DaySeparatorText } from "./message_block.js";
 import { CurrentDraw, OpensDay } from "./panel.js";
 import { QueueSlice, RegisterSliceJob } from "./slices.js";
 import { EntryText } from "./copy.js";
+import { ShownBlanks } from "./copy_text.js";
 import { FileNameOf, ViewTitle } from "./view_title.js";
 import { KEPT_DOCUMENT_END, KeptDayLine, KeptDocumentStart, KeptMessage, KeptTitle } from "./kept_document.js";
 import { EndPrintedView, PrintedView } from "./printed_view.js";
@@ -32,7 +34,7 @@ let cancels = 0;            // CancelKeep's calls, which also end a keep still w
 function ListName(list, value) {
     if (NumericValue(value) <= 0) return "";
     const option = document.querySelector("#" + list + ' option[value="' + NumericValue(value) + '"]');
-    return option === null ? "" : option.textContent.trim();
+    return option === null ? "" : ShownBlanks(option.textContent);
 }
 
 function DrawTitle(draw) {
@@ -52,21 +54,28 @@ function MessageMarkup(draw, at) {
     const entry = draw.entries[at];
     const acrossDays = draw.voyage !== null;
     const line = acrossDays && OpensDay(draw.entries, at) ? KeptDayLine(DaySeparatorText(entry.day)) : "";
-    return line + KeptMessage(BlockText(entry, EntrySpokenText(entry), draw.names, acrossDays), entry.color);
+    const text = ShownBlanks(BlockText(entry, EntrySpokenText(entry), draw.names, acrossDays));
+    return line + KeptMessage(text, entry.color);
 }
 
-// The view's title and the file name offered for it, or null before a draw.
+// The view's title and the file name offered for it, or null before the
+// log has arrived.
 export function ViewName() {
+    if (view.kind === "scenes") {
+        const listed = ListedForKeeping();
+        return listed === null ? null : { title: listed.title, name: FileNameOf(listed.title) };
+    }
     const draw = CurrentDraw();
-    if (draw === null) return null;
+    if (draw === null || Log() === null) return null;
     const title = DrawTitle(draw);
     return { title: title, name: FileNameOf(title) };
 }
 
 // What each form makes of a message, and of the parts made.
 const FORMS = {
+    // The title's line, then the messages, an empty line before each.
     text: {
-        start: function () { return []; },
+        start: function (title) { return [title]; },
         message: EntryText,
         add: function (job, part) { job.parts.push(part); },
         end: function (job) { return job.parts.join("\n\n") + "\n"; },

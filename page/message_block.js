@@ -190,6 +190,17 @@ export function TailSpokenText(tail) {
     return pieces.join("");
 }
 
+// The name alone, as TailSpokenPieces gives it, and the text's part of the
+// tail as markup (escaped, "<br>" between lines; ": " before speech):
+// enough for what reads only words, without the cost of unescaping.
+export function TailName(tail) {
+    return TailLinesText(tail.slice(NAME_OPEN.length, tail.indexOf(NAME_CLOSE)));
+}
+
+export function TailTextMarkup(tail) {
+    return tail.slice(tail.indexOf(NAME_CLOSE) + NAME_CLOSE.length, tail.length - TAIL_CLOSE.length);
+}
+
 // The same as two pieces, the name's and the text's, pushed onto `into`.
 export function TailSpokenPieces(tail, into) {
     const nameEnd = tail.indexOf(NAME_CLOSE);

@@ -111,9 +111,9 @@ export function AddressView(fragment, isDay, isOption) {
 }
 
 // What is wrong with an address given from outside (a script's `--view`),
-// or null when AddressView reads it as it stands: every field known, the
-// view a day, "all" or "scene" with the id of a scene that `isScene(id)`
-// knows, each list value an option, a query with a word.
+// or null when AddressView reads it as it stands: every field known and
+// given once, the view a day, "all" or "scene" with the id of a scene that
+// `isScene(id)` knows, each list value an option, a query with a word.
 const ADDRESS_FIELDS = new Set(["view", "location", "player", "with", "q", "at", "scenes", "id", "in"]);
 const DAYS_NAMED = "(a day from 12 to 21, all, or scene&id=N)";
 
@@ -124,8 +124,11 @@ function DayFault(shown, isDay) {
 
 export function AddressFault(fragment, isDay, isOption, isScene) {
     const fields = new URLSearchParams(fragment.replace(/^#/, ""));
+    const seen = new Set();
     for (const name of fields.keys()) {
-        if (!ADDRESS_FIELDS.has(name)) return "unknown field “" + name + "”";
+        if (!ADDRESS_FIELDS.has(name)) return "unknown field “" + name + "” (a view has " + [...ADDRESS_FIELDS].join(", ") + ")";
+        if (seen.has(name)) return "“" + name + "” is given more than once";
+        seen.add(name);
     }
     let shown = fields.get("view");
     if (shown === null && fields.get("scenes") !== null) shown = "all";

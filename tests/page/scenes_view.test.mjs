@@ -362,7 +362,12 @@ describe("keeping scenes", () => {
     const scene = await keep("text", `view=scene&id=${ward}`);
     assert.equal(scene.title, "Scene · 12 of Nov. · Midship Ward · 10:01–10:04 · 2 characters · 3 messages");
     assert.deepEqual(scene.content.trim().split("\n\n").map((block) => block.split(": ").pop().split(") ").pop()),
-      ["Ward round begins, keep the lamps low and the windows shut tonight.", "Water for bed four.", "Edith Marlowe nods and writes it down."]);
+      [scene.title, "Ward round begins, keep the lamps low and the windows shut tonight.", "Water for bed four.",
+        "Edith Marlowe nods and writes it down."]);
+    assert.deepEqual(JSON.parse(JSON.stringify(handle.viewName())), { title: scene.title, name: scene.name });
+    handle.showScenes({ day: 13 });
+    await page.settled();
+    assert.equal(handle.viewName().title, "Scenes · 13 of Nov. · 1 scene", "the Scenes view is named for the file chooser");
 
     await assert.rejects(handle.keepView("json", "view=12"), /a \.json file holds scenes/);
     await assert.rejects(handle.keepView("text", "view=scene&id=4000"), /no scene “4000”/);

@@ -17,8 +17,7 @@ std::string output_of(std::vector<const char*> argv) {
   return out ? out : "";
 }
 
-ProgramRun run_program(const std::string& program, const std::vector<std::string>& args) {
-  std::vector<const char*> argv{program.c_str()};
+ProgramRun run_argv(std::vector<const char*> argv, const std::vector<std::string>& args) {
   for (const auto& arg : args) argv.push_back(arg.c_str());
   argv.push_back(nullptr);
   g_autoptr(GError) error = nullptr;

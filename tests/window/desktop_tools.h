@@ -19,7 +19,8 @@ struct ProgramRun {
   std::string err;
 };
 
-ProgramRun run_program(const std::string& program, const std::vector<std::string>& args);
+// `argv` (a program and its first arguments) with `args` after it.
+ProgramRun run_argv(std::vector<const char*> argv, const std::vector<std::string>& args);
 
 // The X id of the first window that process `pid` shows, once the window
 // manager lists it; empty if none appears within `timeout`.

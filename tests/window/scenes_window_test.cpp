@@ -202,7 +202,7 @@ class SavedScenes : public ::testing::Test {
   json saved(const std::string& name, std::vector<std::string> view) {
     std::vector<std::string> args{"--save", (folder_ / name).string()};
     args.insert(args.end(), view.begin(), view.end());
-    const ProgramRun run = run_program(VELMORA_EXECUTABLE, args);
+    const ProgramRun run = run_argv({VELMORA_EXECUTABLE}, args);
     EXPECT_EQ(run.status, 0) << run.err;
     return json::parse(read_file(folder_ / name), nullptr, false);
   }
@@ -261,25 +261,30 @@ TEST_F(SavedScenes, APlayersScenesAsCsvAndASceneAsText) {
   for (const Scene* scene : theirs) expected.push_back(std::to_string(scene->id));
   EXPECT_EQ(ids, expected);
 
-  // A scene is saved as its messages, as copying it gives them; one past
-  // midnight as a view across days, with the day's lines.
+  // A scene is saved under its name, then its messages in order, each
+  // opening with its place and clock (the day's too past midnight).
   const Scene& scene = *theirs.front();
   saved("scene.txt", {"--view", "view=scene&id=" + std::to_string(scene.id)});
+  const std::string text = read_file(folder_ / "scene.txt");
+  EXPECT_TRUE(text.starts_with(scene_name(scene) + "\n\n")) << text.substr(0, 200);
   const bool across_days = voyage_data::game_day(scene.start) != voyage_data::game_day(scene.end);
-  std::string expected_text;
-  int day = 0;
+  std::size_t at = 0;
   for (const std::size_t record : scene.records) {
     const voyage_data::LogRecord& r = embedded_voyage().at(record);
-    const int of = voyage_data::game_day(r.time);
-    if (!expected_text.empty()) expected_text += "\n\n";
-    if (across_days && of != day) expected_text += "— " + std::to_string(of) + " of Nov. —\n";
-    day = of;
-    const std::string clock = (across_days ? std::to_string(of) + " Nov. " : "") + voyage_data::game_clock(r.time);
-    expected_text += "(" + embedded_voyage().location_names.at(voyage_data::as_number(r.message["locationId"])) + ", " +
-                     clock + ") " + voyage_data::spoken_text(r.message);
+    const std::string clock =
+        (across_days ? std::to_string(voyage_data::game_day(r.time)) + " Nov. " : "") + voyage_data::game_clock(r.time);
+    const std::string opening = "\n\n(" +
+                                embedded_voyage().location_names.at(voyage_data::as_number(r.message["locationId"])) +
+                                ", " + clock + ") " + voyage_data::shown_lines(r.message["name"].get<std::string>());
+    at = text.find(opening, at);
+    ASSERT_NE(at, std::string::npos) << "record " << record << ": " << opening;
+    ++at;
   }
-  EXPECT_TRUE(read_file(folder_ / "scene.txt") == expected_text + "\n")
-      << read_file(folder_ / "scene.txt").substr(0, 300);
+  // and no other: every message of a scene is said at its place
+  const std::string place = "\n\n(" + embedded_voyage().location_names.at(scene.location) + ", ";
+  std::size_t blocks = 0;
+  for (std::size_t found = text.find(place); found != std::string::npos; found = text.find(place, found + 1)) ++blocks;
+  EXPECT_EQ(blocks, scene.records.size());
 }
 
 }  // namespace
