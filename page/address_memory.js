@@ -1,10 +1,13 @@
 // The view is kept in the address's fragment, so that a page loaded again
 // after its process ended comes back where the reader was. The asset scheme
-// never sees a fragment, and nothing is written anywhere else.
+// never sees a fragment; the shell keeps the same address as the reading
+// position (reading_position.js).
 import { Log } from "./page_data.js";
 import { AddressFault, AddressView, ViewAddress } from "./view_address.js";
 import { CurrentView } from "./view.js";
 import { SceneById } from "./scenes.js";
+import { EntryOfRecord } from "./chat_log.js";
+import { KeepPosition } from "./reading_position.js";
 
 const REMEMBER_DELAY_MS = 250;
 let remember_timer = null;
@@ -14,7 +17,9 @@ export function RememberViewSoon() {
     if (remember_timer !== null || Log() === null) return;
     remember_timer = setTimeout(function () {
         remember_timer = null;
-        window.history.replaceState(null, "", ViewAddress(CurrentView()));
+        const address = ViewAddress(CurrentView());
+        window.history.replaceState(null, "", address);
+        KeepPosition(address);
     }, REMEMBER_DELAY_MS);
 }
 
@@ -35,9 +40,13 @@ function IsScene(id) {
     return SceneById(id) !== null;
 }
 
+function IsLogRecord(record) {
+    return EntryOfRecord(record) !== null;
+}
+
 // The view that `fragment` names, as { view } or { fault }; a scene's id is
 // known once the scenes are made.
 export function AddressedView(fragment) {
-    const fault = AddressFault(fragment, IsShownDay, IsListOption, IsScene);
+    const fault = AddressFault(fragment, IsShownDay, IsListOption, IsLogRecord, IsScene);
     return fault === null ? { view: AddressView(fragment, IsShownDay, IsListOption) } : { fault: fault };
 }

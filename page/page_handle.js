@@ -18,6 +18,7 @@ import { ShowView } from "./view_change.js";
 import { PlanState, SetPlanOpen } from "./plan_view.js";
 import { CancelKeep, EndPrint, KeepAddressedView, KeptPart, ViewName } from "./keep_view.js";
 import { OpenScene, ReadSceneOf, ScenesState, ShowScenes, StepScene } from "./scenes_view.js";
+import { ReadableColours, SetReadableColours } from "./readable_colours.js";
 import { AllScenes, SceneOfRecord, ScenesReady, ScenesWorkTime } from "./scenes.js";
 
 function Message(entry) {
@@ -155,6 +156,9 @@ export const page_handle = Object.freeze({
     cancelKeep: CancelKeep,
     // The printed copy out of the page, once printed.
     endPrint: EndPrint,
+    // The reader's choice "Readable colours": whether it is on, and setting it.
+    readableColours: ReadableColours,
+    setReadableColours: SetReadableColours,
     // The voyage's scenes: { ready, count, work_ms (the page work that
     // made them) }; and the id of a record's scene, null for none.
     scenes() {

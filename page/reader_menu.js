@@ -2,15 +2,19 @@
 // shell's menu which block it is, in the same turn, before the engine asks the
 // shell for its menu: the block's record, speaker and name, its text as
 // shown, the same with its day before the clock, whether its clock leads to
-// its conversation, and whether it belongs to a scene that can be read on
-// its own. Outside the application's window there is no one to tell.
+// its conversation, whether it belongs to a scene that can be read on its
+// own, and the links to the message and to the view; away from a block, the
+// view's link alone. Outside the application's window there is no one to tell.
 import { ShownEntryOf } from "./chat_log.js";
 import { TextWithDay } from "./message_block.js";
 import { BlockRecord } from "./panel_places.js";
-import { DayViewNarrowed, view } from "./view.js";
+import { CurrentView, DayViewNarrowed, view } from "./view.js";
 import { JumpToRecord } from "./jumps.js";
 import { SceneOfRecord } from "./scenes.js";
 import { ReadSceneOf } from "./scenes_view.js";
+import { ViewAddress } from "./view_address.js";
+import { MessageLink, ViewLink } from "./bookmark_rules.js";
+import { AddBookmark } from "./bookmarks.js";
 
 let menu_block_record = -1;
 let menu_by_pointer = false;
@@ -38,8 +42,10 @@ function MenuOpened(event) {
     if (block === null && !menu_by_pointer && caret !== null) block = MenuBlock(caret);
     menu_by_pointer = false;
     menu_block_record = block === null ? -1 : BlockRecord(block);
+    const address = ViewAddress(CurrentView());
+    const view_link = ViewLink(address.replace(/&at=[^&]*/, ""));
     if (block === null || menu_block_record < 0) {
-        handlers.reader_menu.postMessage(null);
+        handlers.reader_menu.postMessage({ view_link: view_link });
         return;
     }
     const text = block.firstElementChild.innerText;
@@ -52,6 +58,8 @@ function MenuOpened(event) {
         text: text,
         text_with_day: BlockTextWithDay(block, text, menu_block_record),
         jump: block.querySelector("a.chat_clock") !== null || DayViewNarrowed(),
+        message_link: MessageLink(address, menu_block_record),
+        view_link: view_link,
     });
 }
 
@@ -64,6 +72,12 @@ export function ShowMenuBlockInConversation() {
 // "Read this scene", for the block of the last menu.
 export function ReadMenuBlockScene() {
     if (menu_block_record >= 0) ReadSceneOf(menu_block_record);
+}
+
+// "Bookmark this message", for the block of the last menu; the shell calls
+// it by name.
+export function BookmarkMenuBlock() {
+    if (menu_block_record >= 0) AddBookmark(menu_block_record);
 }
 
 export function WireReaderMenu() {

@@ -146,6 +146,19 @@ export function CloseScenes() {
     ShowView();
 }
 
+// Back to the messages of the view's narrowing, from a list of scenes or a scene.
+export function LeaveScenes() {
+    if (view.kind === "scenes") {
+        CloseScenes();
+    } else if (view.kind === "scene") {
+        view.kind = "history";
+        view.kind_id = 0;
+        view.listed_by = null;
+        view.anchor = null;
+        ShowView();
+    }
+}
+
 export function ScenesOpen() {
     return view.kind === "scenes";
 }

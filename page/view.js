@@ -10,7 +10,7 @@ import { NumericValue } from "./records.js";
 import { CurrentAnchor } from "./panel_places.js";
 
 export const view = Object.defineProperties({
-    kind: "history",        // "history", "scenes" or "scene"
+    kind: "history",        // "history", "scenes", "scene", or "bookmarks" (the reader's bookmarks in the panel's place)
     kind_id: 0,             // the scene read, else 0
     all_days: false,
     with_player: 0,         // with a player chosen, the scenes shared with this one
@@ -60,5 +60,5 @@ export function TakeAnchor() {
 
 // A day narrowed by a list, whose clocks lead to their conversations.
 export function DayViewNarrowed() {
-    return view.kind === "history" && !view.all_days && view.query === "" && (NumericValue(view.location) > 0 || NumericValue(view.player) > 0);
+    return view.kind !== "scene" && !view.all_days && view.query === "" && (NumericValue(view.location) > 0 || NumericValue(view.player) > 0);
 }

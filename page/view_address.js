@@ -3,9 +3,11 @@
 // "view=all…" for the whole voyage; the same narrowing with "&scenes=1"
 // (and "&with=…", a second player) for its scenes; "view=scene&id=N" for
 // one scene, with "in=15" (or "in=all") and the lists and query of the
-// narrowing that listed it, when that is not the whole voyage. "scenes"
-// alone is the whole voyage's scenes. Pure: what counts as a day, a list's
-// option or a scene is asked of the caller.
+// narrowing that listed it, when that is not the whole voyage; "scenes"
+// alone is the whole voyage's scenes; "view=bookmarks". A bare
+// "at=record" (a link's) places that message as a jump does: in the
+// middle, marked. Pure: what counts as a day, a list's option, a record or
+// a scene is asked of the caller.
 import { FIRST_DAY, NumericValue } from "./records.js";
 import { QueryTerms } from "./search_text.js";
 
@@ -36,6 +38,10 @@ function WholeVoyage(narrowing) {
 export function ViewAddress(view) {
     const fields = new URLSearchParams();
     const kind = view.kind || "history";
+    if (kind === "bookmarks") {
+        fields.set("view", "bookmarks");
+        return "#" + fields.toString();
+    }
     if (kind === "scene") {
         fields.set("view", "scene");
         fields.set("id", String(view.kind_id));
@@ -102,27 +108,31 @@ export function AddressView(fragment, isDay, isOption) {
         };
     } else {
         view = ReadNarrowing(fields, shown, isDay, isOption);
-        if (scenes !== null) view.kind = "scenes";
-        else view.with_player = 0;
+        if (shown === "bookmarks") view.kind = "bookmarks";
+        else if (scenes !== null) view.kind = "scenes";
+        if (view.kind !== "scenes") view.with_player = 0;
     }
-    const at = /^([0-9]+),(-?[0-9]+)$/.exec(fields.get("at") || "");
-    if (at !== null && view.kind !== "scenes") view.anchor = { record: Number(at[1]), offset: Number(at[2]), mark: false };
+    const at = /^([0-9]+)(?:,(-?[0-9]+))?$/.exec(fields.get("at") || "");
+    if (at === null || view.kind === "scenes") return view;
+    if (at[2] !== undefined) view.anchor = { record: Number(at[1]), offset: Number(at[2]), mark: false };
+    else view.anchor = { record: Number(at[1]), offset: null, mark: true };
     return view;
 }
 
-// What is wrong with an address given from outside (a script's `--view`),
-// or null when AddressView reads it as it stands: every field known and
-// given once, the view a day, "all" or "scene" with the id of a scene that
-// `isScene(id)` knows, each list value an option, a query with a word.
+// What is wrong with an address given from outside (a script's `--view`,
+// a link), or null when AddressView reads it as it stands: every field
+// known and given once, the view a day, "all", "bookmarks" or "scene" with
+// the id of a scene that `isScene(id)` knows, each list value an option, a
+// query with a word, a message that `isRecord(record)` knows.
 const ADDRESS_FIELDS = new Set(["view", "location", "player", "with", "q", "at", "scenes", "id", "in"]);
-const DAYS_NAMED = "(a day from 12 to 21, all, or scene&id=N)";
+const VIEWS_NAMED = "(a day from 12 to 21, all, bookmarks, or scene&id=N)";
 
 function DayFault(shown, isDay) {
     if (shown === "all" || (IsNumber(shown) && isDay(Number(shown)))) return null;
-    return "no day “" + shown + "” " + DAYS_NAMED;
+    return "no day “" + shown + "” " + VIEWS_NAMED;
 }
 
-export function AddressFault(fragment, isDay, isOption, isScene) {
+export function AddressFault(fragment, isDay, isOption, isRecord = () => true, isScene = () => true) {
     const fields = new URLSearchParams(fragment.replace(/^#/, ""));
     const seen = new Set();
     for (const name of fields.keys()) {
@@ -132,7 +142,8 @@ export function AddressFault(fragment, isDay, isOption, isScene) {
     }
     let shown = fields.get("view");
     if (shown === null && fields.get("scenes") !== null) shown = "all";
-    if (shown === null) return "no view= " + DAYS_NAMED;
+    if (shown === null) return "no view= " + VIEWS_NAMED;
+    if (shown === "bookmarks") return null;
     if (shown === "scene") {
         const id = fields.get("id");
         if (!IsNumber(id) || !isScene(Number(id))) return "no scene “" + (id === null ? "" : id) + "”";
@@ -152,6 +163,9 @@ export function AddressFault(fragment, isDay, isOption, isScene) {
     }
     const query = fields.get("q");
     if (query !== null && QueryTerms(query).length === 0) return "the query “" + query + "” holds no word";
+    const at = fields.get("at");
+    if (at !== null && !(/^[0-9]+(,-?[0-9]+)?$/.test(at) && isRecord(Number(at.split(",")[0]))))
+        return "no message “" + at + "”";
     return null;
 }
 

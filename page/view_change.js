@@ -6,6 +6,8 @@ import { ShowVoyage } from "./redraw.js";
 import { StartSearch, StopSearch } from "./search_run.js";
 import { view } from "./view.js";
 import { DrawScenesView, ReadScene } from "./scenes_view.js";
+import { SetPlacedRecord } from "./bookmarks.js";
+import { SetBookmarksOpen } from "./bookmarks_view.js";
 
 export function SearchField() {
     return document.getElementById("search");
@@ -56,8 +58,10 @@ export function SetLists(location, player) {
 }
 
 // Shows a view that CurrentView or the address gave, its message placed:
-// by a day or the whole voyage now, by a search once it is drawn.
+// by a day or the whole voyage now, by a search once it is drawn. The
+// Bookmarks view opens over the view that the rest of it names.
 export function RestoreView(given) {
+    SetBookmarksOpen(given.kind === "bookmarks");
     view.kind = given.kind || "history";
     view.kind_id = given.kind_id || 0;
     view.listed_by = given.listed_by || null;
@@ -72,5 +76,6 @@ export function RestoreView(given) {
     const field = SearchField();
     if (given.query !== "" || QueryTerms(field.value).length > 0) field.value = given.query;
     view.anchor = given.anchor;
+    if (given.anchor !== null && given.anchor.mark) SetPlacedRecord(given.anchor.record);
     ShowView();
 }

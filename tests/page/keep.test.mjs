@@ -6,10 +6,12 @@ import assert from "node:assert/strict";
 import { listValues, openLoadedPage } from "./harness.mjs";
 import { FileNameOf, ViewTitle } from "../../page/view_title.js";
 import { AddressFault } from "../../page/view_address.js";
+import { ContrastRatio } from "../../page/contrast.js";
 
 const [EDITH_ID, IVAN_ID] = listValues("player").filter((value) => value !== "0");
 const EDITH = { id: EDITH_ID, name: "Edith Marlowe", color: "#1a2b3c" };
-const IVAN = { id: IVAN_ID, name: "Ivan Petrov", color: "#0e7752" };
+// Pale on white paper: 2.57:1.
+const IVAN = { id: IVAN_ID, name: "Ivan Petrov", color: "#82af43" };
 const DAY_13 = 50400;
 // Enough messages on day 12 for folded groups; a markup-like text, a quote
 // and an action among them; two on day 13.
@@ -52,23 +54,26 @@ describe("an address given by a script", () => {
   const isDay = (d) => d >= 12 && d <= 21;
   const isOption = (list, value) => (list === "player" ? value === "176" || value === "22" : value === "11");
   const isScene = (id) => id === 812;
+  const isRecord = (record) => record === 5;
   test("is read as it stands or named for what is wrong with it", () => {
     const cases = [
       ["view=15&player=176", null],
       ["#view=all&q=lifeboat&location=11", null],
       ["view=21&at=5,0", null],
+      ["view=bookmarks", null],
+      ["view=21&at=9", "no message “9”"],
       ["scenes", null],
       ["scenes&player=176", null],
       ["view=15&location=11&scenes=1", null],
       ["view=all&player=176&with=22&scenes=1", null],
       ["view=scene&id=812", null],
       ["view=scene&id=812&in=15&player=176", null],
-      ["", "no view= (a day from 12 to 21, all, or scene&id=N)"],
-      ["view=22", "no day “22” (a day from 12 to 21, all, or scene&id=N)"],
-      ["view=1e1", "no day “1e1” (a day from 12 to 21, all, or scene&id=N)"],
+      ["", "no view= (a day from 12 to 21, all, bookmarks, or scene&id=N)"],
+      ["view=22", "no day “22” (a day from 12 to 21, all, bookmarks, or scene&id=N)"],
+      ["view=1e1", "no day “1e1” (a day from 12 to 21, all, bookmarks, or scene&id=N)"],
       ["view=scene&id=813", "no scene “813”"],
       ["view=scene", "no scene “”"],
-      ["view=scene&id=812&in=9", "no day “9” (a day from 12 to 21, all, or scene&id=N)"],
+      ["view=scene&id=812&in=9", "no day “9” (a day from 12 to 21, all, bookmarks, or scene&id=N)"],
       ["view=15&id=812", "id= and in= go with view=scene"],
       ["scenes&with=9", "no with “9”"],
       ["view=15&player=9", "no player “9”"],
@@ -78,7 +83,7 @@ describe("an address given by a script", () => {
       ["view=15&view=16", "“view” is given more than once"],
       ["view=15&player=176&player=176", "“player” is given more than once"],
     ];
-    for (const [address, fault] of cases) assert.equal(AddressFault(address, isDay, isOption, isScene), fault, address);
+    for (const [address, fault] of cases) assert.equal(AddressFault(address, isDay, isOption, isRecord, isScene), fault, address);
   });
 });
 
@@ -103,14 +108,34 @@ describe("keeping the whole view", () => {
     assert.equal(kept.title, `All days · “not” · ${option} · 1 message`);
     const doc = new page.window.DOMParser().parseFromString(kept.content, "text/html");
     const names = new Set([...doc.querySelectorAll("*")].map((element) => element.localName));
-    assert.deepEqual([...names].sort(), ["body", "h1", "head", "html", "meta", "p", "style", "title"]);
+    assert.deepEqual([...names].sort(), ["body", "h1", "h2", "head", "html", "main", "meta", "p", "style", "title"]);
     assert.equal(doc.title, kept.title);
-    const lines = [...doc.querySelectorAll("body > p")].map((p) => [p.className, p.textContent, p.getAttribute("style")]);
+    const lines = [...doc.querySelectorAll("body > main > *")].map((p) => [p.localName, p.className, p.textContent,
+      p.getAttribute("style"), p.getAttribute("data-colour")]);
     assert.deepEqual(lines, [
-      ["day", "— 12 of Nov. —", null],
-      ["message", "(Loading area, 12 Nov. 10:00:43) Edith Marlowe: <b>not bold</b> \"q\" &\nnext", "color: #1a2b3c;"],
+      ["h1", "", kept.title, null, null],
+      ["h2", "day", "— 12 of Nov. —", null, null],
+      ["p", "message", "(Loading area, 12 Nov. 10:00:43) Edith Marlowe: <b>not bold</b> \"q\" &\nnext",
+        "color: #1a2b3c;", "#1a2b3c"],
     ]);
     await assert.rejects(handle.keepView("html", "view=all&player=1"), /no player “1”/);
+    page.close();
+  });
+
+  test("on paper a pale colour is lifted to read at 4.5:1 on white, and the saved page keeps the original", async () => {
+    const page = await openLoadedPage(LOG);
+    const handle = page.evaluate("velmora_page");
+    const kept = await handle.keepView("html", "view=all&q=waves");
+    const doc = new page.window.DOMParser().parseFromString(kept.content, "text/html");
+    const message = doc.querySelector("p.message");
+    assert.equal(message.getAttribute("data-colour"), IVAN.color);
+    const paper = message.style.color;
+    const hex = "#" + paper.match(/\d+/g).map((c) => Number(c).toString(16).padStart(2, "0")).join("");
+    const ratio = ContrastRatio(hex, "#ffffff");
+    assert.ok(ratio >= 4.5 && ratio < 4.5 * 1.05, `${hex} reads ${ratio.toFixed(2)}:1 on white`);
+    await handle.keepView("print", "view=all&q=waves");
+    assert.equal(page.byId("print_view").querySelector(".message").style.color, paper, "printed as saved");
+    handle.endPrint();
     page.close();
   });
 

@@ -402,7 +402,8 @@ TEST_F(ReaderMenu, OverABlockItOffersTheReadersItemsAndCopiesTheBlockAsShown) {
   std::erase_if(labels, [](const std::string& label) { return label == "Inspect Element" || label == "-"; });
   std::vector<std::string> expected = {"Copy message", "Copy message with day", "Show in its conversation"};
   if (scene != nullptr) expected.emplace_back("Read this scene");
-  expected.insert(expected.end(), {"Print…", "Save view as…"});
+  expected.insert(expected.end(), {"Bookmark this message", "Copy link to this message", "Copy link to this view",
+                                   "Print…", "Save view as…"});
   EXPECT_EQ(labels, expected);
   expect_no_navigation(menu);
   gtk_clipboard_set_text(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD), "before", -1);
@@ -420,6 +421,20 @@ TEST_F(ReaderMenu, OverABlockItOffersTheReadersItemsAndCopiesTheBlockAsShown) {
   choose(right_click("window.menu_block"), "Copy message with day");
   EXPECT_EQ(clipboard_text(), with_day);
   EXPECT_EQ(view(), before);
+
+  // The links: the view's address as the page keeps it, without its
+  // scroll place, and with the block's record for the message.
+  const std::string address =
+      harness.eval("return location.hash.slice(1).replace(/&at=[^&]*/, '');").get<std::string>();
+  choose(right_click("window.menu_block"), "Copy link to this message");
+  EXPECT_EQ(clipboard_text(), "velmora-voyage:" + address + "&at=" + std::to_string(record));
+  choose(right_click("window.menu_block"), "Copy link to this view");
+  EXPECT_EQ(clipboard_text(), "velmora-voyage:" + address);
+  EXPECT_EQ(view(), before);
+
+  choose(right_click("window.menu_block"), "Bookmark this message");
+  EXPECT_TRUE(harness.wait_for_page("velmora_page.blockOf(" + std::to_string(record) +
+                                    ")?.querySelector('.chat_bookmark') != null"));
 
   // The block's scene read on its own: exactly its messages.
   ASSERT_NE(scene, nullptr) << "the middle block of a character's day belongs to a scene";
