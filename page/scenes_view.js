@@ -28,6 +28,7 @@ import { CurrentDraw } from "./panel.js";
 import { Narrowing, view } from "./view.js";
 import { SearchField, SetLists, ShowView } from "./view_change.js";
 import { JumpToRecord, KeepForBack } from "./jumps.js";
+import { SetBookmarksOpen } from "./bookmarks_view.js";
 
 // Rows made before the first frame: more than the panel's height shows.
 const FIRST_ROWS = 40;
@@ -104,8 +105,15 @@ export function ShowingMessages() {
 }
 
 // The Scenes view of `narrowing` ({ all_days, day, location, player,
-// with_player, query }; what is left out narrows nothing).
+// with_player, query }; what is left out narrows nothing), the view before
+// it kept for Back.
 export function ShowScenes(narrowing) {
+    if (view.kind !== "scenes") KeepForBack();
+    ListScenesOf(narrowing);
+}
+
+function ListScenesOf(narrowing) {
+    SetBookmarksOpen(false);
     view.kind = "scenes";
     view.kind_id = 0;
     view.listed_by = null;
@@ -126,10 +134,11 @@ export function ShowScenes(narrowing) {
 // The Scenes view of the view as it stands (the key S, the "Scenes" control).
 export function OpenScenes() {
     if (view.kind === "scene") {
-        ShowScenes(view.listed_by);
+        ListScenesOf(view.listed_by);
         return;
     }
     KeepForBack();
+    SetBookmarksOpen(false);
     view.kind = "scenes";
     view.anchor = null;
     ShowView();
@@ -403,7 +412,7 @@ export function ScenesKeyPressed(event) {
             return true;
         }
         if (event.key === "Escape") {
-            ShowScenes(view.listed_by);
+            ListScenesOf(view.listed_by);
             return true;
         }
         return false;
@@ -474,7 +483,7 @@ export function ReadScene() {
         if (made !== contents_made || view.kind !== "scene") return;
         const scene = SceneById(view.kind_id);
         if (scene === null) {
-            ShowScenes(view.listed_by || { all_days: true });
+            ListScenesOf(view.listed_by || { all_days: true });
             return;
         }
         marked_scene = scene.id;

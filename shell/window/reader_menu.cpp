@@ -17,7 +17,7 @@ struct MenuBlock {
   std::string text_with_day;
   bool jump = false;
   std::string message_link;  // velmora-voyage:view=…&at=RECORD
-  bool scene = false;  // it belongs to a scene that can be read on its own
+  bool scene = false;        // it belongs to a scene that can be read on its own
 };
 
 // The block that the page named for the menu being opened, and the link to

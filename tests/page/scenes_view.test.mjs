@@ -249,6 +249,7 @@ describe("the Scenes view in the page", () => {
     let page = await openLoadedPage(LOG);
     page.window.velmora_page.showScenes({ day: 12, location: Number(WARD) });
     const ward = (await Shown(page)).scenes.rows;
+    assert.equal(page.byId("history_back").hidden, false, "Back leads to the messages it was called from");
     page.window.velmora_page.openScene(ward[0]);
     await Shown(page);
     await remembered();
