@@ -14,15 +14,19 @@ import { ScenesReady, StartScenes } from "./scenes.js";
 import { ScenesCsv, ScenesJson } from "./scene_table.js";
 import { Searching } from "./search_run.js";
 import { RestoreView } from "./view_change.js";
-import { BlockText, DaySeparatorText } from "./message_block.js";
+import { BlockText, BlockTextRanges, DaySeparatorText } from "./message_block.js";
 import { CurrentDraw, OpensDay } from "./panel.js";
 import { QueueSlice, RegisterSliceJob } from "./slices.js";
 import { EntryText } from "./copy.js";
 import { ShownBlanks } from "./copy_text.js";
 import { FileNameOf, ViewTitle } from "./view_title.js";
-import { KEPT_DOCUMENT_END, KeptDayLine, KeptDocumentStart, KeptMessage, KeptTitle } from "./kept_document.js";
+import { KEPT_DOCUMENT_END, KeptDayLine, KeptDocumentStart, KeptMessage, KeptTitle, MarkedText }
+    from "./kept_document.js";
 import { EndPrintedView, PrintedView } from "./printed_view.js";
 import { view } from "./view.js";
+import { BookmarkItems } from "./bookmarks_view.js";
+import { LoadBookmarks, Shell } from "./bookmarks.js";
+import { BookmarksDocument, BookmarksFormKnown, BookmarksTitle } from "./bookmarks_export.js";
 
 // Messages made between two looks at the clock.
 const STRIDE = 64;
@@ -54,7 +58,9 @@ function MessageMarkup(draw, at) {
     const entry = draw.entries[at];
     const acrossDays = draw.voyage !== null;
     const line = acrossDays && OpensDay(draw.entries, at) ? KeptDayLine(DaySeparatorText(entry.day)) : "";
-    const text = ShownBlanks(BlockText(entry, EntrySpokenText(entry), draw.names, acrossDays));
+    const spoken = EntrySpokenText(entry);
+    const ranges = acrossDays ? BlockTextRanges(entry, spoken, draw.names, true, draw.voyage.terms) : [];
+    const text = ShownBlanks(MarkedText(BlockText(entry, spoken, draw.names, acrossDays), ranges));
     return line + KeptMessage(text, entry.color);
 }
 
@@ -67,6 +73,7 @@ export function ViewName() {
     }
     const draw = CurrentDraw();
     if (draw === null || Log() === null) return null;
+    if (view.kind === "bookmarks") return { title: "Bookmarks", name: "Bookmarks" };
     const title = DrawTitle(draw);
     return { title: title, name: FileNameOf(title) };
 }
@@ -131,14 +138,31 @@ function KeepScenes(form) {
     return Promise.resolve({ title: title, name: FileNameOf(title), content: kept_content });
 }
 
-// The view as `form` ("text", "html" or "print"; the Scenes view also as
-// "json" or "csv"): a promise of { title, name, content }. The view is the
-// draw at the call; a later keep replaces one under way, which then fails.
+// The bookmarks as `form` ("markdown", "text", "html", "json"), read from
+// the shell first: a promise of { title, name, content }.
+async function KeepBookmarks(form) {
+    if (!BookmarksFormKnown(form)) throw new Error("the bookmarks are saved as .md, .txt, .html or .json");
+    if (Shell() === null) throw new Error("the bookmarks are kept by the application's window");
+    const listed = await LoadBookmarks();
+    if (listed === null) throw new Error("the bookmarks could not be read");
+    const items = BookmarkItems();
+    kept_content = BookmarksDocument(items, form);
+    return { title: BookmarksTitle(items.length), name: "Bookmarks", content: kept_content };
+}
+
+// The view as `form` ("text", "html" or "print"; a list of scenes also
+// "json" and "csv", the Bookmarks view also "markdown" and "json", and no
+// "print"): a promise of { title, name, content }. The view is the draw at
+// the call; a later keep replaces one under way, which then fails.
 export function KeepView(form) {
+    if (view.kind === "bookmarks") return KeepBookmarks(form);
     if (view.kind === "scenes") return KeepScenes(form);
+    if (form === "markdown") {
+        return Promise.reject(new Error("Markdown and JSON are forms of the bookmarks (view=bookmarks)"));
+    }
     if (form in TABLE_FORMS) {
-        return Promise.reject(new Error("a ." + form +
-            " file holds scenes: name them with --view scenes, or a view's address with &scenes=1"));
+        return Promise.reject(new Error("a ." + form + " file holds a list of scenes (--view scenes, or a view's " +
+            "address with &scenes=1)" + (form === "json" ? " or the bookmarks (view=bookmarks)" : "")));
     }
     const draw = CurrentDraw();
     const made = FORMS[form];

@@ -74,12 +74,14 @@ CommandLine read_command_line(std::span<const std::string_view> args) {
     return line;
   }
   const auto form = save_form_of(*file);
-  if (!form) return fault("cannot tell the format of " + *file + ": name it .txt, .html, .pdf, .json or .csv");
+  if (!form)
+    return fault("cannot tell the format of " + *file +
+                 ": name it .txt, .html or .pdf (a list of scenes also .json or .csv, the bookmarks .md or .json)");
   CommandLine line;
   line.action = CommandLine::Action::save;
   line.file = *file;
   // A table of scenes is of the whole voyage's scenes unless VIEW names others.
-  line.view = view.value_or(scene_table_form(*form) ? "scenes" : "");
+  line.view = view.value_or(scenes_by_default(*form) ? "scenes" : "");
   line.form = *form;
   return line;
 }
@@ -98,6 +100,7 @@ std::string usage_text(std::string_view program) {
          "                of FILE's extension: .txt (the text that copying the view gives),\n"
          "                .html (a self-contained web page) or .pdf (the printed pages);\n"
          "                a list of scenes also as .json or .csv, a table of its scenes\n"
+         "                with --view bookmarks also .md (Markdown) or .json\n"
          "  --view VIEW   the view to write, or without --save to open the window at,\n"
          "                as the window's address names it: view=15 (a day, 12 to 21),\n"
          "                view=all or view=bookmarks, and optionally &location=PLACE,\n"

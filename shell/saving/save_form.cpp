@@ -9,11 +9,13 @@ namespace velmora {
 
 namespace {
 
-constexpr std::array<std::pair<std::string_view, SaveForm>, 6> kExtensions = {{
+constexpr std::array<std::pair<std::string_view, SaveForm>, 8> kExtensions = {{
     {".txt", SaveForm::text},
     {".html", SaveForm::html},
     {".htm", SaveForm::html},
     {".pdf", SaveForm::pdf},
+    {".md", SaveForm::markdown},
+    {".markdown", SaveForm::markdown},
     {".json", SaveForm::json},
     {".csv", SaveForm::csv},
 }};
@@ -40,6 +42,8 @@ std::string_view save_extension(SaveForm form) {
       return ".html";
     case SaveForm::pdf:
       return ".pdf";
+    case SaveForm::markdown:
+      return ".md";
     case SaveForm::json:
       return ".json";
     case SaveForm::csv:
@@ -62,6 +66,8 @@ std::string_view page_form(SaveForm form) {
       return "html";
     case SaveForm::pdf:
       return "print";
+    case SaveForm::markdown:
+      return "markdown";
     case SaveForm::json:
       return "json";
     case SaveForm::csv:
@@ -70,6 +76,6 @@ std::string_view page_form(SaveForm form) {
   return {};
 }
 
-bool scene_table_form(SaveForm form) { return form == SaveForm::json || form == SaveForm::csv; }
+bool scenes_by_default(SaveForm form) { return form == SaveForm::json || form == SaveForm::csv; }
 
 }  // namespace velmora

@@ -370,7 +370,7 @@ describe("keeping scenes", () => {
     await page.settled();
     assert.equal(handle.viewName().title, "Scenes · 13 of Nov. · 1 scene", "the Scenes view is named for the file chooser");
 
-    await assert.rejects(handle.keepView("json", "view=12"), /a \.json file holds scenes/);
+    await assert.rejects(handle.keepView("json", "view=12"), /a \.json file holds a list of scenes/);
     await assert.rejects(handle.keepView("text", "view=scene&id=4000"), /no scene “4000”/);
     assert.deepEqual(page.errors, []);
     page.close();
