@@ -92,7 +92,7 @@ function SetReadingShown(reading) {
 // A day's or the voyage's messages take the panel: neither the Scenes view
 // nor a scene's controls stay, and the scene in view is named anew.
 export function ShowingMessages() {
-    if (view.kind !== "history") {
+    if (view.kind === "scenes" || view.kind === "scene") {
         view.kind = "history";
         view.kind_id = 0;
         view.listed_by = null;

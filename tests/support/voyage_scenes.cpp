@@ -10,7 +10,7 @@ namespace {
 
 // The rule's parameters, as the README gives them.
 constexpr long kSilence = 45 * 60;            // a place silent this long ends its scenes
-constexpr std::size_t kCrowd = 6;             // a newcomer joins no talk of this many speakers
+constexpr std::size_t kCrowd = 8;             // a newcomer joins no talk of this many speakers
 constexpr std::size_t kTakeover = 3;          // messages on each side of a cut between two casts
 constexpr std::size_t kTakeoverOneStays = 6;  // the same where one speaker talks on both sides
 constexpr std::size_t kBroadcastPlaces = 10;
@@ -104,8 +104,35 @@ struct Message {
   long location;
   long player;
   std::string name;
-  std::string text;  // as the reader sees it
+  std::string text;     // as the reader sees it
+  std::string opening;  // what its script is read from
 };
+
+// What a message's script is read from: the first characters (UTF-16
+// units) of its text as the block's markup holds it, from the separator
+// after the name on, "<br>" for a line break, "&amp;", "&lt;", "&gt;"
+// for those three characters.
+constexpr std::size_t kOpening = 80;
+
+std::string opening_of(bool action, const std::string& shown) {
+  std::string markup = action ? " " : ": ";
+  for (const char c : shown) {
+    if (c == '\n') markup += "<br>";
+    else if (c == '&') markup += "&amp;";
+    else if (c == '<') markup += "&lt;";
+    else if (c == '>') markup += "&gt;";
+    else markup += c;
+  }
+  std::size_t units = 0;
+  std::size_t at = 0;
+  while (at < markup.size() && units < kOpening) {
+    const auto byte = static_cast<unsigned char>(markup[at]);
+    const int length = byte < 0x80 ? 1 : byte >> 5 == 6 ? 2 : byte >> 4 == 14 ? 3 : 4;
+    units += length == 4 ? 2 : 1;
+    at += static_cast<std::size_t>(length);
+  }
+  return markup.substr(0, std::min(at, markup.size()));
+}
 
 // A scene as the log's reading gathers it, before it is cut where it holds
 // two talks: its messages' records, speakers and times in order.
@@ -193,7 +220,7 @@ void bear_name(Finder& finder, long player, const std::string& name) {
 void add_message(Finder& finder, const Message& message) {
   bear_name(finder, message.player, message.name);
   auto& counts = finder.speaker_scripts[message.player];
-  if (const int written = script_of(message.text); written >= 0) ++counts[written];
+  if (const int written = script_of(message.opening); written >= 0) ++counts[written];
   // The script that most of the speaker's messages so far are written in.
   const int script = counts[1] > counts[0] ? 1 : 0;
   const std::vector<long> called = called_by(finder, message);
@@ -350,9 +377,10 @@ std::vector<Scene> find_scenes(const Voyage& voyage) {
   for (const auto& record : voyage.records) {
     const long player = as_number(record.message["id"]);
     if (masters.contains(player)) continue;
+    const MessageForm form = message_form(record.message["message"].get<std::string>());
+    const std::string text = shown_lines(form.text);
     add_message(finder, {record.record, record.time, as_number(record.message["locationId"]), player,
-                         record.message["name"].get<std::string>(),
-                         shown_lines(message_form(record.message["message"].get<std::string>()).text)});
+                         shown_lines(record.message["name"].get<std::string>()), text, opening_of(form.action, text)});
   }
   std::vector<Scene> scenes;
   for (const Gathered& scene : finder.scenes) {

@@ -15,7 +15,7 @@ namespace velmora::voyage_data {
 
 struct CastMember {
   long player;
-  std::string name;  // the last name the player spoke under in the scene, as stored
+  std::string name;  // the last name the player spoke under in the scene, as shown
   int messages;
 };
 
