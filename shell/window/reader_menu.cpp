@@ -4,19 +4,13 @@
 #include <string>
 
 #include "base/gobject_ref.h"
+#include "page_seam/page_calls.h"
+#include "page_seam/page_messages.h"
 #include "saving/save_commands.h"
 
 namespace velmora {
 
 namespace {
-
-constexpr const char* kMessageName = "reader_menu";
-
-struct MenuBlock {
-  std::string text;
-  std::string text_with_day;
-  bool jump = false;
-};
 
 // The block that the page named for the menu being opened.
 struct ReaderMenu {
@@ -103,8 +97,7 @@ void append_copy(WebKitContextMenu* menu, WebKitWebView* view, const char* name,
 void append_jump(WebKitContextMenu* menu, WebKitWebView* view) {
   g_autoptr(GSimpleAction) action = g_simple_action_new("show-in-conversation", nullptr);
   g_signal_connect(action, "activate", G_CALLBACK(+[](GSimpleAction*, GVariant*, gpointer view) {
-                     webkit_web_view_evaluate_javascript(WEBKIT_WEB_VIEW(view), "ShowMenuBlockInConversation();", -1,
-                                                         nullptr, nullptr, nullptr, nullptr, nullptr);
+                     show_menu_block_in_conversation(WEBKIT_WEB_VIEW(view));
                    }),
                    view);
   webkit_context_menu_append(
@@ -157,34 +150,11 @@ gboolean on_context_menu(WebKitWebView* view, WebKitContextMenu* menu, GdkEvent*
   return FALSE;
 }
 
-std::string string_property(JSCValue* object, const char* name) {
-  g_autoptr(JSCValue) value = jsc_value_object_get_property(object, name);
-  if (!jsc_value_is_string(value)) return {};
-  g_autofree char* text = jsc_value_to_string(value);
-  return text;
-}
-
-void on_block_named(WebKitUserContentManager*, WebKitJavascriptResult* message, gpointer view) {
-  auto& reader = reader_of(view);
-  JSCValue* value = webkit_javascript_result_get_js_value(message);
-  if (!jsc_value_is_object(value)) {
-    reader.block.reset();
-    return;
-  }
-  g_autoptr(JSCValue) jump = jsc_value_object_get_property(value, "jump");
-  reader.block = MenuBlock{string_property(value, "text"), string_property(value, "text_with_day"),
-                           jsc_value_to_boolean(jump) != 0};
-}
-
 }  // namespace
 
 void add_reader_menu(WebKitWebView* view) {
-  attach_record(view, kMenuKey, ReaderMenu{});
-  WebKitUserContentManager* content = webkit_web_view_get_user_content_manager(view);
-  webkit_user_content_manager_register_script_message_handler(content, kMessageName);
-  // The content manager may outlive the view: the handler goes with the view.
-  g_signal_connect_object(content, "script-message-received::reader_menu", G_CALLBACK(on_block_named), view,
-                          static_cast<GConnectFlags>(0));
+  ReaderMenu* reader = attach_record(view, kMenuKey, ReaderMenu{});
+  on_menu_block(view, [reader](std::optional<MenuBlock> block) { reader->block = std::move(block); });
   g_signal_connect(view, "context-menu", G_CALLBACK(on_context_menu), nullptr);
 }
 

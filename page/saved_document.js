@@ -1,12 +1,13 @@
-// A view kept outside the application, as one self-contained web page: a
+// A view saved outside the application, as one self-contained web page: a
 // small inline style sheet, the title, each day's line and each message in
 // its colour, and no script. Every text is escaped, so no element comes
 // from the data or a query. The printed view uses the same markup and
 // style. Pure.
 
-// The style of `.kept_view` and what it holds; the printed page gets it too.
+// The style of `.kept_view` (the class that saved files have always carried)
+// and what it holds; the printed page gets it too.
 // Without ligatures, a PDF's text reads back (and is found) as it was written.
-export const KEPT_STYLE =
+export const SAVED_STYLE =
     ".kept_view { font: 11pt/1.35 sans-serif; font-variant-ligatures: none; color: #222; background: #fff; }\n" +
     ".kept_view h1 { font-size: 13pt; margin: 0 0 1em; }\n" +
     ".kept_view .day { font-weight: bold; margin: 1.2em 0 0.6em; }\n" +
@@ -21,24 +22,24 @@ export function EscapedText(text) {
 
 // Line feeds stay line feeds: the style keeps them (pre-wrap), and a copy
 // of the page's text keeps them as well.
-export function KeptTitle(title) {
+export function SavedTitle(title) {
     return "<h1>" + EscapedText(title) + "</h1>\n";
 }
 
-export function KeptDayLine(text) {
+export function SavedDayLine(text) {
     return '<p class="day">' + EscapedText(text) + "</p>\n";
 }
 
 // `color` is a message's colour that has passed the log's colour rule, or null.
-export function KeptMessage(text, color) {
+export function SavedMessage(text, color) {
     const style = color === null ? "" : ' style="color: ' + EscapedText(color) + ';"';
     return '<p class="message"' + style + ">" + EscapedText(text) + "</p>\n";
 }
 
-export function KeptDocumentStart(title) {
+export function SavedDocumentStart(title) {
     return "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n" +
-        "<title>" + EscapedText(title) + "</title>\n<style>\n" + KEPT_STYLE + "</style>\n</head>\n" +
-        '<body class="kept_view">\n' + KeptTitle(title);
+        "<title>" + EscapedText(title) + "</title>\n<style>\n" + SAVED_STYLE + "</style>\n</head>\n" +
+        '<body class="kept_view">\n' + SavedTitle(title);
 }
 
-export const KEPT_DOCUMENT_END = "</body>\n</html>\n";
+export const SAVED_DOCUMENT_END = "</body>\n</html>\n";

@@ -71,9 +71,9 @@ describe("an address given by a script", () => {
 describe("keeping the whole view", () => {
   test("as text: what copying the whole view gives, folded groups included", async () => {
     const page = await openLoadedPage(LOG, { sightings: true });
-    const handle = page.evaluate("velmora_page");
+    const shell = page.evaluate("velmora_shell");
     assert.ok(page.groups().some((group) => group.classList.contains("chat_folded")));
-    const kept = await handle.keepView("text", "");
+    const kept = await shell.buildView("text", "");
     assert.equal(kept.title, `12 of Nov. · ${DAY_12.length} messages`);
     assert.equal(kept.content, DAY_12.map(([, shown]) => shown).join("\n\n") + "\n");
     page.close();
@@ -81,8 +81,8 @@ describe("keeping the whole view", () => {
 
   test("as a web page: every text escaped, no element from the data, no script; a bad address fails", async () => {
     const page = await openLoadedPage(LOG);
-    const handle = page.evaluate("velmora_page");
-    const kept = await handle.keepView("html", `view=all&player=${EDITH_ID}&q=not`);
+    const shell = page.evaluate("velmora_shell");
+    const kept = await shell.buildView("html", `view=all&player=${EDITH_ID}&q=not`);
     // The list names the player as its option does.
     const option = page.byId("player").querySelector(`option[value="${EDITH_ID}"]`).textContent.trim();
     assert.equal(kept.title, `All days · “not” · ${option} · 1 message`);
@@ -95,23 +95,23 @@ describe("keeping the whole view", () => {
       ["day", "— 12 of Nov. —", null],
       ["message", "(Loading area, 12 Nov. 10:00:43) Edith Marlowe: <b>not bold</b> \"q\" & \nnext", "color: #1a2b3c;"],
     ]);
-    await assert.rejects(handle.keepView("html", "view=all&player=1"), /no player “1”/);
+    await assert.rejects(shell.buildView("html", "view=all&player=1"), /no player “1”/);
     page.close();
   });
 
   test("as the printed copy: in the page only for print media, then gone with the panel as it was", async () => {
     const page = await openLoadedPage(LOG);
-    const handle = page.evaluate("velmora_page");
-    const scroller = page.evaluate("chat_bar").getScrollElement();
+    const shell = page.evaluate("velmora_shell");
+    const scroller = page.evaluate("velmora_page").scroller();
     scroller.scrollTop = 200;
-    await handle.keepView("print", "");
+    await shell.buildView("print", "");
     const printed = page.byId("print_view");
     assert.equal(printed.querySelector("h1").textContent, `12 of Nov. · ${DAY_12.length} messages`);
     assert.deepEqual([...printed.querySelectorAll(".message")].map((p) => p.textContent),
       DAY_12.map(([, shown]) => shown));
     const style = [...page.document.querySelectorAll("style")].map((s) => s.textContent).join("");
     assert.match(style, /@media print \{\s*body > :not\(#print_view\) \{ display: none !important; \}/);
-    handle.endPrint();
+    shell.endPrint();
     assert.equal(page.byId("print_view"), null);
     assert.equal(scroller.scrollTop, 200);
     page.close();
@@ -119,9 +119,9 @@ describe("keeping the whole view", () => {
 
   test("ended before its build starts: fails as cancelled, and no printed copy comes after", async () => {
     const page = await openLoadedPage(LOG);
-    const handle = page.evaluate("velmora_page");
-    const waiting = handle.keepView("print", "");
-    handle.endPrint();
+    const shell = page.evaluate("velmora_shell");
+    const waiting = shell.buildView("print", "");
+    shell.endPrint();
     await assert.rejects(waiting, /cancelled/);
     assert.equal(page.byId("print_view"), null);
     page.close();
