@@ -28,9 +28,9 @@ void on_answer(GObject* source, GAsyncResult* result, gpointer data) {
 // Runs `body` in the page as an async function of the names in `arguments`
 // (a floating GVariant dictionary, or null).
 void call_page(WebKitWebView* view, const char* body, GVariant* arguments, GCancellable* cancellable, Answer answer) {
-  webkit_web_view_call_async_javascript_function(view, body, -1, arguments, nullptr, nullptr, cancellable, on_answer,
-                                                 new PageCall{ObjectPtr<WebKitWebView>(WEBKIT_WEB_VIEW(g_object_ref(view))),
-                                                              std::move(answer)});
+  webkit_web_view_call_async_javascript_function(
+      view, body, -1, arguments, nullptr, nullptr, cancellable, on_answer,
+      new PageCall{ObjectPtr<WebKitWebView>(WEBKIT_WEB_VIEW(g_object_ref(view))), std::move(answer)});
 }
 
 void run_in_page(WebKitWebView* view, const char* script) {

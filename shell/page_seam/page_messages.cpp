@@ -33,9 +33,9 @@ long number_property(JSCValue* object, const char* name, long otherwise) {
 std::optional<MenuBlock> menu_block_of(JSCValue* value) {
   if (!jsc_value_is_object(value)) return std::nullopt;
   g_autoptr(JSCValue) jump = jsc_value_object_get_property(value, "jump");
-  return MenuBlock{string_property(value, "text"),         string_property(value, "text_with_day"),
-                   jsc_value_to_boolean(jump) != 0,        number_property(value, "record", -1),
-                   number_property(value, "player", 0),    string_property(value, "name")};
+  return MenuBlock{string_property(value, "text"),      string_property(value, "text_with_day"),
+                   jsc_value_to_boolean(jump) != 0,     number_property(value, "record", -1),
+                   number_property(value, "player", 0), string_property(value, "name")};
 }
 
 void on_menu_message(WebKitUserContentManager*, WebKitJavascriptResult* message, gpointer view) {

@@ -137,8 +137,8 @@ void print_view(WebKitWebView* view) {
     if (status || status.fault().message == kCancelledFault) hide_save_bar(shared_view.get());
     else show_save_fault(shared_view.get(), "The view was not printed: " + status.fault().message);
   };
-  ask_view_name(view, [window = share_object(window), operation, make = std::move(make), ended = std::move(ended)](
-                          const ViewName& named) {
+  ask_view_name(view, [window = share_object(window), operation, make = std::move(make),
+                       ended = std::move(ended)](const ViewName& named) {
     if (!gtk_widget_get_visible(GTK_WIDGET(window.get()))) return;
     const auto shown = print_with_dialog(window.get(), named.title, make, ended);
     *operation = std::make_unique<WeakObject<GtkPrintOperation>>(shown.get());

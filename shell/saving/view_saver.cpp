@@ -49,15 +49,16 @@ void take_parts(std::shared_ptr<PartsTaken> parts, long start) {
 // showing the view that `address` names.
 void ask_page(WebKitWebView* view, std::string_view form, const std::string& address, GCancellable* cancellable,
               PageDone done) {
-  build_view(view, form, address, cancellable,
-             [shared_view = share_object(view), print = form == "print", cancellable,
-              done = std::move(done)](Result<ViewName> named) {
-               if (!named) return done(named.fault());
-               BuiltView built{named->title, named->name, {}};
-               // The printed copy stays in the page: there is nothing to take.
-               if (print) return done(std::move(built));
-               take_parts(std::make_shared<PartsTaken>(PartsTaken{shared_view, cancellable, std::move(built), done}), 0);
-             });
+  build_view(
+      view, form, address, cancellable,
+      [shared_view = share_object(view), print = form == "print", cancellable,
+       done = std::move(done)](Result<ViewName> named) {
+        if (!named) return done(named.fault());
+        BuiltView built{named->title, named->name, {}};
+        // The printed copy stays in the page: there is nothing to take.
+        if (print) return done(std::move(built));
+        take_parts(std::make_shared<PartsTaken>(PartsTaken{shared_view, cancellable, std::move(built), done}), 0);
+      });
 }
 
 // What follows a complete print by the engine, with the PDF that it wrote.
