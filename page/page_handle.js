@@ -19,6 +19,7 @@ import { view } from "./view.js";
 import { ShowView } from "./view_change.js";
 import { PlanState, SetPlanOpen } from "./plan_view.js";
 import { ChatBar } from "./page_data.js";
+import { AllScenes, SceneOfRecord, ScenesReady, ScenesWorkTime } from "./scenes.js";
 
 function Message(entry) {
     return { record: entry.record, day: entry.day, clock: entry.clock, location: entry.location_value, speaker: entry.speaker };
@@ -134,6 +135,15 @@ export const page_handle = Object.freeze({
     // order (counts as last coloured), and opening or closing it.
     plan: PlanState,
     setPlan: SetPlanOpen,
+    // The voyage's scenes: { ready, count, work_ms (the page work that
+    // made them) }; and the id of a record's scene, null for none.
+    scenes() {
+        return { ready: ScenesReady(), count: AllScenes().length, work_ms: ScenesWorkTime() };
+    },
+    sceneOf(record) {
+        const scene = SceneOfRecord(record);
+        return scene === null ? null : scene.id;
+    },
     // The page's rules of the data, for scripts that redo its work.
     rules: Object.freeze({
         pad, NumericValue, DisplayLines, MessageForm, GameDay, QueryTerms,

@@ -73,6 +73,9 @@ function EmptyPanel() {
 function DrawEntries(panel, shown, voyage) {
     const anchor = TakeAnchor();
     if (shown.length === 0) {
+        // An empty view is a draw too: it has its title, and it is kept as
+        // any other view is.
+        StartDraw(panel.content, shown, PreparedLocationNames(), 0, panel.height, voyage);
         ClearStrip();
         return;
     }

@@ -15,7 +15,7 @@ const DAY_13 = 50400;
 // and an action among them; two on day 13.
 const DAY_12 = [
   [[43, { ...EDITH, locationId: "1", message: "&lt;b&gt;not bold&lt;/b&gt; &quot;q&quot; &amp; <br>\nnext" }],
-    "(Loading area, 10:00:43) Edith Marlowe: <b>not bold</b> \"q\" & \nnext"],
+    "(Loading area, 10:00:43) Edith Marlowe: <b>not bold</b> \"q\" &\nnext"],
   [[60, { ...IVAN, locationId: 11, message: "/me waves <script>x</script>." }],
     "(D Deck Reception Room, 10:01:00) Ivan Petrov waves <script>x</script>."],
   ...Array.from({ length: 70 }, (_, k) => [
@@ -62,20 +62,23 @@ describe("an address given by a script", () => {
       ["view=15&player=9", "no player “9”"],
       ["view=15&location=x", "no location “x”"],
       ["view=all&q=%20%22%22", "the query “ \"\"” holds no word"],
-      ["view=15&day=3", "unknown field “day”"],
+      ["view=15&day=3", "unknown field “day” (a view has view, location, player, q, at)"],
+      ["view=15&view=16", "“view” is given more than once"],
+      ["view=15&player=176&player=176", "“player” is given more than once"],
     ];
     for (const [address, fault] of cases) assert.equal(AddressFault(address, isDay, isOption), fault, address);
   });
 });
 
 describe("keeping the whole view", () => {
-  test("as text: what copying the whole view gives, folded groups included", async () => {
+  test("as text: the title's line, then what copying the whole view gives, folded groups included", async () => {
     const page = await openLoadedPage(LOG, { sightings: true });
     const shell = page.evaluate("velmora_shell");
     assert.ok(page.groups().some((group) => group.classList.contains("chat_folded")));
     const kept = await shell.buildView("text", "");
     assert.equal(kept.title, `12 of Nov. · ${DAY_12.length} messages`);
-    assert.equal(kept.content, DAY_12.map(([, shown]) => shown).join("\n\n") + "\n");
+    const copied = DAY_12.map(([, shown]) => shown.replace("\n", "\n    "));
+    assert.equal(kept.content, [kept.title, ...copied].join("\n\n") + "\n");
     page.close();
   });
 
@@ -93,7 +96,7 @@ describe("keeping the whole view", () => {
     const lines = [...doc.querySelectorAll("body > p")].map((p) => [p.className, p.textContent, p.getAttribute("style")]);
     assert.deepEqual(lines, [
       ["day", "— 12 of Nov. —", null],
-      ["message", "(Loading area, 12 Nov. 10:00:43) Edith Marlowe: <b>not bold</b> \"q\" & \nnext", "color: #1a2b3c;"],
+      ["message", "(Loading area, 12 Nov. 10:00:43) Edith Marlowe: <b>not bold</b> \"q\" &\nnext", "color: #1a2b3c;"],
     ]);
     await assert.rejects(shell.buildView("html", "view=all&player=1"), /no player “1”/);
     page.close();
@@ -114,6 +117,33 @@ describe("keeping the whole view", () => {
     shell.endPrint();
     assert.equal(page.byId("print_view"), null);
     assert.equal(scroller.scrollTop, 200);
+    page.close();
+  });
+
+  test("an empty view, as a day, a search or all days narrowed: at once, its title and no message", async () => {
+    const page = await openLoadedPage(LOG);
+    const handle = page.evaluate("velmora_page");
+    const shell = page.evaluate("velmora_shell");
+    const cases = [
+      // [address, title]
+      ["view=13&location=162", "13 of Nov. · Midship Ward · 0 messages"],
+      ["view=all&q=zqxj", "All days · “zqxj” · 0 messages"],
+      [`view=all&location=11&player=${EDITH_ID}`, null],
+    ];
+    for (const [address, title] of cases) {
+      const text = await shell.buildView("text", address);
+      assert.equal(handle.view().count, 0, address);
+      if (title !== null) assert.equal(text.title, title);
+      assert.match(text.title, / · 0 messages$/);
+      assert.equal(text.content, text.title + "\n");
+      assert.equal(shell.viewName().title, text.title, "what Ctrl+S offers");
+      const html = await shell.buildView("html", "");
+      const doc = new page.window.DOMParser().parseFromString(html.content, "text/html");
+      assert.deepEqual([doc.querySelector("h1").textContent, doc.querySelectorAll("p").length], [text.title, 0]);
+      await shell.buildView("print", "");
+      assert.deepEqual([...page.byId("print_view").children].map((child) => child.textContent), [text.title]);
+      shell.endPrint();
+    }
     page.close();
   });
 
