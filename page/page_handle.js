@@ -19,6 +19,7 @@ import { view } from "./view.js";
 import { ShowView } from "./view_change.js";
 import { PlanState, SetPlanOpen } from "./plan_view.js";
 import { ChatBar } from "./page_data.js";
+import { ReadableColours, SetReadableColours } from "./readable_colours.js";
 import { AllScenes, SceneOfRecord, ScenesReady, ScenesWorkTime } from "./scenes.js";
 
 function Message(entry) {
@@ -135,6 +136,9 @@ export const page_handle = Object.freeze({
     // order (counts as last coloured), and opening or closing it.
     plan: PlanState,
     setPlan: SetPlanOpen,
+    // The reader's choice "Readable colours": whether it is on, and setting it.
+    readableColours: ReadableColours,
+    setReadableColours: SetReadableColours,
     // The voyage's scenes: { ready, count, work_ms (the page work that
     // made them) }; and the id of a record's scene, null for none.
     scenes() {

@@ -12,6 +12,8 @@ import { ClearStrip, MakeStrip } from "./strip.js";
 import { RememberViewSoon } from "./address_memory.js";
 import { TakeAnchor, view } from "./view.js";
 import { SetPlanSource } from "./plan_view.js";
+import { MarkCurrentControl, MarkCurrentDay } from "./current_control.js";
+import { NumericValue } from "./records.js";
 
 // A view of up to this many blocks is drawn whole before its first frame (a
 // few tens of milliseconds at most); a bigger one shows the groups in view
@@ -28,6 +30,7 @@ export function ShowHistory(day, location, player) {
     DrawEntries(panel, shown, null);
     SetPlanSource(function () { return SelectMessages(log, day, 0, player); }, false, day);
     ShowDayStatus(day, shown.length);
+    MarkCurrentDay(NumericValue(day));
     ReportBadRecords(log);
     QueueSliceAfterFrame();
     RememberViewSoon();
@@ -47,6 +50,7 @@ export function ShowVoyage(search) {
     const player = view.player;
     SetPlanSource(function () { return NarrowedEntries(all, 0, player); }, true, null);
     ShowVoyageStatus(shown, search === null ? null : search.query);
+    MarkCurrentControl(search === null ? document.getElementById("all_days") : null);
     QueueSliceAfterFrame();
     RememberViewSoon();
 }

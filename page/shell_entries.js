@@ -5,7 +5,7 @@
 // the engine's script messages (the `reader_menu` message, reader_menu.js).
 // The benchmark and the tests have a handle of their own (page_handle.js).
 import { EndPrint, SaveAddressedView, SavedPart, ViewName } from "./save_view.js";
-import { ShowMenuBlockInConversation } from "./reader_menu.js";
+import { BookmarkMenuBlock, ShowMenuBlockInConversation } from "./reader_menu.js";
 
 export const shell_entries = Object.freeze({
     // Saving and printing the whole view (shell/saving/view_saver.cpp).
@@ -25,4 +25,6 @@ export const shell_entries = Object.freeze({
     // The reader's menu (shell/window/reader_menu.cpp): what the clock link
     // of the block of the last menu does.
     showMenuBlockInConversation: ShowMenuBlockInConversation,
+    // "Bookmark this message", for the block of the last menu.
+    bookmarkMenuBlock: BookmarkMenuBlock,
 });

@@ -22,6 +22,9 @@ import { WireCopy } from "./copy.js";
 import { page_handle } from "./page_handle.js";
 import { shell_entries } from "./shell_entries.js";
 import { SetGrounds, WireAppearance } from "./appearance.js";
+import { WireNotice } from "./reader_notice.js";
+import { WireBookmarks } from "./bookmarks.js";
+import { WireBookmarksView } from "./bookmarks_view.js";
 
 Object.assign(window, {
     TranslateHandler, LocationsHandler, HistoryHandler, ShowHistory,
@@ -66,7 +69,12 @@ function WirePanel() {
 
 window.addEventListener("load", function () {
     StartLoading();
-    SetChatBar(new SimpleBar(document.getElementById("history_chat")));
+    // The panel is one region, the element that scrolls and takes the
+    // focus: the library's own, named as the panel was.
+    const panel = document.getElementById("history_chat");
+    SetChatBar(new SimpleBar(panel, { ariaLabel: panel.getAttribute("aria-label") }));
+    panel.removeAttribute("role");
+    panel.removeAttribute("aria-label");
     // The library's watch for elements that ask for a scroll area of their
     // own is not needed here, and it would touch every block that a redraw
     // adds, which then stays in memory until the garbage collector runs
@@ -87,6 +95,9 @@ window.addEventListener("load", function () {
     });
     WireReaderMenu();
     WireCopy();
+    WireNotice();
+    WireBookmarks();
+    WireBookmarksView();
     WireAppearance();
     document.addEventListener("keydown", KeyPressed);
 });

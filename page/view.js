@@ -7,6 +7,8 @@ import { NumericValue } from "./records.js";
 import { CurrentAnchor } from "./panel_places.js";
 
 export const view = Object.defineProperties({
+    kind: "history",        // or "bookmarks": the reader's bookmarks in the panel's place
+    kind_id: 0,
     all_days: false,
     query: "",              // the query as typed, "" while no search runs
     before_search: null,    // what Esc or the clear control give back
@@ -17,6 +19,8 @@ export const view = Object.defineProperties({
 // giving it back later.
 export function CurrentView() {
     return {
+        kind: view.kind,
+        kind_id: view.kind_id,
         all_days: view.all_days,
         day: view.day,
         location: view.location,

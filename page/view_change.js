@@ -5,6 +5,8 @@ import { QueryTerms } from "./search_text.js";
 import { ShowVoyage } from "./redraw.js";
 import { StartSearch, StopSearch } from "./search_run.js";
 import { view } from "./view.js";
+import { SetPlacedRecord } from "./bookmarks.js";
+import { SetBookmarksOpen } from "./bookmarks_view.js";
 
 export function SearchField() {
     return document.getElementById("search");
@@ -42,8 +44,10 @@ export function SetLists(location, player) {
 }
 
 // Shows a view that CurrentView or the address gave, its message placed:
-// by a day or the whole voyage now, by a search once it is drawn.
+// by a day or the whole voyage now, by a search once it is drawn. The
+// Bookmarks view opens over the view that the rest of it names.
 export function RestoreView(given) {
+    SetBookmarksOpen(given.kind === "bookmarks");
     view.all_days = given.all_days;
     view.day = given.day;
     SetLists(given.location, given.player);
@@ -54,5 +58,6 @@ export function RestoreView(given) {
     const field = SearchField();
     if (given.query !== "" || QueryTerms(field.value).length > 0) field.value = given.query;
     view.anchor = given.anchor;
+    if (given.anchor !== null && given.anchor.mark) SetPlacedRecord(given.anchor.record);
     ShowView();
 }

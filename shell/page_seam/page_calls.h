@@ -53,6 +53,9 @@ void end_print(WebKitWebView* view);
 // clock link does.
 void show_menu_block_in_conversation(WebKitWebView* view);
 
+// Bookmarks the block of the last reader's menu.
+void bookmark_menu_block(WebKitWebView* view);
+
 struct UserScriptUnref {
   void operator()(WebKitUserScript* script) const { webkit_user_script_unref(script); }
 };

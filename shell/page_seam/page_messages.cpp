@@ -12,7 +12,7 @@ constexpr const char* kMenuMessage = "reader_menu";
 
 // Who hears the view's `reader_menu` messages.
 struct MenuListener {
-  std::function<void(std::optional<MenuBlock>)> named;
+  std::function<void(MenuTarget)> named;
 };
 constexpr RecordKey<MenuListener> kMenuListener{"velmora-menu-listener"};
 
@@ -30,21 +30,26 @@ long number_property(JSCValue* object, const char* name, long otherwise) {
   return static_cast<long>(jsc_value_to_double(value));
 }
 
-std::optional<MenuBlock> menu_block_of(JSCValue* value) {
-  if (!jsc_value_is_object(value)) return std::nullopt;
+// Away from a block the page sends the view's link alone.
+MenuTarget menu_target_of(JSCValue* value) {
+  if (!jsc_value_is_object(value)) return {};
+  MenuTarget target{std::nullopt, string_property(value, "view_link")};
+  if (!jsc_value_object_has_property(value, "text")) return target;
   g_autoptr(JSCValue) jump = jsc_value_object_get_property(value, "jump");
-  return MenuBlock{string_property(value, "text"),      string_property(value, "text_with_day"),
-                   jsc_value_to_boolean(jump) != 0,     number_property(value, "record", -1),
-                   number_property(value, "player", 0), string_property(value, "name")};
+  target.block = MenuBlock{string_property(value, "text"),        string_property(value, "text_with_day"),
+                           jsc_value_to_boolean(jump) != 0,       number_property(value, "record", -1),
+                           number_property(value, "player", 0),   string_property(value, "name"),
+                           string_property(value, "message_link")};
+  return target;
 }
 
 void on_menu_message(WebKitUserContentManager*, WebKitJavascriptResult* message, gpointer view) {
-  attached_record(view, kMenuListener)->named(menu_block_of(webkit_javascript_result_get_js_value(message)));
+  attached_record(view, kMenuListener)->named(menu_target_of(webkit_javascript_result_get_js_value(message)));
 }
 
 }  // namespace
 
-void on_menu_block(WebKitWebView* view, std::function<void(std::optional<MenuBlock>)> named) {
+void on_menu_target(WebKitWebView* view, std::function<void(MenuTarget)> named) {
   attach_record(view, kMenuListener, MenuListener{std::move(named)});
   WebKitUserContentManager* content = webkit_web_view_get_user_content_manager(view);
   webkit_user_content_manager_register_script_message_handler(content, kMenuMessage);

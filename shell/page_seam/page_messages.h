@@ -13,8 +13,8 @@ namespace velmora {
 
 // The message block under the reader's menu about to open: its text as
 // shown, the same with its day before the clock, whether its clock leads to
-// its conversation, its log record, and its speaker (player id and the
-// name shown).
+// its conversation, its log record, its speaker (player id and the name
+// shown) and the link to the message.
 struct MenuBlock {
   std::string text;
   std::string text_with_day;
@@ -22,11 +22,19 @@ struct MenuBlock {
   long record = -1;
   long player = 0;
   std::string name;
+  std::string message_link;  // velmora-voyage:view=…&at=RECORD
 };
 
-// `named` gets each `reader_menu` message of the view's pages: the block, or
-// nothing when the menu opens over none. It runs on the main thread, before
-// the engine asks for the menu, as long as the view lives.
-void on_menu_block(WebKitWebView* view, std::function<void(std::optional<MenuBlock>)> named);
+// What the menu about to open is over: the block, if any, and the link to
+// the view shown ("" where the page gave none).
+struct MenuTarget {
+  std::optional<MenuBlock> block;
+  std::string view_link;
+};
+
+// `named` gets each `reader_menu` message of the view's pages. It runs on
+// the main thread, before the engine asks for the menu, as long as the view
+// lives.
+void on_menu_target(WebKitWebView* view, std::function<void(MenuTarget)> named);
 
 }  // namespace velmora

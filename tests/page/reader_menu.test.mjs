@@ -49,9 +49,11 @@ test("a menu over a block names its record, its speaker's id and name as shown, 
   page.close();
 });
 
-test("a menu outside every block tells the shell there is none", async () => {
+test("a menu outside every block names no block, only the view's link", async () => {
   const { page, posted } = await openWithMenu();
   openMenuOn(page, page.byId("day_buttons"));
-  assert.deepEqual(posted, [null]);
+  assert.equal(posted.length, 1);
+  assert.deepEqual(Object.keys(posted[0]), ["view_link"]);
+  assert.match(posted[0].view_link, /^velmora-voyage:view=12/);
   page.close();
 });

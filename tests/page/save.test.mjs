@@ -6,10 +6,12 @@ import assert from "node:assert/strict";
 import { listValues, openLoadedPage } from "./harness.mjs";
 import { FileNameOf, ViewTitle } from "../../page/view_title.js";
 import { AddressFault } from "../../page/view_address.js";
+import { ContrastRatio } from "../../page/contrast.js";
 
 const [EDITH_ID, IVAN_ID] = listValues("player").filter((value) => value !== "0");
 const EDITH = { id: EDITH_ID, name: "Edith Marlowe", color: "#1a2b3c" };
-const IVAN = { id: IVAN_ID, name: "Ivan Petrov", color: "#0e7752" };
+// Pale on white paper: 2.57:1.
+const IVAN = { id: IVAN_ID, name: "Ivan Petrov", color: "#82af43" };
 const DAY_13 = 50400;
 // Enough messages on day 12 for folded groups; a markup-like text, a quote
 // and an action among them; two on day 13.
@@ -91,14 +93,34 @@ describe("keeping the whole view", () => {
     assert.equal(kept.title, `All days · “not” · ${option} · 1 message`);
     const doc = new page.window.DOMParser().parseFromString(kept.content, "text/html");
     const names = new Set([...doc.querySelectorAll("*")].map((element) => element.localName));
-    assert.deepEqual([...names].sort(), ["body", "h1", "head", "html", "meta", "p", "style", "title"]);
+    assert.deepEqual([...names].sort(), ["body", "h1", "h2", "head", "html", "main", "meta", "p", "style", "title"]);
     assert.equal(doc.title, kept.title);
-    const lines = [...doc.querySelectorAll("body > p")].map((p) => [p.className, p.textContent, p.getAttribute("style")]);
+    const lines = [...doc.querySelectorAll("body > main > *")].map((p) => [p.localName, p.className, p.textContent,
+      p.getAttribute("style"), p.getAttribute("data-colour")]);
     assert.deepEqual(lines, [
-      ["day", "— 12 of Nov. —", null],
-      ["message", "(Loading area, 12 Nov. 10:00:43) Edith Marlowe: <b>not bold</b> \"q\" &\nnext", "color: #1a2b3c;"],
+      ["h1", "", kept.title, null, null],
+      ["h2", "day", "— 12 of Nov. —", null, null],
+      ["p", "message", "(Loading area, 12 Nov. 10:00:43) Edith Marlowe: <b>not bold</b> \"q\" &\nnext",
+        "color: #1a2b3c;", "#1a2b3c"],
     ]);
     await assert.rejects(shell.buildView("html", "view=all&player=1"), /no player “1”/);
+    page.close();
+  });
+
+  test("on paper a pale colour is lifted to read at 4.5:1 on white, and the saved page keeps the original", async () => {
+    const page = await openLoadedPage(LOG);
+    const shell = page.evaluate("velmora_shell");
+    const kept = await shell.buildView("html", "view=all&q=waves");
+    const doc = new page.window.DOMParser().parseFromString(kept.content, "text/html");
+    const message = doc.querySelector("p.message");
+    assert.equal(message.getAttribute("data-colour"), IVAN.color);
+    const paper = message.style.color;
+    const hex = "#" + paper.match(/\d+/g).map((c) => Number(c).toString(16).padStart(2, "0")).join("");
+    const ratio = ContrastRatio(hex, "#ffffff");
+    assert.ok(ratio >= 4.5 && ratio < 4.5 * 1.05, `${hex} reads ${ratio.toFixed(2)}:1 on white`);
+    await shell.buildView("print", "view=all&q=waves");
+    assert.equal(page.byId("print_view").querySelector(".message").style.color, paper, "printed as saved");
+    shell.endPrint();
     page.close();
   });
 

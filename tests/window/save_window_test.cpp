@@ -171,7 +171,7 @@ std::string unescaped(std::string text) {
 }
 
 // Every "<" of the document opens one of its own tags: texts are escaped.
-// Gives the texts of its paragraphs, and of its title line first.
+// Gives the texts of its paragraphs and day lines, and of its title line first.
 std::vector<std::string> html_lines(const std::string& html) {
   static const std::vector<std::string> kTags = {"<!DOCTYPE html>",
                                                  "<html lang=\"en\">",
@@ -183,9 +183,12 @@ std::vector<std::string> html_lines(const std::string& html) {
                                                  "</style>",
                                                  "</head>",
                                                  "<body class=\"kept_view\">",
+                                                 "<main>",
+                                                 "</main>",
                                                  "<h1>",
                                                  "</h1>",
-                                                 "<p class=\"day\">",
+                                                 "<h2 class=\"day\">",
+                                                 "</h2>",
                                                  "<p class=\"message\">",
                                                  "<p class=\"message\" style=\"color: #",
                                                  "</p>",
@@ -197,7 +200,7 @@ std::vector<std::string> html_lines(const std::string& html) {
         std::ranges::any_of(kTags, [&](const std::string& tag) { return html.compare(at, tag.size(), tag) == 0; });
     EXPECT_TRUE(known) << html.substr(at, 80);
     if (!known) return lines;
-    if (html.compare(at, 3, "<h1") == 0 || html.compare(at, 2, "<p") == 0) {
+    if (html.compare(at, 3, "<h1") == 0 || html.compare(at, 3, "<h2") == 0 || html.compare(at, 2, "<p") == 0) {
       const auto start = html.find('>', at) + 1;
       lines.push_back(unescaped(html.substr(start, html.find("</", start) - start)));
     }
