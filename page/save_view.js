@@ -18,6 +18,9 @@ import { FileNameOf, ViewTitle } from "./view_title.js";
 import { SAVED_DOCUMENT_END, SavedDayLine, SavedDocumentStart, SavedMessage, SavedTitle } from "./saved_document.js";
 import { EndPrintedView, PrintedView } from "./printed_view.js";
 import { view } from "./view.js";
+import { BookmarkItems } from "./bookmarks_view.js";
+import { LoadBookmarks, Shell } from "./bookmarks.js";
+import { BookmarksDocument, BookmarksFormKnown, BookmarksTitle } from "./bookmarks_export.js";
 
 // Messages made between two looks at the clock.
 const STRIDE = 64;
@@ -56,6 +59,7 @@ function MessageMarkup(draw, at) {
 export function ViewName() {
     const draw = CurrentDraw();
     if (draw === null || Log() === null) return null;
+    if (view.kind === "bookmarks") return { title: "Bookmarks", name: "Bookmarks" };
     const title = DrawTitle(draw);
     return { title: title, name: FileNameOf(title) };
 }
@@ -95,10 +99,27 @@ function FlushPrinted(job) {
     job.parts = [];
 }
 
-// The view as `form` ("text", "html" or "print"): a promise of
-// { title, name, content }. The view is the draw at the call; a later save
-// replaces one under way, which then fails.
+// The bookmarks as `form` ("markdown", "text", "html", "json"), read from
+// the shell first: a promise of { title, name, content }.
+async function SaveBookmarks(form) {
+    if (!BookmarksFormKnown(form)) throw new Error("the bookmarks are saved as .md, .txt, .html or .json");
+    if (Shell() === null) throw new Error("the bookmarks are kept by the application's window");
+    const listed = await LoadBookmarks();
+    if (listed === null) throw new Error("the bookmarks could not be read");
+    const items = BookmarkItems();
+    saved_content = BookmarksDocument(items, form);
+    return { title: BookmarksTitle(items.length), name: "Bookmarks", content: saved_content };
+}
+
+// The view as `form` ("text", "html" or "print"; the Bookmarks view also
+// "markdown" and "json", and no "print"): a promise of { title, name,
+// content }. The view is the draw at the call; a later save replaces one
+// under way, which then fails.
 export function SaveView(form) {
+    if (view.kind === "bookmarks") return SaveBookmarks(form);
+    if (form === "markdown" || form === "json") {
+        return Promise.reject(new Error("Markdown and JSON are forms of the bookmarks (view=bookmarks)"));
+    }
     const draw = CurrentDraw();
     const made = FORMS[form];
     if (made === undefined) return Promise.reject(new Error("no such form: " + form));

@@ -9,11 +9,14 @@ namespace velmora {
 
 namespace {
 
-constexpr std::array<std::pair<std::string_view, SaveForm>, 4> kExtensions = {{
+constexpr std::array<std::pair<std::string_view, SaveForm>, 7> kExtensions = {{
     {".txt", SaveForm::text},
     {".html", SaveForm::html},
     {".htm", SaveForm::html},
     {".pdf", SaveForm::pdf},
+    {".md", SaveForm::markdown},
+    {".markdown", SaveForm::markdown},
+    {".json", SaveForm::json},
 }};
 
 }  // namespace
@@ -38,6 +41,10 @@ std::string_view save_extension(SaveForm form) {
       return ".html";
     case SaveForm::pdf:
       return ".pdf";
+    case SaveForm::markdown:
+      return ".md";
+    case SaveForm::json:
+      return ".json";
   }
   return {};
 }
@@ -56,6 +63,10 @@ std::string_view page_form(SaveForm form) {
       return "html";
     case SaveForm::pdf:
       return "print";
+    case SaveForm::markdown:
+      return "markdown";
+    case SaveForm::json:
+      return "json";
   }
   return {};
 }
