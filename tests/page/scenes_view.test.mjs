@@ -313,7 +313,7 @@ describe("the Scenes view in the page", () => {
     block.querySelector(".chat_name").dispatchEvent(new page.window.MouseEvent("contextmenu", { bubbles: true }));
     assert.deepEqual(JSON.parse(JSON.stringify(posted.map(({ record, player, name, scene }) => ({ record, player, name, scene })))),
       [{ record: 3, player: Number(DORA_ID), name: "Dora Finch", scene: true }]);
-    page.window.ReadMenuBlockScene();
+    page.window.velmora_shell.readMenuBlockScene();
     const shown = await Shown(page);
     assert.deepEqual(shown.records, SCENE_RECORDS[1]);
     // while a scene is read, its blocks offer no scene to read
@@ -328,7 +328,8 @@ describe("keeping scenes", () => {
   test("a scene keeps its messages under its name; a list of scenes its rows, and as JSON and CSV its table", async () => {
     const page = await openLoadedPage(LOG);
     const handle = page.window.velmora_page;
-    const keep = async (form, address) => JSON.parse(JSON.stringify(await handle.keepView(form, address)));
+    const shell = page.evaluate("velmora_shell");
+    const keep = async (form, address) => JSON.parse(JSON.stringify(await shell.buildView(form, address)));
 
     const whole = await keep("json", "scenes");
     assert.equal(whole.title, "Scenes · All days · 4 scenes");
@@ -365,13 +366,13 @@ describe("keeping scenes", () => {
     assert.deepEqual(scene.content.trim().split("\n\n").map((block) => block.split(": ").pop().split(") ").pop()),
       [scene.title, "Ward round begins, keep the lamps low and the windows shut tonight.", "Water for bed four.",
         "Edith Marlowe nods and writes it down."]);
-    assert.deepEqual(JSON.parse(JSON.stringify(handle.viewName())), { title: scene.title, name: scene.name });
+    assert.deepEqual(JSON.parse(JSON.stringify(shell.viewName())), { title: scene.title, name: scene.name });
     handle.showScenes({ day: 13 });
     await page.settled();
-    assert.equal(handle.viewName().title, "Scenes · 13 of Nov. · 1 scene", "the Scenes view is named for the file chooser");
+    assert.equal(shell.viewName().title, "Scenes · 13 of Nov. · 1 scene", "the Scenes view is named for the file chooser");
 
-    await assert.rejects(handle.keepView("json", "view=12"), /a \.json file holds a list of scenes/);
-    await assert.rejects(handle.keepView("text", "view=scene&id=4000"), /no scene “4000”/);
+    await assert.rejects(shell.buildView("json", "view=12"), /a \.json file holds a list of scenes/);
+    await assert.rejects(shell.buildView("text", "view=scene&id=4000"), /no scene “4000”/);
     assert.deepEqual(page.errors, []);
     page.close();
   });
