@@ -1,6 +1,8 @@
 // The handle through which the benchmark, its reference redraw and the
 // tests reach the page (window.velmora_page), so that none of them depends
-// on a module's inner names. "The view" is what the panel shows now.
+// on a module's inner names or on the page's shared globals. The shell
+// never uses it: its entries are shell_entries.js. "The view" is what the
+// panel shows now.
 import { pad, GameDay, MessageForm, NumericValue } from "./records.js";
 import { DisplayLines } from "./display_text.js";
 import { LocationLines } from "./locations.js";
@@ -16,7 +18,8 @@ import { SelectionText, SelectPanel } from "./copy.js";
 import { view } from "./view.js";
 import { ShowView } from "./view_change.js";
 import { PlanState, SetPlanOpen } from "./plan_view.js";
-import { CancelKeep, EndPrint, KeepAddressedView, KeptPart, PrintPart, ViewName } from "./keep_view.js";
+import { OpenScene, ReadSceneOf, ScenesState, ShowScenes, StepScene } from "./scenes_view.js";
+import { ChatBar } from "./page_data.js";
 import { ReadableColours, SetReadableColours } from "./readable_colours.js";
 import { AllScenes, SceneOfRecord, ScenesReady, ScenesWorkTime } from "./scenes.js";
 
@@ -35,6 +38,14 @@ function AcrossDays() {
 }
 
 export const page_handle = Object.freeze({
+    // The chat panel's scroll area: the element that scrolls, and the one
+    // that holds the view's groups of blocks.
+    scroller() {
+        return ChatBar().getScrollElement();
+    },
+    panel() {
+        return ChatBar().getContentElement();
+    },
     // Whether the whole log is decoded and the search index made.
     ready: LogIndexed,
     // Whether a search runs.
@@ -46,7 +57,8 @@ export const page_handle = Object.freeze({
     // Whether work waits in slices.
     busy: SliceQueued,
     // { draw (changes with every redraw, 0 with none), count, across_days,
-    //   fills_in_background, all_days, day, location, player, query }
+    //   fills_in_background, kind, kind_id, all_days, day, location,
+    //   player, with_player, query }
     view() {
         const draw = CurrentDraw();
         return {
@@ -54,7 +66,10 @@ export const page_handle = Object.freeze({
             count: Entries().length,
             across_days: AcrossDays(),
             fills_in_background: draw !== null && FillsInBackground(draw),
+            kind: view.kind,
+            kind_id: view.kind_id,
             all_days: view.all_days,
+            with_player: view.with_player,
             day: view.day,
             location: view.location,
             player: view.player,
@@ -131,22 +146,18 @@ export const page_handle = Object.freeze({
     // order (counts as last coloured), and opening or closing it.
     plan: PlanState,
     setPlan: SetPlanOpen,
-    // The whole view as "text", "html" or "print" (held for printPart): a
-    // promise of { title, name (a file name), content, count }; with an
-    // address ("view=15&player=176"; "" for none), that view first.
-    keepView: KeepAddressedView,
-    // The printed copy of the view that keepView("print") holds, put into
-    // the page from its `from`th message, `count` at most: a promise of
-    // { next, count }.
-    printPart: PrintPart,
-    // The last content that keepView made, from a UTF-16 offset, at most
-    // `count` code units (whole characters): { text ("" at its end), next }.
-    keptPart: KeptPart,
-    // { title, name } of the view, or null before its first draw.
-    viewName: ViewName,
-    cancelKeep: CancelKeep,
-    // The printed copy out of the page, once printed.
-    endPrint: EndPrint,
+    // The Scenes view: { open, reading (the scene read, null for none), ready
+    // (the scenes made), listed (its rows drawn), rows (the listed scenes'
+    // ids, in order), matches (a search's per row), made (rows made),
+    // current (the marked row's scene, null for none) }; showing the scenes
+    // of a narrowing ({ all_days, day, location, player, with_player,
+    // query }), reading a listed scene, a message's scene, and the next
+    // (1) or previous (-1) scene of the list.
+    scenesView: ScenesState,
+    showScenes: ShowScenes,
+    openScene: OpenScene,
+    readSceneOf: ReadSceneOf,
+    stepScene: StepScene,
     // The reader's choice "Readable colours": whether it is on, and setting it.
     readableColours: ReadableColours,
     setReadableColours: SetReadableColours,

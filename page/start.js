@@ -1,7 +1,8 @@
 // The page's start: its named entry points put on the window, where the
-// other scripts, the shell and the benchmark call them (a script that
-// replaces ShowHistory replaces every redraw of a day), and, once the page
-// has loaded, the scroll area, the loading chain and every listener.
+// other scripts call them (a script that replaces ShowHistory replaces every
+// redraw of a day), the shell's entries (shell_entries.js) and the handle of
+// the benchmark and the tests (page_handle.js); once the page has loaded,
+// the scroll area, the loading chain and every listener.
 /* global SimpleBar, ErrorHandlerRegister */
 import { ChatBar, SetChatBar } from "./page_data.js";
 import { HistoryHandler, LocationsHandler, StartLoading, TranslateHandler } from "./loading.js";
@@ -10,22 +11,25 @@ import { RememberViewSoon } from "./address_memory.js";
 import { StatusClicked, WatchStatusHeight } from "./status_line.js";
 import { DrawStripSoon, HideStripTip, StripClicked, StripHovered } from "./strip.js";
 import { view } from "./view.js";
-import { LeaveVoyage, SetLists, ShowView } from "./view_change.js";
+import { LeaveScene, LeaveVoyage, SetLists, ShowView } from "./view_change.js";
+import { WireScenes } from "./scenes_view.js";
 import { WireSearchBox } from "./search_box.js";
 import { WireJumps } from "./jumps.js";
 import { WireReadingMode } from "./reading_mode.js";
 import { SetPlanOpen, WirePlan } from "./plan_view.js";
 import { KeyPressed } from "./keys.js";
-import { BookmarkMenuBlock, ShowMenuBlockInConversation, WireReaderMenu } from "./reader_menu.js";
+import { WireReaderMenu } from "./reader_menu.js";
 import { WireCopy } from "./copy.js";
 import { page_handle } from "./page_handle.js";
+import { shell_entries } from "./shell_entries.js";
 import { SetGrounds, WireAppearance } from "./appearance.js";
 import { WireNotice } from "./reader_notice.js";
 import { WireBookmarks } from "./bookmarks.js";
 import { WireBookmarksView } from "./bookmarks_view.js";
 
 Object.assign(window, {
-    TranslateHandler, LocationsHandler, HistoryHandler, ShowHistory, ShowMenuBlockInConversation, BookmarkMenuBlock,
+    TranslateHandler, LocationsHandler, HistoryHandler, ShowHistory,
+    velmora_shell: shell_entries,
     velmora_page: page_handle,
 });
 // Before the first frame, which may come before the load.
@@ -36,7 +40,7 @@ function WireDayControls() {
         if (!event.target.classList.contains("deck_button")) return;
         view.day = event.target.getAttribute("data-day");
         LeaveVoyage();
-        window.ShowHistory(view.day, view.location, view.player);
+        ShowView();
     });
     document.getElementById("location").addEventListener("change", function () {
         SetLists(this.value, view.player);
@@ -47,6 +51,7 @@ function WireDayControls() {
         ShowView();
     });
     document.getElementById("all_days").addEventListener("click", function () {
+        LeaveScene();
         view.all_days = true;
         view.anchor = null;
         ShowView();
@@ -92,6 +97,7 @@ window.addEventListener("load", function () {
         SetLists(String(location), view.player);
         ShowView();
     });
+    WireScenes();
     WireReaderMenu();
     WireCopy();
     WireNotice();

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "base/gobject_ref.h"
+#include "page_seam/page_calls.h"
 #include "saving/pdf_printing.h"
 #include "saving/save_bar.h"
 #include "saving/save_form.h"
@@ -25,6 +26,9 @@ constexpr std::array kFilters = {
     FormFilter{SaveForm::pdf, "PDF document (*.pdf)", "*.pdf"},
     FormFilter{SaveForm::text, "Plain text (*.txt)", "*.txt"},
     FormFilter{SaveForm::html, "Web page (*.html)", "*.html"},
+    // A list of scenes only: any other view refuses them, and the bar says so.
+    FormFilter{SaveForm::json, "Table of the scenes, JSON (*.json)", "*.json"},
+    FormFilter{SaveForm::csv, "Table of the scenes, CSV (*.csv)", "*.csv"},
 };
 
 constexpr RecordKey<FolderOpener> kFolderOpenerKey{"velmora-folder-opener"};
@@ -160,8 +164,8 @@ void set_folder_opener(WebKitWebView* view, FolderOpener open) {
 void save_view_as(WebKitWebView* view) {
   if (save_running(view)) return;
   auto shared_view = share_object(view);
-  ask_view_name(view, [shared_view](const std::string& title, const std::string& name) {
-    if (!title.empty()) choose_file(shared_view.get(), title, name);
+  ask_view_name(view, [shared_view](const ViewName& named) {
+    if (!named.title.empty()) choose_file(shared_view.get(), named.title, named.name);
   });
 }
 
@@ -194,10 +198,10 @@ void print_view(WebKitWebView* view) {
     if (status || status.fault().message == kCancelledFault) hide_save_bar(shared_view.get());
     else show_save_fault(shared_view.get(), "The view was not printed: " + status.fault().message);
   };
-  ask_view_name(view, [window = share_object(window), operation, make = std::move(make), ended = std::move(ended)](
-                          const std::string& title, const std::string& name) {
+  ask_view_name(view, [window = share_object(window), operation, make = std::move(make),
+                       ended = std::move(ended)](const ViewName& named) {
     if (!gtk_widget_get_visible(GTK_WIDGET(window.get()))) return;
-    const auto shown = print_with_dialog(window.get(), title, name, make, ended);
+    const auto shown = print_with_dialog(window.get(), named.title, named.name, make, ended);
     *operation = std::make_unique<WeakObject<GtkPrintOperation>>(shown.get());
   });
 }

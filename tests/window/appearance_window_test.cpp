@@ -30,7 +30,7 @@ constexpr const char* kBlocks = "document.querySelectorAll('#history_chat .chat_
 constexpr const char* kLook = R"(
   const ground = document.querySelector('.players_list');
   const coloured = document.querySelector('#history_chat .chat_message[style]');
-  const view = chat_bar.getScrollElement().getBoundingClientRect();
+  const view = velmora_page.scroller().getBoundingClientRect();
   const top = document.elementFromPoint(view.left + 30, view.top + 2).closest('.chat_group > .chat_message');
   return {
     dark: matchMedia('(prefers-color-scheme: dark)').matches,
@@ -92,6 +92,8 @@ class DesktopAppearance : public ::testing::Test {
     ASSERT_TRUE(harness().wait_for_page(std::string(kBlocks) + " > 0", 30s));
     harness().eval("document.querySelector('.deck_button[data-day=\"" + std::to_string(day) + "\"]').click();");
     ASSERT_TRUE(harness().wait_for_page("velmora_page.ready() && !velmora_page.busy()", 30s));
+    // The scene in view is named in the frame after the scenes are made.
+    harness().eval("await new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done)));");
   }
   json look() { return harness().eval(kLook); }
   // Whether the window's pixel at a point of the view comes to pass `test`
@@ -119,7 +121,7 @@ TEST_F(DesktopAppearance, APortalThatPrefersDarkGivesTheDarkStyleAndNoPreference
   open_day(21);
   ASSERT_TRUE(harness().wait_for_page("matchMedia('(prefers-color-scheme: dark)').matches", 5s));
   harness().eval(R"(
-    const scroller = chat_bar.getScrollElement();
+    const scroller = velmora_page.scroller();
     scroller.scrollTop = scroller.scrollHeight / 2;
     window.appearance_test_mark = true;)");
   harness().pump(300ms);

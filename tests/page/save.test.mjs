@@ -54,32 +54,47 @@ describe("the view's title and file name", () => {
 
 describe("an address given by a script", () => {
   const isDay = (d) => d >= 12 && d <= 21;
-  const isOption = (list, value) => (list === "player" ? value === "176" : value === "11");
+  const isOption = (list, value) => (list === "player" ? value === "176" || value === "22" : value === "11");
+  const isScene = (id) => id === 812;
+  const isRecord = (record) => record === 5;
   test("is read as it stands or named for what is wrong with it", () => {
     const cases = [
       ["view=15&player=176", null],
       ["#view=all&q=lifeboat&location=11", null],
       ["view=21&at=5,0", null],
-      ["", "no view= (a day from 12 to 21, or all)"],
-      ["view=22", "no day “22” (a day from 12 to 21, or all)"],
-      ["view=1e1", "no day “1e1” (a day from 12 to 21, or all)"],
+      ["view=bookmarks", null],
+      ["view=21&at=9", "no message “9”"],
+      ["scenes", null],
+      ["scenes&player=176", null],
+      ["view=15&location=11&scenes=1", null],
+      ["view=all&player=176&with=22&scenes=1", null],
+      ["view=scene&id=812", null],
+      ["view=scene&id=812&in=15&player=176", null],
+      ["", "no view= (a day from 12 to 21, all, bookmarks, or scene&id=N)"],
+      ["view=22", "no day “22” (a day from 12 to 21, all, bookmarks, or scene&id=N)"],
+      ["view=1e1", "no day “1e1” (a day from 12 to 21, all, bookmarks, or scene&id=N)"],
+      ["view=scene&id=813", "no scene “813”"],
+      ["view=scene", "no scene “”"],
+      ["view=scene&id=812&in=9", "no day “9” (a day from 12 to 21, all, bookmarks, or scene&id=N)"],
+      ["view=15&id=812", "id= and in= go with view=scene"],
+      ["scenes&with=9", "no with “9”"],
       ["view=15&player=9", "no player “9”"],
       ["view=15&location=x", "no location “x”"],
       ["view=all&q=%20%22%22", "the query “ \"\"” holds no word"],
-      ["view=15&day=3", "unknown field “day” (a view has view, location, player, q, at)"],
+      ["view=15&day=3", "unknown field “day” (a view has view, location, player, with, q, at, scenes, id, in)"],
       ["view=15&view=16", "“view” is given more than once"],
       ["view=15&player=176&player=176", "“player” is given more than once"],
     ];
-    for (const [address, fault] of cases) assert.equal(AddressFault(address, isDay, isOption), fault, address);
+    for (const [address, fault] of cases) assert.equal(AddressFault(address, isDay, isOption, isRecord, isScene), fault, address);
   });
 });
 
 describe("keeping the whole view", () => {
   test("as text: the title's line, then what copying the whole view gives, folded groups included", async () => {
     const page = await openLoadedPage(LOG, { sightings: true });
-    const handle = page.evaluate("velmora_page");
+    const shell = page.evaluate("velmora_shell");
     assert.ok(page.groups().some((group) => group.classList.contains("chat_folded")));
-    const kept = await handle.keepView("text", "");
+    const kept = await shell.buildView("text", "");
     assert.equal(kept.title, `12 of Nov. · ${DAY_12.length} messages`);
     const copied = DAY_12.map(([, shown]) => shown.replace("\n", "\n    "));
     assert.equal(kept.content, [kept.title, ...copied].join("\n\n") + "\n");
@@ -88,8 +103,8 @@ describe("keeping the whole view", () => {
 
   test("as a web page: every text escaped, no element from the data, no script; a bad address fails", async () => {
     const page = await openLoadedPage(LOG);
-    const handle = page.evaluate("velmora_page");
-    const kept = await handle.keepView("html", `view=all&player=${EDITH_ID}&q=not`);
+    const shell = page.evaluate("velmora_shell");
+    const kept = await shell.buildView("html", `view=all&player=${EDITH_ID}&q=not`);
     // The list names the player as its option does.
     const option = page.byId("player").querySelector(`option[value="${EDITH_ID}"]`).textContent.trim();
     assert.equal(kept.title, `All days · “not” · ${option} · 1 message`);
@@ -105,14 +120,14 @@ describe("keeping the whole view", () => {
       ["p", "message", "(Loading area, 12 Nov. 10:00:43) Edith Marlowe: <b>not bold</b> \"q\" &\nnext",
         "color: #1a2b3c;", "#1a2b3c"],
     ]);
-    await assert.rejects(handle.keepView("html", "view=all&player=1"), /no player “1”/);
+    await assert.rejects(shell.buildView("html", "view=all&player=1"), /no player “1”/);
     page.close();
   });
 
   test("on paper a pale colour is lifted to read at 4.5:1 on white, and the saved page keeps the original", async () => {
     const page = await openLoadedPage(LOG);
-    const handle = page.evaluate("velmora_page");
-    const kept = await handle.keepView("html", "view=all&q=waves");
+    const shell = page.evaluate("velmora_shell");
+    const kept = await shell.buildView("html", "view=all&q=waves");
     const doc = new page.window.DOMParser().parseFromString(kept.content, "text/html");
     const message = doc.querySelector("p.message");
     assert.equal(message.getAttribute("data-colour"), IVAN.color);
@@ -125,17 +140,17 @@ describe("keeping the whole view", () => {
     assert.deepEqual(marks.map((mark) => mark.textContent), ["waves"]);
     const marked = rgbHex(marks[0].style.color);
     assert.ok(ContrastRatio(marked, MARK_GROUND) >= 4.5, `${marked} on the mark`);
-    await handle.keepView("print", "view=all&q=waves");
-    await handle.printPart(0, 1000);
+    await shell.buildView("print", "view=all&q=waves");
+    await shell.printPart(0, 1000);
     assert.equal(page.byId("print_view").querySelector(".message").style.color, paper, "printed as saved");
     assert.equal(page.byId("print_view").querySelector("mark").textContent, "waves");
-    handle.endPrint();
+    shell.endPrint();
     page.close();
   });
 
   test("a saved search marks its terms where the panel does: in the place's name and in the text, blanks as shown", async () => {
     const page = await openLoadedPage(LOG);
-    const kept = await page.evaluate("velmora_page").keepView("html", 'view=all&q="area" "bold "');
+    const kept = await page.evaluate("velmora_shell").buildView("html", 'view=all&q="area" "bold "');
     const doc = new page.window.DOMParser().parseFromString(kept.content, "text/html");
     const message = doc.querySelector("p.message");
     assert.equal(message.textContent, "(Loading area, 12 Nov. 10:00:43) Edith Marlowe: <b>not bold</b> \"q\" &\nnext");
@@ -146,20 +161,20 @@ describe("keeping the whole view", () => {
 
   test("as the printed copy: in the page only for print media, then gone with the panel as it was", async () => {
     const page = await openLoadedPage(LOG);
-    const handle = page.evaluate("velmora_page");
-    const scroller = page.evaluate("chat_bar").getScrollElement();
+    const shell = page.evaluate("velmora_shell");
+    const scroller = page.evaluate("velmora_page").scroller();
     scroller.scrollTop = 200;
-    const kept = await handle.keepView("print", "");
+    const kept = await shell.buildView("print", "");
     assert.equal(kept.count, DAY_12.length);
     assert.equal(page.byId("print_view"), null, "nothing is put into the page before its first part");
-    assert.deepEqual({ ...await handle.printPart(0, 10000) }, { next: DAY_12.length, count: DAY_12.length });
+    assert.deepEqual({ ...await shell.printPart(0, 10000) }, { next: DAY_12.length, count: DAY_12.length });
     const printed = page.byId("print_view");
     assert.equal(printed.querySelector("h1").textContent, `12 of Nov. · ${DAY_12.length} messages`);
     assert.deepEqual([...printed.querySelectorAll(".message")].map((p) => p.textContent),
       DAY_12.map(([, shown]) => shown));
     const style = [...page.document.querySelectorAll("style")].map((s) => s.textContent).join("");
     assert.match(style, /@media print \{\s*body > :not\(#print_view\) \{ display: none !important; \}/);
-    handle.endPrint();
+    shell.endPrint();
     assert.equal(page.byId("print_view"), null);
     assert.equal(scroller.scrollTop, 200);
     page.close();
@@ -168,6 +183,7 @@ describe("keeping the whole view", () => {
   test("an empty view, as a day, a search or all days narrowed: at once, its title and no message", async () => {
     const page = await openLoadedPage(LOG);
     const handle = page.evaluate("velmora_page");
+    const shell = page.evaluate("velmora_shell");
     const cases = [
       // [address, title]
       ["view=13&location=162", "13 of Nov. · Midship Ward · 0 messages"],
@@ -175,32 +191,32 @@ describe("keeping the whole view", () => {
       [`view=all&location=11&player=${EDITH_ID}`, null],
     ];
     for (const [address, title] of cases) {
-      const text = await handle.keepView("text", address);
+      const text = await shell.buildView("text", address);
       assert.equal(handle.view().count, 0, address);
       if (title !== null) assert.equal(text.title, title);
       assert.match(text.title, / · 0 messages$/);
       assert.equal(text.content, text.title + "\n");
-      assert.equal(handle.viewName().title, text.title, "what Ctrl+S offers");
-      const html = await handle.keepView("html", "");
+      assert.equal(shell.viewName().title, text.title, "what Ctrl+S offers");
+      const html = await shell.buildView("html", "");
       const doc = new page.window.DOMParser().parseFromString(html.content, "text/html");
       assert.deepEqual([doc.querySelector("h1").textContent, doc.querySelectorAll("p").length], [text.title, 0]);
-      assert.equal((await handle.keepView("print", "")).count, 0);
-      assert.deepEqual({ ...await handle.printPart(0, 1000) }, { next: 0, count: 0 });
+      assert.equal((await shell.buildView("print", "")).count, 0);
+      assert.deepEqual({ ...await shell.printPart(0, 1000) }, { next: 0, count: 0 });
       assert.deepEqual([...page.byId("print_view").children].map((child) => child.textContent), [text.title]);
-      handle.endPrint();
+      shell.endPrint();
     }
     page.close();
   });
 
   test("as the printed copy a part at a time: each part in place of the one before, the title before the first", async () => {
     const page = await openLoadedPage(LOG);
-    const handle = page.evaluate("velmora_page");
-    await handle.keepView("print", "view=all");
+    const shell = page.evaluate("velmora_shell");
+    await shell.buildView("print", "view=all");
     const shown = [...DAY_12.map(([, text]) => text.replace("(Loading area, 10:00:43)", "(Loading area, 12 Nov. 10:00:43)")
       .replace(/^\(([^,]+), (\d\d:)/, "($1, 12 Nov. $2")), "(D Deck Reception Room, 13 Nov. 00:01:00) Ivan Petrov: Line next day"];
     const parts = [];
     for (let from = 0; from < LOG.length;) {
-      const part = await handle.printPart(from, 30);
+      const part = await shell.printPart(from, 30);
       assert.equal(part.count, LOG.length);
       const printed = page.byId("print_view");
       parts.push([...printed.children].map((child) => child.textContent));
@@ -211,17 +227,17 @@ describe("keeping the whole view", () => {
     assert.deepEqual(parts.flat().filter((line) => line.startsWith("(")), shown);
     assert.deepEqual(parts[2].slice(-2), ["— 13 of Nov. —", shown[shown.length - 1]], "a day's line where its day opens");
     assert.equal(page.document.querySelectorAll("#print_view").length, 1);
-    handle.endPrint();
+    shell.endPrint();
     assert.equal(page.byId("print_view"), null);
-    await assert.rejects(handle.printPart(0, 30), /no printed copy/);
+    await assert.rejects(shell.printPart(0, 30), /no printed copy/);
     page.close();
   });
 
   test("ended before its build starts: fails as cancelled, and no printed copy comes after", async () => {
     const page = await openLoadedPage(LOG);
-    const handle = page.evaluate("velmora_page");
-    const waiting = handle.keepView("print", "");
-    handle.endPrint();
+    const shell = page.evaluate("velmora_shell");
+    const waiting = shell.buildView("print", "");
+    shell.endPrint();
     await assert.rejects(waiting, /cancelled/);
     assert.equal(page.byId("print_view"), null);
     page.close();
