@@ -22,7 +22,7 @@ import { ShownBlanks } from "./copy_text.js";
 import { FileNameOf, ViewTitle } from "./view_title.js";
 import { SAVED_DOCUMENT_END, SavedDayLine, SavedDocumentStart, SavedMessage, SavedTitle, MarkedText }
     from "./saved_document.js";
-import { EndPrintedView, NextPrintedPart } from "./printed_view.js";
+import { EndPrintedView, NextPrintedPart, PrintedView } from "./printed_view.js";
 import { view } from "./view.js";
 import { BookmarkItems } from "./bookmarks_view.js";
 import { LoadBookmarks, Shell } from "./bookmarks.js";
@@ -33,7 +33,7 @@ const STRIDE = 64;
 let save_job = null;
 let saved_content = "";      // the last content made, until it is taken part by part
 let cancels = 0;            // CancelSave's calls, which also end a save still waiting to start
-let printing = null;        // { draw, title } of the view whose printed copy PrintPart makes
+let printing = null;        // { draw, title } of the view whose printed copy PrintPart makes (draw null: made whole)
 
 // The name that a list's chosen option shows, "" when it narrows nothing.
 function ListName(list, value) {
@@ -132,7 +132,9 @@ function SaveScenes(form) {
     } else if (form === "html") {
         saved_content = SavedDocumentStart(title) + rowsMarkup() + SAVED_DOCUMENT_END;
     } else if (form === "print") {
+        // A few thousand lines: the printed copy is made whole, one part.
         PrintedView().insertAdjacentHTML("beforeend", SavedTitle(title) + rowsMarkup());
+        printing = { draw: null, title: title };
         saved_content = "";
     } else {
         return Promise.reject(new Error("no such form: " + form));
@@ -200,6 +202,7 @@ function StartSave(draw, made, title, from, to, printed) {
 // minute.
 export function PrintPart(from, count) {
     if (printing === null) return Promise.reject(new Error("no printed copy is being made"));
+    if (printing.draw === null) return Promise.resolve({ next: 0, count: 0 });
     const draw = printing.draw;
     const to = Math.min(draw.entries.length, from + count);
     return StartSave(draw, FORMS.print, printing.title, from, to, NextPrintedPart()).then(function () {

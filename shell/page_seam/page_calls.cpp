@@ -70,11 +70,12 @@ void build_view(WebKitWebView* view, std::string_view form, const std::string& a
   g_autoptr(GVariantDict) arguments = g_variant_dict_new(nullptr);
   g_variant_dict_insert(arguments, "form", "s", std::string(form).c_str());
   g_variant_dict_insert(arguments, "address", "s", address.c_str());
-  call_page(view, "return await velmora_shell.buildView(form, address);", g_variant_dict_end(arguments), cancellable,
-            [done = std::move(done)](JSCValue* value, const GError* error) {
-              if (value == nullptr || !jsc_value_is_object(value)) return done(Fault{page_fault(error)});
-              done(ViewName{text_property(value, "title"), text_property(value, "name"), number_property(value, "count")});
-            });
+  call_page(
+      view, "return await velmora_shell.buildView(form, address);", g_variant_dict_end(arguments), cancellable,
+      [done = std::move(done)](JSCValue* value, const GError* error) {
+        if (value == nullptr || !jsc_value_is_object(value)) return done(Fault{page_fault(error)});
+        done(ViewName{text_property(value, "title"), text_property(value, "name"), number_property(value, "count")});
+      });
 }
 
 void build_print_part(WebKitWebView* view, long from, long count, GCancellable* cancellable,

@@ -183,21 +183,21 @@ void print_next_part(std::unique_ptr<PartsPrint> run) {
   GCancellable* cancellable = run->handle->cancellable();
   const long from = run->next;
   const long count = part_size(run->count);
-  build_print_part(view, from, count, cancellable, [run = std::shared_ptr<PartsPrint>(std::move(run))](
-                                                       Result<PrintedPart> part) mutable {
-    auto owned = std::make_unique<PartsPrint>(std::move(*run));
-    if (owned->handle->cancelled()) {
-      end_parts(*owned);
-      return owned->done(Fault{kCancelledFault});
-    }
-    if (!part) {
-      end_parts(*owned);
-      return owned->done(part.fault());
-    }
-    owned->next = part->next;
-    owned->count = part->count;
-    print_part(std::move(owned));
-  });
+  build_print_part(view, from, count, cancellable,
+                   [run = std::shared_ptr<PartsPrint>(std::move(run))](Result<PrintedPart> part) mutable {
+                     auto owned = std::make_unique<PartsPrint>(std::move(*run));
+                     if (owned->handle->cancelled()) {
+                       end_parts(*owned);
+                       return owned->done(Fault{kCancelledFault});
+                     }
+                     if (!part) {
+                       end_parts(*owned);
+                       return owned->done(part.fault());
+                     }
+                     owned->next = part->next;
+                     owned->count = part->count;
+                     print_part(std::move(owned));
+                   });
 }
 
 // The engine prints the page's printed copy part by part as PDFs, on the

@@ -984,6 +984,11 @@ TEST(SaveFromTheCommandLine, ASaveOfEveryKindOfViewEndsWithItsTitleAndCount) {
       }
     }
   }
+  // A day's list of scenes is printed whole, as one part.
+  const fs::path scenes = folder / "scenes.pdf";
+  const ProgramRun listed = run_program_within(120, {"--save", scenes.string(), "--view", "view=15&scenes=1"});
+  EXPECT_EQ(listed.status, 0) << listed.err;
+  EXPECT_TRUE(read_file(scenes).starts_with("%PDF-"));
   fs::remove_all(folder);
 }
 
