@@ -3,7 +3,7 @@
 // shell for its menu: the block's record and text as shown, the same with its
 // day before the clock, whether its clock leads to its conversation, and the
 // links to the message and to the view; away from a block, the view's link
-// alone. Outside the application's window there is no one to tell.
+// alone; and whether "Readable colours" is on. Outside the application's window there is no one to tell.
 import { ShownEntryOf } from "./chat_log.js";
 import { TextWithDay } from "./message_block.js";
 import { BlockRecord } from "./panel_places.js";
@@ -13,6 +13,7 @@ import { ViewAddress } from "./view_address.js";
 import { CurrentView } from "./view.js";
 import { MessageLink, ViewLink } from "./bookmark_rules.js";
 import { AddBookmark } from "./bookmarks.js";
+import { ReadableColours } from "./readable_colours.js";
 
 let menu_block_record = -1;
 let menu_by_pointer = false;
@@ -43,7 +44,7 @@ function MenuOpened(event) {
     const address = ViewAddress(CurrentView());
     const view_link = ViewLink(address.replace(/&at=[^&]*/, ""));
     if (block === null || menu_block_record < 0) {
-        handlers.reader_menu.postMessage({ view_link: view_link });
+        handlers.reader_menu.postMessage({ view_link: view_link, readable_colours: ReadableColours() });
         return;
     }
     const text = block.firstElementChild.innerText;
@@ -54,6 +55,7 @@ function MenuOpened(event) {
         jump: block.querySelector("a.chat_clock") !== null || DayViewNarrowed(),
         message_link: MessageLink(address, menu_block_record),
         view_link: view_link,
+        readable_colours: ReadableColours(),
     });
 }
 

@@ -20,12 +20,14 @@ import { BookmarkMenuBlock, ShowMenuBlockInConversation, WireReaderMenu } from "
 import { WireCopy } from "./copy.js";
 import { page_handle } from "./page_handle.js";
 import { SetGrounds, WireAppearance } from "./appearance.js";
+import { ToggleReadableColours } from "./readable_colours.js";
 import { WireNotice } from "./reader_notice.js";
 import { WireBookmarks } from "./bookmarks.js";
 import { WireBookmarksView } from "./bookmarks_view.js";
 
 Object.assign(window, {
     TranslateHandler, LocationsHandler, HistoryHandler, ShowHistory, ShowMenuBlockInConversation, BookmarkMenuBlock,
+    ToggleReadableColours,
     velmora_page: page_handle,
 });
 // Before the first frame, which may come before the load.

@@ -19,11 +19,12 @@ struct MenuBlock {
   std::string message_link;  // velmora-voyage:view=…&at=RECORD
 };
 
-// The block that the page named for the menu being opened, and the link to
-// the view it shows.
+// The block that the page named for the menu being opened, the link to the
+// view it shows, and whether the reader's "Readable colours" is on.
 struct ReaderMenu {
   std::optional<MenuBlock> block;
   std::string view_link;
+  bool readable_colours = false;
 };
 
 constexpr RecordKey<ReaderMenu> kMenuKey{"velmora-reader-menu"};
@@ -166,6 +167,21 @@ void append_view_items(WebKitContextMenu* menu, WebKitWebView* view, const std::
   append_view_command(menu, view, "save-view-as", "Save view as…", save_view_as);
 }
 
+// "Readable colours", a check item: the page switches the choice (as its key
+// Ctrl+Shift+H does) and told whether it is on.
+void append_readable_colours(WebKitContextMenu* menu, WebKitWebView* view, bool on) {
+  webkit_context_menu_append(menu, webkit_context_menu_item_new_separator());
+  g_autoptr(GSimpleAction) action =
+      g_simple_action_new_stateful("readable-colours", nullptr, g_variant_new_boolean(on));
+  g_signal_connect(action, "activate", G_CALLBACK(+[](GSimpleAction*, GVariant*, gpointer view) {
+                     webkit_web_view_evaluate_javascript(WEBKIT_WEB_VIEW(view), "ToggleReadableColours();", -1, nullptr,
+                                                         nullptr, nullptr, nullptr, nullptr);
+                   }),
+                   view);
+  webkit_context_menu_append(menu,
+                             webkit_context_menu_item_new_from_gaction(G_ACTION(action), "Readable colours", nullptr));
+}
+
 gboolean on_context_menu(WebKitWebView* view, WebKitContextMenu* menu, GdkEvent*, WebKitHitTestResult* hit, gpointer) {
   auto& reader = reader_of(view);
   const bool developer_tools = webkit_settings_get_enable_developer_extras(webkit_web_view_get_settings(view)) != 0;
@@ -175,6 +191,7 @@ gboolean on_context_menu(WebKitWebView* view, WebKitContextMenu* menu, GdkEvent*
   reader.block.reset();
   append_view_items(menu, view, reader.view_link);
   reader.view_link.clear();
+  append_readable_colours(menu, view, reader.readable_colours);
   return FALSE;
 }
 
@@ -192,6 +209,8 @@ void on_block_named(WebKitUserContentManager*, WebKitJavascriptResult* message, 
   reader.view_link.clear();
   if (!jsc_value_is_object(value)) return;
   reader.view_link = string_property(value, "view_link");
+  g_autoptr(JSCValue) readable_colours = jsc_value_object_get_property(value, "readable_colours");
+  reader.readable_colours = jsc_value_to_boolean(readable_colours) != 0;
   if (!jsc_value_object_has_property(value, "text")) return;
   g_autoptr(JSCValue) jump = jsc_value_object_get_property(value, "jump");
   reader.block = MenuBlock{string_property(value, "text"), string_property(value, "text_with_day"),

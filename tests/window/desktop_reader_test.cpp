@@ -388,9 +388,10 @@ TEST_F(ReaderMenu, OverABlockItOffersTheReadersItemsAndCopiesTheBlockAsShown) {
   // Apart from "Inspect Element" and its separator in a debug build.
   auto labels = labels_of(menu);
   std::erase_if(labels, [](const std::string& label) { return label == "Inspect Element" || label == "-"; });
-  EXPECT_EQ(labels, (std::vector<std::string>{"Copy message", "Copy message with day", "Show in its conversation",
-                                              "Bookmark this message", "Copy link to this message",
-                                              "Copy link to this view", "Print…", "Save view as…"}));
+  EXPECT_EQ(labels,
+            (std::vector<std::string>{"Copy message", "Copy message with day", "Show in its conversation",
+                                      "Bookmark this message", "Copy link to this message", "Copy link to this view",
+                                      "Print…", "Save view as…", "Readable colours"}));
   expect_no_navigation(menu);
   gtk_clipboard_set_text(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD), "before", -1);
   choose(menu, "Copy message");
@@ -422,6 +423,34 @@ TEST_F(ReaderMenu, OverABlockItOffersTheReadersItemsAndCopiesTheBlockAsShown) {
   choose(right_click("window.menu_block"), "Bookmark this message");
   EXPECT_TRUE(harness.wait_for_page("velmora_page.blockOf(" + std::to_string(record) +
                                     ")?.querySelector('.chat_bookmark') != null"));
+}
+
+// The reader's choice, a check item of the menu wherever it opens, and
+// the page's key Ctrl+Shift+H: each switches it, and the menu shows it.
+TEST_F(ReaderMenu, ReadableColoursIsACheckItemThatSwitchesTheChoiceAsItsKeyDoes) {
+  read_somewhere();
+  const auto choice = [&] { return harness.eval("return velmora_page.readableColours();").get<bool>(); };
+  const auto item_shows = [&](GtkMenu* menu) {
+    GtkWidget* item = item_labelled(menu, "Readable colours");
+    EXPECT_TRUE(item != nullptr && GTK_IS_CHECK_MENU_ITEM(item));
+    return item != nullptr && GTK_IS_CHECK_MENU_ITEM(item) &&
+           gtk_check_menu_item_get_active(GTK_CHECK_MENU_ITEM(item)) != 0;
+  };
+  ASSERT_FALSE(choice());
+  GtkMenu* menu = right_click(kMiddleBlock);
+  ASSERT_NE(menu, nullptr);
+  EXPECT_FALSE(item_shows(menu));
+  choose(menu, "Readable colours");
+  EXPECT_TRUE(harness.wait_for_page("document.documentElement.getAttribute('data-colours') === 'readable'"));
+  // Away from a block too, on the strip above the panel.
+  menu = right_click("document.getElementById('history_strip')");
+  ASSERT_NE(menu, nullptr);
+  EXPECT_TRUE(item_shows(menu));
+  choose(menu, "Readable colours");
+  EXPECT_TRUE(harness.wait_for_page("!velmora_page.readableColours()"));
+  harness.eval("document.activeElement.blur(); return true;");
+  xdotool(harness, {"key", "ctrl+shift+h"});
+  EXPECT_TRUE(harness.wait_for_page("velmora_page.readableColours()"));
 }
 
 TEST_F(ReaderMenu, WithASelectionCopyCopiesItAndShowInItsConversationJumps) {
