@@ -59,6 +59,9 @@ void bookmark_menu_block(WebKitWebView* view);
 // Switches the reader's "Readable colours".
 void toggle_readable_colours(WebKitWebView* view);
 
+// Reads the scene of the block of the last reader's menu on its own.
+void read_menu_block_scene(WebKitWebView* view);
+
 struct UserScriptUnref {
   void operator()(WebKitUserScript* script) const { webkit_user_script_unref(script); }
 };
