@@ -66,6 +66,9 @@ void copy_text(ReaderWindow& reader, GVariant* text) {
 // What the block's clock link does; the page keeps the block of its last menu.
 void show_in_conversation(ReaderWindow& reader, GVariant*) { show_menu_block_in_conversation(reader.view); }
 
+// The block's scene read on its own; the page keeps the block of its last menu.
+void read_scene(ReaderWindow& reader, GVariant*) { read_menu_block_scene(reader.view); }
+
 void bookmark(ReaderWindow& reader, GVariant*) { bookmark_menu_block(reader.view); }
 
 // Where the reader's menu shows an action: not at all, in the section of
@@ -95,6 +98,7 @@ MenuItem always(const MenuTarget&) { return {}; }
 MenuItem block_text(const MenuTarget& target) { return {true, &target.block->text}; }
 MenuItem block_text_with_day(const MenuTarget& target) { return {true, &target.block->text_with_day}; }
 MenuItem where_its_clock_jumps(const MenuTarget& target) { return {target.block->jump, nullptr}; }
+MenuItem in_a_scene(const MenuTarget& target) { return {target.block->scene, nullptr}; }
 MenuItem message_link(const MenuTarget& target) {
   return {!target.block->message_link.empty(), &target.block->message_link};
 }
@@ -121,6 +125,11 @@ const std::array kActions = {
                  .place = MenuPlace::block,
                  .label = "Show in its conversation",
                  .item_for = where_its_clock_jumps},
+    WindowAction{.name = "read-scene",
+                 .run = read_scene,
+                 .place = MenuPlace::block,
+                 .label = "Read this scene",
+                 .item_for = in_a_scene},
     WindowAction{.name = "bookmark-message",
                  .run = bookmark,
                  .place = MenuPlace::block,

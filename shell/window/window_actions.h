@@ -4,11 +4,11 @@
 // menu item can never disagree: quit (Ctrl+Q), close (Ctrl+W), print
 // (Ctrl+P), save-as (Ctrl+S), the page zoom (Ctrl+plus, Ctrl+minus, Ctrl+0),
 // full screen (F11), and the menu's own: copy-message, copy-message-with-day,
-// show-in-conversation, bookmark-message and copy-message-link for the block
-// under the menu, copy-view-link for the view. An action is added
-// by one row of the table in window_actions.cpp. Two keys are no actions:
-// Esc leaves full screen when the page leaves it alone, and Ctrl with the
-// wheel zooms.
+// show-in-conversation, read-scene, bookmark-message and copy-message-link
+// for the block under the menu, copy-view-link for the view. An action is
+// added by one row of the table in window_actions.cpp. Two keys are no
+// actions: Esc leaves full screen when the page leaves it alone, and Ctrl
+// with the wheel zooms.
 
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
