@@ -205,11 +205,16 @@ export function TailSpokenText(tail) {
     return pieces.join("");
 }
 
-// The name alone, as TailSpokenPieces gives it, and the text's part of the
-// tail as markup (escaped, "<br>" between lines; ": " before speech):
-// enough for what reads only words, without the cost of unescaping.
+// The name alone, as TailSpokenPieces gives it, and the name's and the
+// text's parts of the tail as markup (escaped, "<br>" between lines; ": "
+// before speech): enough for what reads only words, without the cost of
+// unescaping.
 export function TailName(tail) {
-    return TailLinesText(tail.slice(NAME_OPEN.length, tail.indexOf(NAME_CLOSE)));
+    return TailLinesText(TailNameMarkup(tail));
+}
+
+export function TailNameMarkup(tail) {
+    return tail.slice(NAME_OPEN.length, tail.indexOf(NAME_CLOSE));
 }
 
 export function TailTextMarkup(tail) {
