@@ -431,6 +431,10 @@ class Session {
   void bookmarks_scenario(json& out) {
     const std::string last_day = std::to_string(voyage_data::kLastDay);
     measure("__velmora_bench.clickDay(" + last_day + ")", options_.plan["days"][last_day].get<int>());
+    // The probe's count of the panel's blocks recounts the whole panel for
+    // every change of the element tree elsewhere (the view's items, drawn in
+    // slices): the benchmark's own cost, which the page never has.
+    eval("__velmora_bench.stopCounting();");
     pump(1500ms);
     const auto timed = [this](const std::string& script) {
       pump(400ms);
