@@ -5,7 +5,7 @@
 // edited and it can be removed (with Undo). A bookmark whose message the log
 // no longer holds as it was is listed as "not found", with what it
 // remembered. Built with DOM calls, each text a text node.
-import { EntryOfRecord, EntryWords, MessageLines, PreparedLocationNames } from "./chat_log.js";
+import { EntryOfRecord, EntryWords, LogIndexed, MessageLines, PreparedLocationNames } from "./chat_log.js";
 import { BookmarkFound, BookmarksByDay, MessageLink, OpeningWords } from "./bookmark_rules.js";
 import { DayLabel, CountText } from "./labels.js";
 import { LocationLines } from "./locations.js";
@@ -14,7 +14,7 @@ import { view } from "./view.js";
 import { RememberViewSoon } from "./address_memory.js";
 import { JumpToRecord } from "./jumps.js";
 import { PlanOpen, SetPlanOpen } from "./plan_view.js";
-import { QueueSliceAfterFrame, RegisterSliceJob } from "./slices.js";
+import { QueueSlice, QueueSliceAfterFrame, RegisterSliceJob } from "./slices.js";
 
 let bookmarks_open = false;
 let editing = -1;     // the record whose note is being edited
@@ -75,6 +75,11 @@ const at_record = new Map();
 
 function AtRecord(record) {
     let found = at_record.get(record);
+    // Before the log is indexed a record may not be decoded yet: nothing is kept.
+    if (found === undefined && !LogIndexed()) {
+        const entry = EntryOfRecord(record);
+        return { entry: entry, words: entry === null ? null : EntryWords(entry) };
+    }
     if (found === undefined) {
         const entry = EntryOfRecord(record);
         found = { entry: entry, words: entry === null ? null : EntryWords(entry) };
@@ -180,7 +185,7 @@ export function BookmarkItems() {
 // ones at once, the rest in slices after the first frame, so that a list of
 // a thousand opens at once. { order, at (items drawn), list (the day's
 // list drawn last), day, shown: [{ item, sign }] }
-const FIRST_ITEMS = 40;
+const FIRST_ITEMS = 20;
 let drawing = null;
 
 // What an item shows, to tell whether a change of the list changed it.
@@ -257,7 +262,27 @@ export function DrawBookmarks() {
     if (at >= drawing.at) DrawItems(drawing, at + 1);
 }
 
+// What the log holds at each bookmark's record, read in slices once the
+// list arrives, so that the view's first opening does not decode them all.
+let warming = 0;
+
+function WarmSome(deadline) {
+    if (!LogIndexed()) return false;
+    const all = AllBookmarks();
+    while (warming < all.length) {
+        AtRecord(all[warming++].record);
+        if (performance.now() >= deadline) return warming < all.length;
+    }
+    return false;
+}
+
+RegisterSliceJob(47, WarmSome);
+
 WhenBookmarksChange(DrawBookmarks);
+WhenBookmarksChange(function () {
+    warming = 0;
+    QueueSlice();
+});
 
 export function WireBookmarksView() {
     document.getElementById("bookmarks_control").addEventListener("click", function (event) {
