@@ -1,14 +1,15 @@
 // The page's start: its named entry points put on the window, where the
-// other scripts, the shell and the benchmark call them (a script that
-// replaces ShowHistory replaces every redraw of a day), and, once the page
-// has loaded, the scroll area, the loading chain and every listener.
+// other scripts call them (a script that replaces ShowHistory replaces every
+// redraw of a day), the shell's entries (shell_entries.js) and the handle of
+// the benchmark and the tests (page_handle.js); once the page has loaded,
+// the scroll area, the loading chain and every listener.
 /* global SimpleBar, ErrorHandlerRegister */
 import { ChatBar, SetChatBar } from "./page_data.js";
 import { HistoryHandler, LocationsHandler, StartLoading, TranslateHandler } from "./loading.js";
 import { ShowHistory } from "./redraw.js";
 import { RememberViewSoon } from "./address_memory.js";
-import { StatusClicked } from "./status_line.js";
-import { DrawStripSoon, StripClicked, StripHovered } from "./strip.js";
+import { StatusClicked, WatchStatusHeight } from "./status_line.js";
+import { DrawStripSoon, HideStripTip, StripClicked, StripHovered } from "./strip.js";
 import { view } from "./view.js";
 import { LeaveVoyage, SetLists, ShowView } from "./view_change.js";
 import { WireSearchBox } from "./search_box.js";
@@ -16,16 +17,18 @@ import { WireJumps } from "./jumps.js";
 import { WireReadingMode } from "./reading_mode.js";
 import { SetPlanOpen, WirePlan } from "./plan_view.js";
 import { KeyPressed } from "./keys.js";
-import { BookmarkMenuBlock, ShowMenuBlockInConversation, WireReaderMenu } from "./reader_menu.js";
+import { WireReaderMenu } from "./reader_menu.js";
 import { WireCopy } from "./copy.js";
 import { page_handle } from "./page_handle.js";
+import { shell_entries } from "./shell_entries.js";
 import { SetGrounds, WireAppearance } from "./appearance.js";
 import { WireNotice } from "./reader_notice.js";
 import { WireBookmarks } from "./bookmarks.js";
 import { WireBookmarksView } from "./bookmarks_view.js";
 
 Object.assign(window, {
-    TranslateHandler, LocationsHandler, HistoryHandler, ShowHistory, ShowMenuBlockInConversation, BookmarkMenuBlock,
+    TranslateHandler, LocationsHandler, HistoryHandler, ShowHistory,
+    velmora_shell: shell_entries,
     velmora_page: page_handle,
 });
 // Before the first frame, which may come before the load.
@@ -39,7 +42,7 @@ function WireDayControls() {
         window.ShowHistory(view.day, view.location, view.player);
     });
     document.getElementById("location").addEventListener("change", function () {
-        view.location = this.value;
+        SetLists(this.value, view.player);
         ShowView();
     });
     document.getElementById("player").addEventListener("change", function () {
@@ -59,8 +62,10 @@ function WirePanel() {
     scroller.addEventListener("scroll", DrawStripSoon, { passive: true });
     window.addEventListener("resize", DrawStripSoon);
     document.getElementById("history_status").addEventListener("click", StatusClicked);
+    WatchStatusHeight();
     const canvas = document.getElementById("history_strip");
     canvas.addEventListener("mousemove", StripHovered);
+    canvas.addEventListener("mouseleave", HideStripTip);
     canvas.addEventListener("click", StripClicked);
 }
 

@@ -128,7 +128,7 @@ json measure_text(WindowHarness& harness, const std::string& ground, double leas
                           R"(;
     const least = )" + std::to_string(least) +
                           R"(;
-    const panel = chat_bar.getContentElement();
+    const panel = velmora_page.panel();
     const out = { messages: 0, messages_under: 0, marks: 0, marks_under: 0, worst: [] };
     for (const block of panel.querySelectorAll('.chat_message > .chat_message')) {
       const got = ratio(getComputedStyle(block).color, ground);
@@ -176,7 +176,7 @@ class PageAudit : public ::testing::TestWithParam<Style> {
   std::string ground() {
     const json panel = harness_->eval(R"(
       const ground = getComputedStyle(document.querySelector('.players_list'));
-      const box = chat_bar.getScrollElement().getBoundingClientRect();
+      const box = velmora_page.scroller().getBoundingClientRect();
       return { colour: ground.backgroundColor, image: ground.backgroundImage !== 'none',
                box: [Math.round(box.left), Math.round(box.top), Math.round(box.width), Math.round(box.height)] };)");
     if (!panel["image"].get<bool>()) return panel["colour"];
@@ -278,7 +278,9 @@ TEST_P(PageAudit, TheFocusRingIsThePagesOwnOnWhatTakesTheFocus) {
       {"document.querySelector('.deck_button[data-day=\"12\"]')",
        "document.querySelector('.deck_button[data-day=\"13\"]')"},
       {"document.querySelector('.deck_button[data-day=\"21\"]')", "document.getElementById('location')"},
-      {"document.getElementById('reading_mode')", "chat_bar.getScrollElement()"},
+      {"document.getElementById('reading_mode')", "velmora_page.scroller()"},
+      {"(velmora_page.setPlan(true), document.getElementById('plan_sinking'))",
+       "document.querySelector('.plan_place[tabindex=\"0\"]')"},
   };
   for (const Step& step : steps) {
     SCOPED_TRACE(step.to);
@@ -303,8 +305,8 @@ INSTANTIATE_TEST_SUITE_P(EveryStyle, PageAudit, ::testing::ValuesIn(kStyles),
                          [](const ::testing::TestParamInfo<Style>& info) { return std::string(info.param.name); });
 
 // A saved web page of a view, shown in the web view as a browser shows the
-// file: no violation, each message readable on white at 4.5:1, with the
-// speaker's own colour kept beside it.
+// file: no violation, each message and each mark of a search readable on
+// white at 4.5:1, with the speaker's own colour kept beside it.
 TEST(SavedPageAudit, ASavedViewHasNoViolationAndReadsOnWhite) {
   WindowHarness harness;
   ASSERT_TRUE(harness.wait_for_page("velmora_page.ready() && !velmora_page.busy()", 60s));
@@ -313,7 +315,7 @@ TEST(SavedPageAudit, ASavedViewHasNoViolationAndReadsOnWhite) {
     harness.load();
     ASSERT_TRUE(harness.wait_for_page("velmora_page.ready() && !velmora_page.busy()", 60s));
     harness.eval(std::string(R"(
-      const kept = await velmora_page.keepView('html', )") +
+      const kept = await velmora_shell.buildView('html', )") +
                      json(address).dump() + R"();
       document.open();
       document.write(kept.content);
@@ -332,16 +334,22 @@ TEST(SavedPageAudit, ASavedViewHasNoViolationAndReadsOnWhite) {
         lifted: messages.filter((p) => p.hasAttribute('data-colour') &&
           ratio(p.getAttribute('data-colour'), paper) < 4.5).length,
         days: document.querySelectorAll('h2.day').length,
+        marks: document.querySelectorAll('mark').length,
+        marks_under: [...document.querySelectorAll('mark')].filter((m) =>
+          ratio(getComputedStyle(m).color, getComputedStyle(m).backgroundColor) < 4.5).length,
       };)");
     ASSERT_GT(measured["messages"].get<int>(), 20);
     EXPECT_EQ(measured["under"], 0) << measured.dump();
     EXPECT_GT(measured["coloured"].get<int>(), 0);
     if (std::string(address).starts_with("view=all")) {
       EXPECT_GT(measured["days"].get<int>(), 0);
+      EXPECT_GT(measured["marks"].get<int>(), 0);
     }
+    EXPECT_EQ(measured["marks_under"], 0) << measured.dump();
     std::cout << "audit: saved " << address << ": " << passed << " rules passed, " << found.size() << " violations; "
               << measured["messages"] << " messages, " << measured["lifted"] << " lifted to read on white, "
-              << measured["under"] << " under 4.5:1" << std::endl;
+              << measured["under"] << " under 4.5:1; " << measured["marks"] << " marks, " << measured["marks_under"]
+              << " under" << std::endl;
   }
 }
 
