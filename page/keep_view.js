@@ -9,13 +9,14 @@ import { EntrySpokenText, LogIndexed } from "./chat_log.js";
 import { AddressedView } from "./address_memory.js";
 import { Searching } from "./search_run.js";
 import { RestoreView } from "./view_change.js";
-import { BlockText, DaySeparatorText } from "./message_block.js";
+import { BlockText, BlockTextRanges, DaySeparatorText } from "./message_block.js";
 import { CurrentDraw, OpensDay } from "./panel.js";
 import { QueueSlice, RegisterSliceJob } from "./slices.js";
 import { EntryText } from "./copy.js";
 import { ShownBlanks } from "./copy_text.js";
 import { FileNameOf, ViewTitle } from "./view_title.js";
-import { KEPT_DOCUMENT_END, KeptDayLine, KeptDocumentStart, KeptMessage, KeptTitle } from "./kept_document.js";
+import { KEPT_DOCUMENT_END, KeptDayLine, KeptDocumentStart, KeptMessage, KeptTitle, MarkedText }
+    from "./kept_document.js";
 import { EndPrintedView, PrintedView } from "./printed_view.js";
 import { view } from "./view.js";
 import { BookmarkItems } from "./bookmarks_view.js";
@@ -50,7 +51,9 @@ function MessageMarkup(draw, at) {
     const entry = draw.entries[at];
     const acrossDays = draw.voyage !== null;
     const line = acrossDays && OpensDay(draw.entries, at) ? KeptDayLine(DaySeparatorText(entry.day)) : "";
-    const text = ShownBlanks(BlockText(entry, EntrySpokenText(entry), draw.names, acrossDays));
+    const spoken = EntrySpokenText(entry);
+    const ranges = acrossDays ? BlockTextRanges(entry, spoken, draw.names, true, draw.voyage.terms) : [];
+    const text = ShownBlanks(MarkedText(BlockText(entry, spoken, draw.names, acrossDays), ranges));
     return line + KeptMessage(text, entry.color);
 }
 

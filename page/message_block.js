@@ -247,6 +247,18 @@ export function BlockTextPieces(entry, names, acrossDays, into) {
     into.push(PlaceText(names, entry.location), ClockText(entry, acrossDays), CLOCK_CLOSE);
 }
 
+// Where a search's `terms` are marked in the block's text (BlockText's,
+// `spoken` its SpokenText): [start, end) pairs in order, in the place's name
+// and in the name and text, as a view across days marks them.
+export function BlockTextRanges(entry, spoken, names, acrossDays, terms) {
+    if (terms.length === 0) return [];
+    const placeText = PlaceText(names, entry.location);
+    const place = placeText.slice(PLACE_OPEN.length, placeText.length - CLOCK_OPEN.length);
+    const spokenAt = placeText.length + ClockText(entry, acrossDays).length + CLOCK_CLOSE.length;
+    const shifted = function (at) { return function ([start, end]) { return [start + at, end + at]; }; };
+    return Ranges(place, terms).map(shifted(PLACE_OPEN.length)).concat(Ranges(spoken, terms).map(shifted(spokenAt)));
+}
+
 // A day's block text with the entry's day put before its clock.
 export function TextWithDay(text, entry) {
     const clock = CLOCK_OPEN + entry.clock + CLOCK_CLOSE;
