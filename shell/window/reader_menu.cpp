@@ -106,6 +106,17 @@ void append_jump(WebKitContextMenu* menu, WebKitWebView* view) {
       menu, webkit_context_menu_item_new_from_gaction(G_ACTION(action), "Show in its conversation", nullptr));
 }
 
+// The block's scene read on its own; the page keeps the block of its last menu.
+void append_read_scene(WebKitContextMenu* menu, WebKitWebView* view) {
+  g_autoptr(GSimpleAction) action = g_simple_action_new("read-scene", nullptr);
+  g_signal_connect(action, "activate", G_CALLBACK(+[](GSimpleAction*, GVariant*, gpointer view) {
+                     read_menu_block_scene(WEBKIT_WEB_VIEW(view));
+                   }),
+                   view);
+  webkit_context_menu_append(menu,
+                             webkit_context_menu_item_new_from_gaction(G_ACTION(action), "Read this scene", nullptr));
+}
+
 // Bookmarks the block of the page's last menu.
 void append_bookmark(WebKitContextMenu* menu, WebKitWebView* view) {
   g_autoptr(GSimpleAction) action = g_simple_action_new("bookmark-message", nullptr);
@@ -122,6 +133,7 @@ void append_block_items(WebKitContextMenu* menu, WebKitWebView* view, const Menu
   append_copy(menu, view, "copy-message", "Copy message", block.text);
   append_copy(menu, view, "copy-message-with-day", "Copy message with day", block.text_with_day);
   if (block.jump) append_jump(menu, view);
+  if (block.scene) append_read_scene(menu, view);
   append_bookmark(menu, view);
   if (!block.message_link.empty())
     append_copy(menu, view, "copy-message-link", "Copy link to this message", block.message_link);
