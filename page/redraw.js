@@ -10,6 +10,7 @@ import { QueueSliceAfterFrame } from "./slices.js";
 import { SetStatus, ShowDayStatus, ShowVoyageStatus } from "./status_line.js";
 import { ClearStrip, MakeStrip } from "./strip.js";
 import { RememberViewSoon } from "./address_memory.js";
+import { NoteViewShown } from "./view_history.js";
 import { TakeAnchor, view } from "./view.js";
 import { SetPlanSource } from "./plan_view.js";
 import { MarkCurrentControl, MarkCurrentDay } from "./current_control.js";
@@ -24,6 +25,7 @@ const WHOLE_VIEW_BLOCKS = 1200;
 // Every redraw reports the whole log's bad records and then their count on
 // the console, whatever the day and the filters.
 export function ShowHistory(day, location, player) {
+    NoteViewShown();
     const panel = EmptyPanel();
     const log = PreparedLog();
     const shown = SelectMessages(log, day, location, player);
@@ -39,6 +41,7 @@ export function ShowHistory(day, location, player) {
 // Draws every message across days, or a search's { entries, terms, query },
 // narrowed by the lists, with the terms marked.
 export function ShowVoyage(search) {
+    NoteViewShown();
     const panel = EmptyPanel();
     if (Log() === null) {
         SetStatus([]);

@@ -1,0 +1,69 @@
+// The views that the reader went through, as a browser's history: each new
+// view puts the one that it replaced on the way back, at the message the
+// reader was at there; Back and Forward walk that way, and a view given back
+// comes at its message again. A search is one step however its query is
+// typed on: its prefixes are no views that the reader went through. Every
+// kind of view has an address, and the address tells two views apart.
+import { CurrentView } from "./view.js";
+import { ViewAddress } from "./view_address.js";
+
+const STEPS_KEPT = 50;
+const back_steps = [];      // views as CurrentView gives them, the latest last
+const forward_steps = [];
+let shown = null;           // the view drawn last, without its place: { view, step }
+
+// What tells two steps apart: the view's address, any query counting as one.
+function StepOf(given) {
+    return ViewAddress(Object.assign({}, given, { query: given.query === "" ? "" : "?", anchor: null }));
+}
+
+function Unplaced(given) {
+    return Object.assign({}, given, { anchor: null });
+}
+
+function ShowSteps() {
+    document.getElementById("history_back").hidden = back_steps.length === 0;
+    document.getElementById("history_forward").hidden = forward_steps.length === 0;
+}
+
+// Every draw of a view tells it here first, while the panel still shows the
+// view before it: a new view puts that one, where it was read, on the way
+// back, and the way forward is gone, as in a browser.
+export function NoteViewShown() {
+    const now = CurrentView();
+    const step = StepOf(now);
+    if (shown !== null && step !== shown.step) {
+        back_steps.push(Object.assign({}, shown.view, { anchor: now.anchor }));
+        if (back_steps.length > STEPS_KEPT) back_steps.shift();
+        forward_steps.length = 0;
+    }
+    shown = { view: Unplaced(now), step: step };
+    ShowSteps();
+}
+
+// Takes one step from `from` and puts the view shown now on `to`: the view
+// to give back, or null at the end of the way. Its draw is no new step.
+function Walk(from, to) {
+    const given = from.pop();
+    if (given === undefined) return null;
+    to.push(CurrentView());
+    shown = { view: Unplaced(given), step: StepOf(given) };
+    ShowSteps();
+    return given;
+}
+
+export function TakeBackStep() {
+    return Walk(back_steps, forward_steps);
+}
+
+export function TakeForwardStep() {
+    return Walk(forward_steps, back_steps);
+}
+
+export function CanGoBack() {
+    return back_steps.length > 0;
+}
+
+export function CanGoForward() {
+    return forward_steps.length > 0;
+}
