@@ -1,9 +1,11 @@
 // A right click, the Menu key or Shift+F10 over a message block tells the
 // shell's menu which block it is, in the same turn, before the engine asks the
-// shell for its menu: the block's record and text as shown, the same with its
-// day before the clock, whether its clock leads to its conversation, and the
-// links to the message and to the view; away from a block, the view's link
-// alone. Outside the application's window there is no one to tell.
+// shell for its menu (the `reader_menu` script message, read by
+// shell/page_seam/page_messages.cpp): the block's record and text as shown,
+// the same with its day before the clock, whether its clock leads to its
+// conversation, its speaker's player id and name as shown, and the links to
+// the message and to the view; away from a block, the view's link alone.
+// Outside the application's window there is no one to tell.
 //
 // The keys mean the block that holds the focus (a message placed by a jump),
 // else the one that holds the caret, else the one last clicked. The engine
@@ -12,7 +14,8 @@
 // block): so the block meant takes the focus as the key goes down, before
 // the engine opens its menu.
 import { ChatBar } from "./page_data.js";
-import { ShownEntryOf } from "./chat_log.js";
+import { MessageLines, ShownEntryOf } from "./chat_log.js";
+import { ShownLines } from "./display_text.js";
 import { TextWithDay } from "./message_block.js";
 import { BlockRecord, FocusBlock } from "./panel_places.js";
 import { DayViewNarrowed } from "./view.js";
@@ -48,7 +51,8 @@ function Shown(block) {
     return block !== null && block.isConnected ? block : null;
 }
 
-// With the focus in the panel but no block meant, the one at its top.
+// The block that the keys mean (see above); with the focus in the panel but
+// no block meant, the one at the top of its view.
 function KeysBlock() {
     const focused = document.activeElement;
     if (focused !== null && focused.matches("#history_chat .chat_group > .chat_message")) return focused;
@@ -85,8 +89,11 @@ function MenuOpened(event) {
         return;
     }
     const text = block.firstElementChild.innerText;
+    const entry = ShownEntryOf(menu_block_record);
     handlers.reader_menu.postMessage({
         record: menu_block_record,
+        player: entry === null ? 0 : entry.speaker,
+        name: entry === null ? "" : ShownLines(MessageLines(entry).name),
         text: text,
         text_with_day: BlockTextWithDay(block, text, menu_block_record),
         jump: block.querySelector("a.chat_clock") !== null || DayViewNarrowed(),
@@ -95,14 +102,14 @@ function MenuOpened(event) {
     });
 }
 
-// What the block's clock link does, for the block of the last menu; the
-// shell calls it by name.
+// What the block's clock link does, for the block of the last menu
+// (velmora_shell.showMenuBlockInConversation).
 export function ShowMenuBlockInConversation() {
     if (menu_block_record >= 0) JumpToRecord(menu_block_record);
 }
 
-// "Bookmark this message", for the block of the last menu; the shell calls
-// it by name.
+// "Bookmark this message", for the block of the last menu
+// (velmora_shell.bookmarkMenuBlock).
 export function BookmarkMenuBlock() {
     if (menu_block_record >= 0) AddBookmark(menu_block_record);
 }

@@ -31,7 +31,7 @@ constexpr const char* kView = R"(
   return { day: String(day), player: document.getElementById('player').value,
            location: document.getElementById('location').value,
            blocks: document.querySelectorAll('#history_chat .chat_group > .chat_message').length,
-           top: chat_bar.getScrollElement().scrollTop, address: location.href,
+           top: velmora_page.scroller().scrollTop, address: location.href,
            mark: window.reader_mark === true };)";
 
 std::size_t toplevel_count() {
@@ -53,7 +53,7 @@ class ReaderWindow : public ::testing::Test {
       const list = document.getElementById('player');
       list.value = String(velmora_page.messages()[Math.floor(velmora_page.view().count / 2)].speaker);
       list.dispatchEvent(new Event('change'));
-      const scroller = chat_bar.getScrollElement();
+      const scroller = velmora_page.scroller();
       scroller.scrollTop = scroller.scrollHeight / 2;
       window.reader_mark = true;)");
     harness.pump(800ms);  // the page writes its view into its address soon after a scroll
@@ -336,7 +336,7 @@ std::string clipboard_text() {
 
 // The block in the middle of the panel, as an expression of the page.
 constexpr const char* kMiddleBlock = R"((() => {
-  const panel = chat_bar.getScrollElement().getBoundingClientRect();
+  const panel = velmora_page.scroller().getBoundingClientRect();
   return document.elementFromPoint(panel.left + panel.width / 2, panel.top + panel.height / 2)
     .closest('.chat_group > .chat_message'); })())";
 
