@@ -18,6 +18,11 @@ export const view = Object.defineProperties({
 // The view as it stands, with the message at the top of the panel, for
 // giving it back later.
 export function CurrentView() {
+    return Object.assign(UnplacedView(), { anchor: CurrentAnchor() });
+}
+
+// The same without that message, which costs a layout to find.
+export function UnplacedView() {
     return {
         kind: view.kind,
         kind_id: view.kind_id,
@@ -27,7 +32,7 @@ export function CurrentView() {
         player: view.player,
         query: view.query,
         before_search: view.before_search,
-        anchor: CurrentAnchor(),
+        anchor: null,
     };
 }
 

@@ -4,8 +4,9 @@
 // comes at its message again. A search is one step however its query is
 // typed on: its prefixes are no views that the reader went through. Every
 // kind of view has an address, and the address tells two views apart.
-import { CurrentView } from "./view.js";
+import { CurrentView, UnplacedView } from "./view.js";
 import { ViewAddress } from "./view_address.js";
+import { CurrentAnchor } from "./panel_places.js";
 
 const STEPS_KEPT = 50;
 const back_steps = [];      // views as CurrentView gives them, the latest last
@@ -17,27 +18,29 @@ function StepOf(given) {
     return ViewAddress(Object.assign({}, given, { query: given.query === "" ? "" : "?", anchor: null }));
 }
 
-function Unplaced(given) {
-    return Object.assign({}, given, { anchor: null });
+function ShowLink(id, shown) {
+    const link = document.getElementById(id);
+    if (link.hidden === shown) link.hidden = !shown;
 }
 
 function ShowSteps() {
-    document.getElementById("history_back").hidden = back_steps.length === 0;
-    document.getElementById("history_forward").hidden = forward_steps.length === 0;
+    ShowLink("history_back", back_steps.length > 0);
+    ShowLink("history_forward", forward_steps.length > 0);
 }
 
 // Every draw of a view tells it here first, while the panel still shows the
 // view before it: a new view puts that one, where it was read, on the way
-// back, and the way forward is gone, as in a browser.
+// back, and the way forward is gone, as in a browser. Only then is the place
+// read, which costs a layout.
 export function NoteViewShown() {
-    const now = CurrentView();
+    const now = UnplacedView();
     const step = StepOf(now);
     if (shown !== null && step !== shown.step) {
-        back_steps.push(Object.assign({}, shown.view, { anchor: now.anchor }));
+        back_steps.push(Object.assign({}, shown.view, { anchor: CurrentAnchor() }));
         if (back_steps.length > STEPS_KEPT) back_steps.shift();
         forward_steps.length = 0;
     }
-    shown = { view: Unplaced(now), step: step };
+    shown = { view: now, step: step };
     ShowSteps();
 }
 
@@ -47,7 +50,7 @@ function Walk(from, to) {
     const given = from.pop();
     if (given === undefined) return null;
     to.push(CurrentView());
-    shown = { view: Unplaced(given), step: StepOf(given) };
+    shown = { view: Object.assign({}, given, { anchor: null }), step: StepOf(given) };
     ShowSteps();
     return given;
 }
