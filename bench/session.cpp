@@ -307,6 +307,24 @@ class Session {
     }
   }
 
+  // The Scenes view on day 21, three times: opened by its control, then All
+  // days' scenes, the first scene read and the next one; day 21's messages
+  // again by its button.
+  void scenes_scenario(json& out) {
+    eval("return await __velmora_bench.scenesReady();");
+    for (int i = 0; i < 3; ++i) {
+      for (const char* act : {"open", "all_days", "scene", "next"}) {
+        pump(400ms);
+        stalls_.reset();
+        json result = eval(std::string("return await __velmora_bench.scenes('") + act + "');");
+        result["stall_ms"] = stalls_.longest_ms();
+        out["scenes"][act].push_back(result);
+      }
+      measure("__velmora_bench.clickDay(" + std::to_string(voyage_data::kLastDay) + ")",
+              options_.plan["days"][std::to_string(voyage_data::kLastDay)].get<int>());
+    }
+  }
+
   // Searches, all days, jumps and Back, starting from day 21 with both lists
   // on "-". Each query is typed into the day view (the search before it
   // cleared), and its scan of the whole voyage timed alone; the typed one a
@@ -481,6 +499,7 @@ class Session {
     out["memory_after_copies"] = memory();
     reading_scenario(out);
     plan_scenario(out);
+    scenes_scenario(out);
     search_scenario(out);
     save_scenario(out);
 

@@ -9,12 +9,20 @@ import { BlockRecord } from "./panel_places.js";
 import { DayViewNarrowed, view } from "./view.js";
 import { LeaveVoyage, RestoreView, SetLists } from "./view_change.js";
 import { SetPlacedRecord } from "./bookmarks.js";
-import { TakeBackStep, TakeForwardStep } from "./view_history.js";
+import { KeepViewForBack, TakeBackStep, TakeForwardStep } from "./view_history.js";
+
+// The view as it stands kept for Back, before another replaces it without
+// a draw of the panel's that would tell the history of it.
+export function KeepForBack() {
+    KeepViewForBack();
+}
 
 export function JumpToRecord(record) {
     const entry = ShownEntryOf(record);
     if (entry === null) return;
+    KeepForBack();
     LeaveVoyage();
+    view.kind = "history";
     SetLists(0, 0);
     view.day = entry.day;
     view.anchor = { record: record, offset: null, mark: true };

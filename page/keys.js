@@ -1,7 +1,9 @@
 // The page's keys. Ctrl+PageDown and Ctrl+PageUp step through the days,
 // Ctrl+F and "/" go to the search, F and Esc switch reading mode, P and Esc
 // the ship's plan (whose places take the arrow keys; Esc closes it from its
-// sliders too), B and Esc the bookmarks, Ctrl+D bookmarks the message read,
+// sliders too), S and Esc the Scenes view (whose rows take the arrows,
+// Home, End and Enter), "]" and "[" the next and previous scene while one
+// is read, B and Esc the bookmarks, Ctrl+D bookmarks the message read,
 // R continues reading where the reader was at the last run, Alt+Left goes
 // back and Alt+Right forward, Ctrl+Shift+H switches "Readable colours"; with
 // no field in focus the panel's keys scroll it (with Shift they extend the
@@ -17,6 +19,7 @@ import { CanGoBack, CanGoForward } from "./view_history.js";
 import { FocusSearch } from "./search_box.js";
 import { ReadingMode, SetReadingMode } from "./reading_mode.js";
 import { PlanKeyPressed, PlanOpen, SetPlanOpen } from "./plan_view.js";
+import { CloseScenes, OpenScenes, ScenesKeyPressed, ScenesOpen } from "./scenes_view.js";
 import { AddBookmark, ReadingRecord } from "./bookmarks.js";
 import { BookmarksOpen, SetBookmarksOpen } from "./bookmarks_view.js";
 import { CanContinue, ContinueReading } from "./reading_position.js";
@@ -88,6 +91,11 @@ export function KeyPressed(event) {
         ContinueReading();
     } else if (event.key === "Escape" && BookmarksOpen()) {
         SetBookmarksOpen(false);
+    } else if (event.key === "s" || event.key === "S") {
+        if (ScenesOpen()) CloseScenes();
+        else OpenScenes();
+    } else if (ScenesKeyPressed(event)) {
+        handled = true;
     } else if (event.key === "Escape" && ReadingMode()) {
         SetReadingMode(false);
     } else if ((event.key === "Enter" || event.key === " ") && event.target instanceof Element &&

@@ -3,8 +3,9 @@
 // shell for its menu (the `reader_menu` script message, read by
 // shell/page_seam/page_messages.cpp): the block's record and text as shown,
 // the same with its day before the clock, whether its clock leads to its
-// conversation, its speaker's player id and name as shown, and the links to
-// the message and to the view; away from a block, the view's link alone.
+// conversation, its speaker's player id and name as shown, whether it
+// belongs to a scene that can be read on its own, and the links to the
+// message and to the view; away from a block, the view's link alone.
 // Outside the application's window there is no one to tell.
 //
 // The keys mean the block that holds the focus (a message placed by a jump),
@@ -18,10 +19,11 @@ import { MessageLines, ShownEntryOf } from "./chat_log.js";
 import { ShownLines } from "./display_text.js";
 import { TextWithDay } from "./message_block.js";
 import { BlockRecord, FocusBlock } from "./panel_places.js";
-import { DayViewNarrowed } from "./view.js";
+import { CurrentView, DayViewNarrowed, view } from "./view.js";
 import { JumpToRecord } from "./jumps.js";
+import { SceneOfRecord } from "./scenes.js";
+import { ReadSceneOf } from "./scenes_view.js";
 import { ViewAddress } from "./view_address.js";
-import { CurrentView } from "./view.js";
 import { MessageLink, ViewLink } from "./bookmark_rules.js";
 import { AddBookmark } from "./bookmarks.js";
 
@@ -94,6 +96,7 @@ function MenuOpened(event) {
         record: menu_block_record,
         player: entry === null ? 0 : entry.speaker,
         name: entry === null ? "" : ShownLines(MessageLines(entry).name),
+        scene: view.kind !== "scene" && SceneOfRecord(menu_block_record) !== null,
         text: text,
         text_with_day: BlockTextWithDay(block, text, menu_block_record),
         jump: block.querySelector("a.chat_clock") !== null || DayViewNarrowed(),
@@ -106,6 +109,12 @@ function MenuOpened(event) {
 // (velmora_shell.showMenuBlockInConversation).
 export function ShowMenuBlockInConversation() {
     if (menu_block_record >= 0) JumpToRecord(menu_block_record);
+}
+
+// "Read this scene", for the block of the last menu
+// (velmora_shell.readMenuBlockScene).
+export function ReadMenuBlockScene() {
+    if (menu_block_record >= 0) ReadSceneOf(menu_block_record);
 }
 
 // "Bookmark this message", for the block of the last menu

@@ -11,7 +11,8 @@ import { RememberViewSoon } from "./address_memory.js";
 import { StatusClicked, WatchStatusHeight } from "./status_line.js";
 import { DrawStripSoon, HideStripTip, StripClicked, StripHovered } from "./strip.js";
 import { view } from "./view.js";
-import { LeaveVoyage, SetLists, ShowView } from "./view_change.js";
+import { LeaveScene, LeaveVoyage, SetLists, ShowView } from "./view_change.js";
+import { WireScenes } from "./scenes_view.js";
 import { WireSearchBox } from "./search_box.js";
 import { WireJumps } from "./jumps.js";
 import { WireReadingMode } from "./reading_mode.js";
@@ -39,7 +40,7 @@ function WireDayControls() {
         if (!event.target.classList.contains("deck_button")) return;
         view.day = event.target.getAttribute("data-day");
         LeaveVoyage();
-        window.ShowHistory(view.day, view.location, view.player);
+        ShowView();
     });
     document.getElementById("location").addEventListener("change", function () {
         SetLists(this.value, view.player);
@@ -50,6 +51,7 @@ function WireDayControls() {
         ShowView();
     });
     document.getElementById("all_days").addEventListener("click", function () {
+        LeaveScene();
         view.all_days = true;
         view.anchor = null;
         ShowView();
@@ -95,6 +97,7 @@ window.addEventListener("load", function () {
         SetLists(String(location), view.player);
         ShowView();
     });
+    WireScenes();
     WireReaderMenu();
     WireCopy();
     WireNotice();

@@ -101,6 +101,8 @@ void show_menu_block_in_conversation(WebKitWebView* view) {
 
 void bookmark_menu_block(WebKitWebView* view) { run_in_page(view, "velmora_shell.bookmarkMenuBlock();"); }
 
+void read_menu_block_scene(WebKitWebView* view) { run_in_page(view, "velmora_shell.readMenuBlockScene();"); }
+
 UserScriptPtr contrast_at_start(bool more) {
   return UserScriptPtr(webkit_user_script_new(contrast_script(more).c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr));

@@ -9,7 +9,7 @@ namespace velmora {
 
 namespace {
 
-constexpr std::array<std::pair<std::string_view, SaveForm>, 7> kExtensions = {{
+constexpr std::array<std::pair<std::string_view, SaveForm>, 8> kExtensions = {{
     {".txt", SaveForm::text},
     {".html", SaveForm::html},
     {".htm", SaveForm::html},
@@ -17,6 +17,7 @@ constexpr std::array<std::pair<std::string_view, SaveForm>, 7> kExtensions = {{
     {".md", SaveForm::markdown},
     {".markdown", SaveForm::markdown},
     {".json", SaveForm::json},
+    {".csv", SaveForm::csv},
 }};
 
 }  // namespace
@@ -45,6 +46,8 @@ std::string_view save_extension(SaveForm form) {
       return ".md";
     case SaveForm::json:
       return ".json";
+    case SaveForm::csv:
+      return ".csv";
   }
   return {};
 }
@@ -67,8 +70,12 @@ std::string_view page_form(SaveForm form) {
       return "markdown";
     case SaveForm::json:
       return "json";
+    case SaveForm::csv:
+      return "csv";
   }
   return {};
 }
+
+bool scenes_by_default(SaveForm form) { return form == SaveForm::json || form == SaveForm::csv; }
 
 }  // namespace velmora

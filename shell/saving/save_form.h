@@ -1,7 +1,8 @@
 #pragma once
 // The forms in which a view is saved in a file, told by the file's extension:
 // the text that copying the whole view gives, a self-contained web page, or
-// the printed pages as a PDF; the bookmarks also as Markdown or JSON.
+// the printed pages as a PDF; a list of scenes also as a table of its
+// scenes, JSON or CSV; the bookmarks also as Markdown or JSON.
 
 #include <optional>
 #include <string>
@@ -9,10 +10,10 @@
 
 namespace velmora {
 
-enum class SaveForm { text, html, pdf, markdown, json };
+enum class SaveForm { text, html, pdf, markdown, json, csv };
 
 // By the extension, in any case: ".txt", ".html" (or ".htm"), ".pdf", ".md"
-// (or ".markdown"), ".json".
+// (or ".markdown"), ".json", ".csv".
 std::optional<SaveForm> save_form_of(std::string_view path);
 
 // The extension that a file of the form gets, with its dot.
@@ -26,5 +27,10 @@ std::string name_in_form(std::string_view name, SaveForm form);
 // The page's name of what it builds for the form ("print" for a PDF: the
 // printed copy that the engine then prints).
 std::string_view page_form(SaveForm form);
+
+// Whether a file of the form holds the whole voyage's scenes when no view
+// is named: JSON (which the bookmarks' view gives too) and CSV, the forms
+// of a table of scenes.
+bool scenes_by_default(SaveForm form);
 
 }  // namespace velmora

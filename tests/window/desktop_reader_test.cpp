@@ -17,6 +17,7 @@
 #include "recording_launchers.h"
 #include "screen_input.h"
 #include "voyage_data.h"
+#include "voyage_scenes.h"
 
 namespace velmora::testing {
 namespace {
@@ -377,21 +378,34 @@ class ReaderMenu : public ReaderWindow {
   }
 };
 
+// The scene of a record by the rule written again in tests/support, or null.
+const voyage_data::Scene* scene_of(std::size_t record) {
+  for (const auto& scene : voyage_data::embedded_scenes())
+    if (std::ranges::find(scene.records, record) != scene.records.end()) return &scene;
+  return nullptr;
+}
+
 TEST_F(ReaderMenu, OverABlockItOffersTheReadersItemsAndCopiesTheBlockAsShown) {
+  ASSERT_TRUE(harness.wait_for_page("velmora_page.scenesView().ready", 30s));
   read_somewhere();
   harness.eval("window.menu_block = " + std::string(kMiddleBlock) + "; return true;");
   const json before = view();
   const std::string shown = harness.eval("return window.menu_block.firstElementChild.innerText;").get<std::string>();
   ASSERT_FALSE(shown.empty());
+  const long record = harness.eval("return velmora_page.recordOf(window.menu_block);").get<long>();
+  const voyage_data::Scene* scene = scene_of(static_cast<std::size_t>(record));
 
   GtkMenu* menu = right_click("window.menu_block");
   ASSERT_NE(menu, nullptr);
-  // Apart from "Inspect Element" and its separator in a debug build.
+  // Apart from "Inspect Element" and its separator in a debug build; "Read
+  // this scene" where the block belongs to one (the game master's do not).
   auto labels = labels_of(menu);
   std::erase_if(labels, [](const std::string& label) { return label == "Inspect Element" || label == "-"; });
-  EXPECT_EQ(labels, (std::vector<std::string>{"Copy message", "Copy message with day", "Show in its conversation",
-                                              "Bookmark this message", "Copy link to this message",
-                                              "Copy link to this view", "Print…", "Save view as…"}));
+  std::vector<std::string> expected = {"Copy message", "Copy message with day", "Show in its conversation"};
+  if (scene != nullptr) expected.emplace_back("Read this scene");
+  expected.insert(expected.end(), {"Bookmark this message", "Copy link to this message", "Copy link to this view",
+                                   "Print…", "Save view as…"});
+  EXPECT_EQ(labels, expected);
   expect_no_navigation(menu);
   gtk_clipboard_set_text(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD), "before", -1);
   choose(menu, "Copy message");
@@ -399,7 +413,6 @@ TEST_F(ReaderMenu, OverABlockItOffersTheReadersItemsAndCopiesTheBlockAsShown) {
   EXPECT_EQ(view(), before);
 
   // The day before the clock: the block's record read from the log here.
-  const long record = harness.eval("return velmora_page.recordOf(window.menu_block);").get<long>();
   const long time = voyage_data::embedded_voyage().at(static_cast<std::size_t>(record)).time;
   const std::string clock = voyage_data::game_clock(time);
   std::string with_day = shown;
@@ -423,6 +436,13 @@ TEST_F(ReaderMenu, OverABlockItOffersTheReadersItemsAndCopiesTheBlockAsShown) {
   choose(right_click("window.menu_block"), "Bookmark this message");
   EXPECT_TRUE(harness.wait_for_page("velmora_page.blockOf(" + std::to_string(record) +
                                     ")?.querySelector('.chat_bookmark') != null"));
+
+  // The block's scene read on its own: exactly its messages.
+  ASSERT_NE(scene, nullptr) << "the middle block of a character's day belongs to a scene";
+  choose(right_click("window.menu_block"), "Read this scene");
+  ASSERT_TRUE(harness.wait_for_page("velmora_page.scenesView().reading === " + std::to_string(scene->id), 10s));
+  EXPECT_EQ(harness.eval("return velmora_page.messages().map((m) => m.record);").get<std::vector<std::size_t>>(),
+            scene->records);
 }
 
 TEST_F(ReaderMenu, WithASelectionCopyCopiesItAndShowInItsConversationJumps) {
