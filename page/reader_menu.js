@@ -5,7 +5,8 @@
 // the same with its day before the clock, whether its clock leads to its
 // conversation, its speaker's player id and name as shown, whether it
 // belongs to a scene that can be read on its own, and the links to the
-// message and to the view; away from a block, the view's link alone.
+// message and to the view; away from a block, the view's link alone;
+// and whether "Readable colours" is on.
 // Outside the application's window there is no one to tell.
 //
 // The keys mean the block that holds the focus (a message placed by a jump),
@@ -18,6 +19,7 @@ import { ChatBar } from "./page_data.js";
 import { MessageLines, ShownEntryOf } from "./chat_log.js";
 import { ShownLines } from "./display_text.js";
 import { TextWithDay } from "./message_block.js";
+import { ReadableColours } from "./readable_colours.js";
 import { BlockRecord, FocusBlock } from "./panel_places.js";
 import { CurrentView, DayViewNarrowed, view } from "./view.js";
 import { JumpToRecord } from "./jumps.js";
@@ -87,7 +89,7 @@ function MenuOpened(event) {
     const address = ViewAddress(CurrentView());
     const view_link = ViewLink(address.replace(/&at=[^&]*/, ""));
     if (block === null || menu_block_record < 0) {
-        handlers.reader_menu.postMessage({ view_link: view_link });
+        handlers.reader_menu.postMessage({ view_link: view_link, readable_colours: ReadableColours() });
         return;
     }
     const text = block.firstElementChild.innerText;
@@ -102,6 +104,7 @@ function MenuOpened(event) {
         jump: block.querySelector("a.chat_clock") !== null || DayViewNarrowed(),
         message_link: MessageLink(address, menu_block_record),
         view_link: view_link,
+        readable_colours: ReadableColours(),
     });
 }
 
