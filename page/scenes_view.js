@@ -16,7 +16,7 @@ import { ColourStyle } from "./message_block.js";
 import { CastShown, ListedScenes, MatchesByScene, NeighbourScene, OpeningWords, RowText, RulerPlace, SceneName,
     ScenesStatus, SceneSpan } from "./scene_rows.js";
 import { AllScenes, SceneById, SceneOfRecord, ScenesReady, WhenScenesReady } from "./scenes.js";
-import { QueueSlice, RegisterSliceJob } from "./slices.js";
+import { QueueSlice } from "./slices.js";
 import { SetStatus } from "./status_line.js";
 import { ClearStrip, MakeStrip } from "./strip.js";
 import { SetPlanOpen, SetPlanSource } from "./plan_view.js";
@@ -30,8 +30,12 @@ import { SearchField, SetLists, ShowView } from "./view_change.js";
 import { JumpToRecord, KeepForBack } from "./jumps.js";
 import { SetBookmarksOpen } from "./bookmarks_view.js";
 
-// Rows made before the first frame: more than the panel's height shows.
+// Rows made before the first frame: more than the panel's height shows;
+// more are made as the reader comes near the end of those made (a list of
+// All days' scenes would be thousands of rows that nobody reads).
 const FIRST_ROWS = 40;
+const MORE_ROWS = 60;
+const NEAR_END_PX = 400;
 // The table of contents drawn last: { narrowing, listed, across_days, made
 // (rows made so far), rows (their elements) }, or null.
 let contents = null;
@@ -246,7 +250,6 @@ function ListScenes(narrowing) {
         if (document.getElementById("scenes_view").contains(document.activeElement) || document.activeElement === document.body)
             current.focus({ preventScroll: true });
     }
-    QueueSlice();
 }
 
 // (A document without layout has no scrolling into view.)
@@ -311,6 +314,9 @@ function MakeRow(row) {
     const opening = OpeningOf(scene);
     const item = document.createElement("li");
     item.className = "scene_row";
+    // Screen readers hear where a row stands among all, made or not.
+    item.setAttribute("aria-setsize", String(contents.listed.length));
+    item.setAttribute("aria-posinset", String(contents.rows.length + 1));
     item.setAttribute("data-scene", String(scene.id));
     item.setAttribute("tabindex", "-1");
     item.setAttribute("aria-label", RowText(row, place, opening, contents.across_days));
@@ -345,34 +351,26 @@ function MakeRow(row) {
     return item;
 }
 
-// Makes the rows up to `count` (or the deadline), in order.
-function MakeRows(count, deadline = Infinity) {
-    if (contents === null) return false;
+// Makes the rows up to `count`, in order.
+function MakeRows(count) {
+    if (contents === null) return;
     const end = Math.min(count, contents.listed.length);
     const made = document.createDocumentFragment();
-    let more = false;
     while (contents.rows.length < end) {
-        if (performance.now() >= deadline) {
-            more = true;
-            break;
-        }
-        for (let k = 0; k < 16 && contents.rows.length < end; k++) {
-            const row = MakeRow(contents.listed[contents.rows.length]);
-            contents.rows.push(row);
-            made.appendChild(row);
-        }
+        const row = MakeRow(contents.listed[contents.rows.length]);
+        contents.rows.push(row);
+        made.appendChild(row);
     }
     ListElement().appendChild(made);
-    return more;
 }
 
-// The rest of the rows, after the first frame.
-function MakeSomeRows(deadline) {
-    if (contents === null || contents.rows.length >= contents.listed.length) return false;
-    return MakeRows(contents.listed.length, deadline);
+// More rows as the reader scrolls near the end of those made.
+function ScenesScrolled() {
+    const scroller = document.getElementById("scenes_view");
+    if (contents === null || contents.rows.length >= contents.listed.length) return;
+    if (scroller.scrollTop + scroller.clientHeight + NEAR_END_PX >= scroller.scrollHeight)
+        MakeRows(contents.rows.length + MORE_ROWS);
 }
-
-RegisterSliceJob(25, MakeSomeRows);
 
 // ---- Keys and pointer -----------------------------------------------------------
 
@@ -582,6 +580,7 @@ export function WireScenes() {
         ReadSceneOf(Number(this.getAttribute("data-record")));
     });
     ChatBar().getScrollElement().addEventListener("scroll", ShowSceneHereSoon, { passive: true });
+    document.getElementById("scenes_view").addEventListener("scroll", ScenesScrolled, { passive: true });
     // The strip's width changes with the window and with reading mode.
     if (typeof ResizeObserver === "function") new ResizeObserver(PlaceRulerSoon).observe(document.getElementById("history_strip"));
     WhenScenesReady(ShowSceneHereSoon);

@@ -303,6 +303,24 @@ describe("the Scenes view in the page", () => {
     page.close();
   });
 
+  test("a long list makes its first rows, more as it is scrolled, and all for End", async () => {
+    const many = Array.from({ length: 150 }, (_, k) => [at(10, 0) + k, { ...EDITH, locationId: String(5000 + k), message: "Here." }]);
+    const page = await openLoadedPage(many);
+    page.window.velmora_page.showScenes({ day: 12 });
+    let shown = await Shown(page);
+    assert.equal(shown.scenes.rows.length, 150);
+    assert.equal(shown.scenes.made, 40);
+    const first = page.byId("scenes_list").firstElementChild;
+    assert.deepEqual([first.getAttribute("aria-posinset"), first.getAttribute("aria-setsize")], ["1", "150"]);
+    page.byId("scenes_view").dispatchEvent(new page.window.Event("scroll"));
+    assert.equal((await Shown(page)).scenes.made, 100);
+    Key(page, "End");
+    shown = await Shown(page);
+    assert.equal(shown.scenes.made, 150);
+    assert.equal(page.document.activeElement, page.byId("scenes_list").lastElementChild);
+    page.close();
+  });
+
   test("the reader's menu over a day's block names its record and speaker and offers its scene", async () => {
     const page = await openLoadedPage(LOG);
     const posted = [];
