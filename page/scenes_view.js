@@ -180,8 +180,8 @@ export function ScenesOpen() {
 export function DrawScenesView() {
     SetPlanOpen(false);
     SetReadingShown(false);
-    SetContentsShown(true);
     LeavePanel();
+    SetContentsShown(true);
     StopSearch();
     const made = ++contents_made;
     const narrowing = Narrowing();
@@ -204,11 +204,18 @@ export function DrawScenesView() {
 }
 
 // The messages leave the panel for the Scenes view, their place kept for
-// their return.
+// their return: read while the panel is shown and laid out, so that the
+// reading costs nothing; emptied once the Scenes view's first frame is
+// out, as a day's thousands of blocks take a while to leave.
 function LeavePanel() {
-    if (CurrentDraw() === null) return;
+    const draw = CurrentDraw();
+    if (draw === null) return;
     if (view.kind === "scenes" && messages_anchor === null) messages_anchor = CurrentAnchor();
-    ClearPanel();
+    const empty = function () {
+        if (view.kind === "scenes" && CurrentDraw() === draw) ClearPanel();
+    };
+    if (typeof requestAnimationFrame !== "function") empty();
+    else requestAnimationFrame(function () { setTimeout(empty, 0); });
 }
 
 function ClearContents() {

@@ -161,7 +161,8 @@ describe("the Scenes view in the page", () => {
     assert.equal(shown.scenes.open, true);
     assert.equal(shown.status, "12 of Nov. · 3 scenes");
     assert.equal(page.byId("history_chat").classList.contains("chat_hidden"), true);
-    assert.equal(page.window.velmora_page.view().count, 0, "the day's blocks leave the hidden panel");
+    await new Promise((resolve) => page.window.requestAnimationFrame(() => setTimeout(resolve, 10)));
+    assert.equal(page.window.velmora_page.view().count, 0, "the day's blocks leave the hidden panel after the frame");
     const rows = [...page.byId("scenes_list").children];
     assert.equal(rows.length, 3);
     const first = rows[0];
