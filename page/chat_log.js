@@ -128,8 +128,7 @@ export function DecodeSome(deadline) {
     return false;
 }
 
-// After a view's own work, before nothing else.
-RegisterSliceJob(40, DecodeSome);
+RegisterSliceJob("decode", DecodeSome);
 
 // The bad records as stored, then their count.
 function WriteReport(bad) {

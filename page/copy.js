@@ -266,8 +266,7 @@ function SendToClipboard(native, parts) {
     return sent;
 }
 
-// After a search and before the rest of a draw.
-RegisterSliceJob(15, CopySome);
+RegisterSliceJob("copy", CopySome);
 
 // Ctrl+A selects the panel's messages while the focus is in the panel, or
 // the pointer is and no field has the focus; a field keeps its own.

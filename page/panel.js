@@ -326,9 +326,6 @@ export function DrawSome(deadline) {
     return false;
 }
 
-// The measure first, once the first slice comes after a draw's frame; the
-// rest of a draw comes after a search and before freeing the blocks of the
-// previous draw.
-RegisterSliceJob(0, MeasureGroups);
-RegisterSliceJob(20, DrawSome);
-RegisterSliceJob(30, EmptySome);
+RegisterSliceJob("measure_groups", MeasureGroups);
+RegisterSliceJob("draw", DrawSome);
+RegisterSliceJob("free_blocks", EmptySome);

@@ -255,5 +255,4 @@ export function SavedPart(start, count) {
     return { text: text, next: end };
 }
 
-// After a search and the panel's own draw: what the reader sees comes first.
-RegisterSliceJob(50, SaveSome);
+RegisterSliceJob("save", SaveSome);

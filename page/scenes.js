@@ -141,5 +141,4 @@ function Index(scenes, records) {
     making.masters = null;
 }
 
-// After the background decoding and the search index (40).
-RegisterSliceJob(45, MakeSome);
+RegisterSliceJob("scenes", MakeSome);

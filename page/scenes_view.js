@@ -372,7 +372,7 @@ function MakeSomeRows(deadline) {
     return MakeRows(contents.listed.length, deadline);
 }
 
-RegisterSliceJob(25, MakeSomeRows);
+RegisterSliceJob("scene_rows", MakeSomeRows);
 
 // ---- Keys and pointer -----------------------------------------------------------
 

@@ -82,5 +82,4 @@ export function MatchingEntries(query) {
     return scan.found.map(function (message) { return log.index.entries[message]; });
 }
 
-// Before the rest of a draw: the reader waits for its results.
-RegisterSliceJob(10, SearchSome);
+RegisterSliceJob("search", SearchSome);
