@@ -12,14 +12,16 @@ const SLICE_MS = 8;
 // watches comes last.
 const JOB_ORDER = [
     "measure_groups",   // panel.js: the panel measures its groups once a draw's frame is out, before anything moves
+    "bookmark_items",   // bookmarks_view.js: the rest of a long list of bookmarks
     "search",           // search_run.js: a search's scan and its results, which the reader waits for
     "copy",             // copy.js: a copy of a long view, which the clipboard waits for
     "draw",             // panel.js: the rest of a draw's groups
     "scene_rows",       // scenes_view.js: the rows of a list of scenes
     "free_blocks",      // panel.js: the blocks of the previous draw freed
     "decode",           // chat_log.js: the log decoded in the background, and the search index made
+    "bookmark_records", // bookmarks_view.js: what the log holds at each bookmark, once the log is indexed
+    "save",             // save_view.js: the whole view built to print or save, which the reader asked for
     "scenes",           // scenes.js: the scenes, once the search index is made
-    "save",             // save_view.js: the whole view built to print or save
 ];
 const jobs = [];
 let slice_queued = false;
