@@ -10,6 +10,7 @@ import { QueueSliceAfterFrame } from "./slices.js";
 import { SetStatus, ShowDayStatus, ShowAcrossDaysStatus } from "./status_line.js";
 import { ClearStrip, MakeStrip } from "./strip.js";
 import { RememberViewSoon } from "./address_memory.js";
+import { NoteViewShown } from "./view_history.js";
 import { TakeAnchor, view } from "./view.js";
 import { SetPlanSource } from "./plan_view.js";
 import { ShowingMessages } from "./scenes_view.js";
@@ -26,6 +27,7 @@ const WHOLE_VIEW_BLOCKS = 1200;
 // the console, whatever the day and the filters.
 export function ShowHistory(day, location, player) {
     ShowingMessages();
+    NoteViewShown();
     const panel = EmptyPanel();
     const log = PreparedLog();
     const shown = SelectMessages(log, day, location, player);
@@ -42,6 +44,7 @@ export function ShowHistory(day, location, player) {
 // narrowed by the lists, with the terms marked.
 export function ShowAcrossDays(search) {
     ShowingMessages();
+    NoteViewShown();
     const panel = EmptyPanel();
     if (Log() === null) {
         SetStatus([]);

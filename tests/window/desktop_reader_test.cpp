@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <utility>
 #include <vector>
@@ -403,7 +404,7 @@ TEST_F(ReaderMenu, OverABlockItOffersTheReadersItemsAndCopiesTheBlockAsShown) {
   std::vector<std::string> expected = {"Copy message", "Copy message with day", "Show in its conversation"};
   if (scene != nullptr) expected.emplace_back("Read this scene");
   expected.insert(expected.end(), {"Bookmark this message", "Copy link to this message", "Copy link to this view",
-                                   "Print…", "Save view as…"});
+                                   "Print…", "Save view as…", "Readable colours"});
   EXPECT_EQ(labels, expected);
   expect_no_navigation(menu);
   gtk_clipboard_set_text(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD), "before", -1);
@@ -442,6 +443,34 @@ TEST_F(ReaderMenu, OverABlockItOffersTheReadersItemsAndCopiesTheBlockAsShown) {
   ASSERT_TRUE(harness.wait_for_page("velmora_page.scenesView().reading === " + std::to_string(scene->id), 10s));
   EXPECT_EQ(harness.eval("return velmora_page.messages().map((m) => m.record);").get<std::vector<std::size_t>>(),
             scene->records);
+}
+
+// The reader's choice, a check item of the menu wherever it opens, and
+// the page's key Ctrl+Shift+H: each switches it, and the menu shows it.
+TEST_F(ReaderMenu, ReadableColoursIsACheckItemThatSwitchesTheChoiceAsItsKeyDoes) {
+  read_somewhere();
+  const auto choice = [&] { return harness.eval("return velmora_page.readableColours();").get<bool>(); };
+  const auto item_shows = [&](GtkMenu* menu) {
+    GtkWidget* item = item_labelled(menu, "Readable colours");
+    EXPECT_TRUE(item != nullptr && GTK_IS_CHECK_MENU_ITEM(item));
+    return item != nullptr && GTK_IS_CHECK_MENU_ITEM(item) &&
+           gtk_check_menu_item_get_active(GTK_CHECK_MENU_ITEM(item)) != 0;
+  };
+  ASSERT_FALSE(choice());
+  GtkMenu* menu = right_click(kMiddleBlock);
+  ASSERT_NE(menu, nullptr);
+  EXPECT_FALSE(item_shows(menu));
+  choose(menu, "Readable colours");
+  EXPECT_TRUE(harness.wait_for_page("document.documentElement.getAttribute('data-colours') === 'readable'"));
+  // Away from a block too, on the strip above the panel.
+  menu = right_click("document.getElementById('history_strip')");
+  ASSERT_NE(menu, nullptr);
+  EXPECT_TRUE(item_shows(menu));
+  choose(menu, "Readable colours");
+  EXPECT_TRUE(harness.wait_for_page("!velmora_page.readableColours()"));
+  harness.eval("document.activeElement.blur(); return true;");
+  xdotool(harness, {"key", "ctrl+shift+h"});
+  EXPECT_TRUE(harness.wait_for_page("velmora_page.readableColours()"));
 }
 
 TEST_F(ReaderMenu, WithASelectionCopyCopiesItAndShowInItsConversationJumps) {
@@ -496,6 +525,56 @@ TEST_F(ReaderMenu, ShiftF10OpensTheMenuOfTheBlockThatHoldsTheCaret) {
   expect_no_navigation(menu);
   choose(menu, "Copy message");
   EXPECT_EQ(clipboard_text(), shown);
+}
+
+// The menu that the keys open after a click into a message, or after a jump
+// that placed one, opens at that message and acts on it, not on the block
+// that lies at the corner of the panel.
+TEST_F(ReaderMenu, TheMenuKeysOpenAtTheMessageClickedOrPlacedAndActOnIt) {
+  struct Case {
+    const char* keys;
+    bool after_jump;  // else after a click into the message
+  };
+  for (const Case c : {Case{"shift+F10", false}, Case{"Menu", false}, Case{"Menu", true}}) {
+    SCOPED_TRACE(std::string(c.keys) + (c.after_jump ? " after a jump" : " after a click"));
+    read_somewhere();
+    harness.eval("window.menu_block = " + std::string(kMiddleBlock) + "; return true;");
+    if (c.after_jump) {
+      choose(right_click("window.menu_block"), "Show in its conversation");
+      ASSERT_TRUE(harness.wait_for_page("document.querySelector('.chat_target') !== null", 10s));
+      harness.eval("window.menu_block = document.querySelector('.chat_target'); return true;");
+      EXPECT_EQ(harness.eval("return document.activeElement === window.menu_block;"), true) << "the focus on it";
+    } else {
+      // Into its text, past the clock, which in a narrowed day would jump.
+      activate(harness);
+      const json into = harness.eval("const box = window.menu_block.firstElementChild.getBoundingClientRect();"
+                                     "return [box.right - 20, box.top + 6];");
+      const ScreenPoint at = screen_point_at(harness, into[0].get<double>(), into[1].get<double>());
+      xdotool(harness, {"mousemove", std::to_string(at.x), std::to_string(at.y), "click", "1"});
+      harness.pump(300ms);
+    }
+    const std::string shown = harness.eval("return window.menu_block.firstElementChild.innerText;").get<std::string>();
+    activate(harness);
+    xdotool(harness, {"key", c.keys});
+    GtkMenu* menu = shown_menu(harness);
+    ASSERT_NE(menu, nullptr);
+    // The menu hangs from the block's lower left corner (above it where there
+    // is no room below).
+    const json box =
+        harness.eval("const box = window.menu_block.getBoundingClientRect(); return [box.left, box.top, box.bottom];");
+    const ScreenPoint top_left = screen_point_at(harness, box[0].get<double>(), box[1].get<double>());
+    const ScreenPoint bottom = screen_point_at(harness, box[0].get<double>(), box[2].get<double>());
+    int x = 0;
+    int y = 0;
+    GtkWidget* popup = gtk_widget_get_toplevel(GTK_WIDGET(menu));
+    gdk_window_get_origin(gtk_widget_get_window(popup), &x, &y);
+    const int height = gtk_widget_get_allocated_height(popup);
+    EXPECT_NEAR(x, top_left.x, 30);
+    EXPECT_TRUE(std::abs(y - bottom.y) < 30 || std::abs(y + height - bottom.y) < 30)
+        << "menu from " << y << " to " << y + height << ", block from " << top_left.y << " to " << bottom.y;
+    choose(menu, "Copy message");
+    EXPECT_EQ(clipboard_text(), shown);
+  }
 }
 
 }  // namespace
