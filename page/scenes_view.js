@@ -8,7 +8,7 @@
 // those of the list that it was opened from.
 import { ChatBar, Log } from "./page_data.js";
 import { CountText, MessageCount } from "./labels.js";
-import { MessageLines, NarrowedEntries, PreparedLocationNames, PreparedLog, SelectMessages, ShownEntryOf, VoyageEntries }
+import { MessageLines, NarrowedEntries, PreparedLocationNames, PreparedLog, SelectMessages, ShownEntryOf, AllDaysEntries }
     from "./chat_log.js";
 import { LocationLines } from "./locations.js";
 import { ShownLines } from "./display_text.js";
@@ -70,7 +70,7 @@ function NarrowedMessages(narrowing, listed) {
         }
         return shown;
     }
-    if (narrowing.all_days) return NarrowedEntries(VoyageEntries(log), narrowing.location, narrowing.player);
+    if (narrowing.all_days) return NarrowedEntries(AllDaysEntries(log), narrowing.location, narrowing.player);
     return SelectMessages(log, narrowing.day, narrowing.location, narrowing.player);
 }
 
