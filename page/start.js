@@ -11,7 +11,7 @@ import { RememberViewSoon } from "./address_memory.js";
 import { StatusClicked, WatchStatusHeight } from "./status_line.js";
 import { DrawStripSoon, HideStripTip, StripClicked, StripHovered } from "./strip.js";
 import { view } from "./view.js";
-import { LeaveScene, LeaveVoyage, SetLists, ShowView } from "./view_change.js";
+import { LeaveScene, LeaveAcrossDays, SetLists, ShowView } from "./view_change.js";
 import { WireScenes } from "./scenes_view.js";
 import { WireSearchBox } from "./search_box.js";
 import { WireJumps } from "./jumps.js";
@@ -39,7 +39,7 @@ function WireDayControls() {
     document.getElementById("day_buttons").addEventListener("click", function (event) {
         if (!event.target.classList.contains("deck_button")) return;
         view.day = event.target.getAttribute("data-day");
-        LeaveVoyage();
+        LeaveAcrossDays();
         ShowView();
     });
     document.getElementById("location").addEventListener("change", function () {

@@ -3,7 +3,7 @@
 import { NumericValue } from "./records.js";
 import { PlaceName } from "./chat_log.js";
 import { QueryTerms } from "./search_text.js";
-import { ShowVoyage } from "./redraw.js";
+import { ShowAcrossDays } from "./redraw.js";
 import { StartSearch, StopSearch } from "./search_run.js";
 import { view } from "./view.js";
 import { DrawScenesView, ReadScene } from "./scenes_view.js";
@@ -21,7 +21,7 @@ export function ShowView() {
     if (view.kind === "scenes") DrawScenesView();
     else if (view.kind === "scene") ReadScene();
     else if (view.query !== "") StartSearch();
-    else if (view.all_days) ShowVoyage(null);
+    else if (view.all_days) ShowAcrossDays(null);
     else window.ShowHistory(view.day, view.location, view.player);
 }
 
@@ -41,7 +41,7 @@ export function LeaveScene() {
 
 // A day chosen by its button ends a search, the whole voyage and the
 // reading of a scene; the Scenes view stays, to list the day's scenes.
-export function LeaveVoyage() {
+export function LeaveAcrossDays() {
     LeaveScene();
     view.all_days = false;
     view.anchor = null;
