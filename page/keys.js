@@ -1,6 +1,7 @@
 // The page's keys. Ctrl+PageDown and Ctrl+PageUp step through the days,
 // Ctrl+F and "/" go to the search, F and Esc switch reading mode, P and Esc
-// the ship's plan (whose places take the arrow keys), Alt+Left
+// the ship's plan (whose places take the arrow keys), C and Esc who's who,
+// Alt+Left
 // goes back; with no field in focus the panel's keys scroll it (with Shift
 // they extend the selection, as the engine does), and Enter or Space press
 // the day button in focus. Fields and lists keep their own keys.
@@ -12,6 +13,8 @@ import { CanGoBack, GoBack } from "./jumps.js";
 import { FocusSearch } from "./search_box.js";
 import { ReadingMode, SetReadingMode } from "./reading_mode.js";
 import { PlanKeyPressed, PlanOpen, SetPlanOpen } from "./plan_view.js";
+import { KindOpen } from "./kind_panels.js";
+import { BackToMessages, OpenKind } from "./view_change.js";
 
 const SCROLL_LINE_PX = 40;
 const PANEL_KEYS = new Set(["ArrowUp", "ArrowDown", "PageUp", "PageDown", "Home", "End"]);
@@ -51,7 +54,12 @@ export function KeyPressed(event) {
         handled = true;
     } else if (event.key === "f" || event.key === "F") {
         SetReadingMode(!ReadingMode());
-    } else if (event.key === "p" || event.key === "P") {
+    } else if (event.key === "c" || event.key === "C") {
+        if (view.kind === "cast") BackToMessages();
+        else OpenKind("cast", 0);
+    } else if (event.key === "Escape" && KindOpen()) {
+        BackToMessages();
+    } else if ((event.key === "p" || event.key === "P") && !KindOpen()) {
         SetPlanOpen(!PlanOpen());
     } else if (event.key === "Escape" && PlanOpen()) {
         SetPlanOpen(false);

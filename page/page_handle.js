@@ -17,6 +17,10 @@ import { view } from "./view.js";
 import { ShowView } from "./view_change.js";
 import { PlanState, SetPlanOpen } from "./plan_view.js";
 import { CancelKeep, EndPrint, KeepAddressedView, KeptPart, ViewName } from "./keep_view.js";
+import { PreparedCast } from "./cast.js";
+import { CastState } from "./cast_view.js";
+import { CharacterState } from "./character_view.js";
+import { OpenKind } from "./view_change.js";
 
 function Message(entry) {
     return { record: entry.record, day: entry.day, clock: entry.clock, location: entry.location_value, speaker: entry.speaker };
@@ -52,6 +56,8 @@ export const page_handle = Object.freeze({
             count: Entries().length,
             across_days: AcrossDays(),
             fills_in_background: draw !== null && FillsInBackground(draw),
+            kind: view.kind,
+            kind_id: view.kind_id,
             all_days: view.all_days,
             day: view.day,
             location: view.location,
@@ -136,6 +142,20 @@ export const page_handle = Object.freeze({
     cancelKeep: CancelKeep,
     // The printed copy out of the page, once printed.
     endPrint: EndPrint,
+    // Who's who: the cast made from the whole log, at once, and the
+    // milliseconds it took (null before the log is indexed); the cast's
+    // table as shown, { order, rows: [{ player, hidden }] } (null before
+    // it is drawn); the character's page as shown (see CharacterState);
+    // and opening a view of who's who ("cast", or "character" and an id).
+    makeCast() {
+        if (!LogIndexed()) return null;
+        const start = performance.now();
+        const made = PreparedCast();
+        return { characters: made.cast.length, ms: performance.now() - start };
+    },
+    cast: CastState,
+    character: CharacterState,
+    openKind: OpenKind,
     // The page's rules of the data, for scripts that redo its work.
     rules: Object.freeze({
         pad, NumericValue, DisplayLines, MessageForm, GameDay, QueryTerms,

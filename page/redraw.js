@@ -12,6 +12,7 @@ import { ClearStrip, MakeStrip } from "./strip.js";
 import { RememberViewSoon } from "./address_memory.js";
 import { TakeAnchor, view } from "./view.js";
 import { SetPlanSource } from "./plan_view.js";
+import { HistoryShown } from "./kind_panels.js";
 
 // A view of up to this many blocks is drawn whole before its first frame (a
 // few tens of milliseconds at most); a bigger one shows the groups in view
@@ -22,6 +23,7 @@ const WHOLE_VIEW_BLOCKS = 1200;
 // Every redraw reports the whole log's bad records and then their count on
 // the console, whatever the day and the filters.
 export function ShowHistory(day, location, player) {
+    HistoryShown();
     const panel = EmptyPanel();
     const log = PreparedLog();
     const shown = SelectMessages(log, day, location, player);
@@ -36,6 +38,7 @@ export function ShowHistory(day, location, player) {
 // Draws every message across days, or a search's { entries, terms, query },
 // narrowed by the lists, with the terms marked.
 export function ShowVoyage(search) {
+    HistoryShown();
     const panel = EmptyPanel();
     if (Log() === null) {
         SetStatus([]);

@@ -10,7 +10,10 @@ import { RememberViewSoon } from "./address_memory.js";
 import { StatusClicked } from "./status_line.js";
 import { DrawStripSoon, StripClicked, StripHovered } from "./strip.js";
 import { view } from "./view.js";
-import { LeaveVoyage, SetLists, ShowView } from "./view_change.js";
+import { BackToMessages, LeaveVoyage, OpenKind, SetLists, ShowMessages } from "./view_change.js";
+import { KindOpen } from "./kind_panels.js";
+import { WireCast } from "./cast_view.js";
+import { WireCharacter } from "./character_view.js";
 import { WireSearchBox } from "./search_box.js";
 import { WireJumps } from "./jumps.js";
 import { WireReadingMode } from "./reading_mode.js";
@@ -37,16 +40,31 @@ function WireDayControls() {
     });
     document.getElementById("location").addEventListener("change", function () {
         view.location = this.value;
-        ShowView();
+        ShowMessages();
     });
     document.getElementById("player").addEventListener("change", function () {
         view.player = this.value;
-        ShowView();
+        ShowMessages();
     });
     document.getElementById("all_days").addEventListener("click", function () {
         view.all_days = true;
         view.anchor = null;
-        ShowView();
+        ShowMessages();
+    });
+}
+
+// The cast's control opens who's who, and takes the reader back from it;
+// the control beside the player list opens the chosen player's page.
+function WireWhosWho() {
+    WireCast();
+    WireCharacter();
+    document.getElementById("cast_control").addEventListener("click", function (event) {
+        event.preventDefault();
+        if (KindOpen()) BackToMessages();
+        else OpenKind("cast", 0);
+    });
+    document.getElementById("player_about").addEventListener("click", function () {
+        OpenKind("character", Number(view.player));
     });
 }
 
@@ -80,8 +98,9 @@ window.addEventListener("load", function () {
     WirePlan(function (location) {
         SetPlanOpen(false);
         SetLists(String(location), view.player);
-        ShowView();
+        ShowMessages();
     });
+    WireWhosWho();
     WireReaderMenu();
     WireCopy();
     WireAppearance();

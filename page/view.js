@@ -1,12 +1,17 @@
-// The view: what the panel shows. One object holds it: the day and the two
-// lists (kept in the page's shared globals, see page_data.js), whether it
-// shows all days, the query of a search, the view that a search replaced,
-// and the message that the next draw places.
+// The view: what the panel shows. One object holds it: what kind of view it
+// is (the messages, or a view of who's who in their place), the day and the
+// two lists (kept in the page's shared globals, see page_data.js), whether
+// it shows all days, the query of a search, the view that a search
+// replaced, and the message that the next draw places.
 import { choices } from "./page_data.js";
 import { NumericValue } from "./records.js";
 import { CurrentAnchor } from "./panel_places.js";
 
 export const view = Object.defineProperties({
+    // "history" (a day, All days or a search's results), "cast" (who's who)
+    // or "character" (one character's page, `kind_id` their player id)
+    kind: "history",
+    kind_id: 0,
     all_days: false,
     query: "",              // the query as typed, "" while no search runs
     before_search: null,    // what Esc or the clear control give back
@@ -17,6 +22,8 @@ export const view = Object.defineProperties({
 // giving it back later.
 export function CurrentView() {
     return {
+        kind: view.kind,
+        kind_id: view.kind_id,
         all_days: view.all_days,
         day: view.day,
         location: view.location,

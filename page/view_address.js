@@ -1,12 +1,15 @@
 // The view written into the page's address fragment and read back from it:
-// "view=15&location=…&player=…&q=…&at=record,offset". Pure: what counts as
-// a day or a list's option is asked of the caller.
+// "view=15&location=…&player=…&q=…&at=record,offset", or "view=cast", or
+// "view=character&id=P". Pure: what counts as a day or a list's option is
+// asked of the caller.
 import { FIRST_DAY, NumericValue } from "./records.js";
 import { QueryTerms } from "./search_text.js";
 
-// `view`: { all_days, day, location, player, query, anchor }.
+// `view`: { kind, kind_id, all_days, day, location, player, query, anchor }.
 export function ViewAddress(view) {
     const fields = new URLSearchParams();
+    if (view.kind === "cast") return "#view=cast";
+    if (view.kind === "character") return "#view=character&id=" + NumericValue(view.kind_id);
     fields.set("view", view.all_days ? "all" : String(NumericValue(view.day)));
     if (NumericValue(view.location) > 0) fields.set("location", String(NumericValue(view.location)));
     if (NumericValue(view.player) > 0) fields.set("player", String(NumericValue(view.player)));
@@ -23,8 +26,15 @@ export function AddressView(fragment, isDay, isOption) {
     const shown = fields.get("view");
     if (shown === null) return null;
     const view = {
+        kind: "history", kind_id: 0,
         all_days: shown === "all", day: FIRST_DAY, location: 0, player: 0, query: "", before_search: null, anchor: null,
     };
+    if (shown === "cast") view.kind = "cast";
+    const id = fields.get("id");
+    if (shown === "character" && id !== null && /^[0-9]+$/.test(id) && isOption("player", id)) {
+        view.kind = "character";
+        view.kind_id = Number(id);
+    }
     if (!view.all_days && isDay(Number(shown))) view.day = Number(shown);
     for (const list of ["location", "player"]) {
         const value = fields.get(list);
@@ -40,7 +50,8 @@ export function AddressView(fragment, isDay, isOption) {
 // What is wrong with an address given from outside (a script's `--view`),
 // or null when AddressView reads it as it stands: every field known, the
 // view a day or "all", each list value an option, a query with a word.
-const ADDRESS_FIELDS = new Set(["view", "location", "player", "q", "at"]);
+const ADDRESS_FIELDS = new Set(["view", "location", "player", "q", "at", "id"]);
+const VIEWS_NAMED = "a day from 12 to 21, all, cast or character";
 
 export function AddressFault(fragment, isDay, isOption) {
     const fields = new URLSearchParams(fragment.replace(/^#/, ""));
@@ -48,9 +59,17 @@ export function AddressFault(fragment, isDay, isOption) {
         if (!ADDRESS_FIELDS.has(name)) return "unknown field “" + name + "”";
     }
     const shown = fields.get("view");
-    if (shown === null) return "no view= (a day from 12 to 21, or all)";
+    if (shown === null) return "no view= (" + VIEWS_NAMED + ")";
+    const id = fields.get("id");
+    if (shown === "character") {
+        if (id === null) return "no id= (the player whose page it is)";
+        if (!(/^[0-9]+$/.test(id) && isOption("player", id))) return "no player “" + id + "”";
+        return null;
+    }
+    if (id !== null) return "id= names the player of view=character only";
+    if (shown === "cast") return null;
     if (shown !== "all" && !(/^[0-9]+$/.test(shown) && isDay(Number(shown))))
-        return "no day “" + shown + "” (a day from 12 to 21, or all)";
+        return "no day “" + shown + "” (" + VIEWS_NAMED + ")";
     for (const list of ["location", "player"]) {
         const value = fields.get(list);
         if (value !== null && !(/^[0-9]+$/.test(value) && isOption(list, value))) return "no " + list + " “" + value + "”";

@@ -4,7 +4,8 @@ import { NumericValue } from "./records.js";
 import { QueryTerms } from "./search_text.js";
 import { ShowVoyage } from "./redraw.js";
 import { StartSearch, StopSearch } from "./search_run.js";
-import { view } from "./view.js";
+import { CurrentView, view } from "./view.js";
+import { DrawKind } from "./kind_panels.js";
 
 export function SearchField() {
     return document.getElementById("search");
@@ -13,9 +14,36 @@ export function SearchField() {
 // Redraws whatever view the controls now ask for. A day goes through the
 // page's global ShowHistory, so that a script that replaces it draws it.
 export function ShowView() {
+    if (DrawKind()) return;
     if (view.query !== "") StartSearch();
     else if (view.all_days) ShowVoyage(null);
     else window.ShowHistory(view.day, view.location, view.player);
+}
+
+// The messages that the controls ask for, in place of who's who.
+export function ShowMessages() {
+    view.kind = "history";
+    view.kind_id = 0;
+    ShowView();
+}
+
+// The messages' view that a view of who's who was opened from.
+let messages_view = null;
+
+// Shows a view of who's who (`kind`, with its `id`) in the panel's place.
+export function OpenKind(kind, id) {
+    if (view.kind === "history") messages_view = CurrentView();
+    view.kind = kind;
+    view.kind_id = id;
+    ShowView();
+}
+
+// The messages again, as they were when who's who was opened.
+export function BackToMessages() {
+    const given = messages_view;
+    messages_view = null;
+    if (given !== null) RestoreView(given);
+    else ShowMessages();
 }
 
 export function ForgetSearch() {
@@ -44,6 +72,8 @@ export function SetLists(location, player) {
 // Shows a view that CurrentView or the address gave, its message placed:
 // by a day or the whole voyage now, by a search once it is drawn.
 export function RestoreView(given) {
+    view.kind = given.kind;
+    view.kind_id = given.kind_id;
     view.all_days = given.all_days;
     view.day = given.day;
     SetLists(given.location, given.player);

@@ -6,6 +6,9 @@ import { describe, test } from "node:test";
 import assert from "node:assert/strict";
 import { Companions, FilterCast, MakeCast, PresenceCells, SortCast } from "../../page/cast_rule.js";
 import { PlaceArea } from "../../page/deck_plan.js";
+import { PAGE_URL, listValues, openLoadedPage } from "./harness.mjs";
+
+const getComputedStyle = (page, id) => page.window.getComputedStyle(page.byId(id)).display;
 
 let next_record = 0;
 function Message(speaker, name, day, clock, location, extra = {}) {
@@ -173,4 +176,129 @@ test("companions: who shares scenes with a character, the most shared first, equ
   assert.deepEqual(Companions(scenes, 7), [{ player: 9, scenes: 3 }, { player: 4, scenes: 2 }, { player: 3, scenes: 1 }]);
   assert.deepEqual(Companions(scenes, 5), [{ player: 4, scenes: 1 }]);
   assert.deepEqual(Companions(scenes, 11), []);
+});
+
+describe("who's who in the page", () => {
+  const [EDITH_ID, IVAN_ID, ZOE_ID] = listValues("player").filter((value) => value !== "0");
+  const EDITH = { id: EDITH_ID, name: "Edith Marlowe", color: "#1a2b3c" };
+  const IVAN = { id: IVAN_ID, name: "Ёлкин Иван", color: "#0e7752" };
+  const ZOE = { id: ZOE_ID, name: "zoe  Brown", color: "#aa0000" };
+  // day 12 starts at 10:00:00, time 0; day 13 at time 50,400
+  const LOG = [
+    [43, { ...EDITH, locationId: "1", message: "Good evening." }],
+    [60, { ...IVAN, locationId: 11, message: "/me nods." }],
+    [900, { ...EDITH, locationId: "11", message: "Ward round." }],
+    [950, { ...EDITH, locationId: "11", message: "Still here." }],
+    [50460, { ...EDITH, name: "Dr Marlowe", locationId: 2004, message: "Row!" }],
+    [50500, { ...ZOE, locationId: 1017, message: "/me sleeps." }],
+    [50520, { ...IVAN, color: "#123456", locationId: "11", message: "Day two." }],
+  ];
+  const key = (page, name) => page.document.body.dispatchEvent(new page.window.KeyboardEvent("keydown", { key: name, bubbles: true }));
+  const rows = (page) => [...page.byId("cast_rows").children].filter((row) => !row.hidden)
+    .map((row) => row.querySelector(".cast_name").textContent);
+
+  test("the cast: every speaker once, sorted by its headers with the order announced, narrowed by a name", async () => {
+    const page = await openLoadedPage(LOG);
+    key(page, "c");
+    await page.settled();
+    assert.equal(page.byId("cast_view").hidden, false);
+    assert.equal(getComputedStyle(page, "history_chat"), "none");
+    assert.deepEqual(rows(page), ["Edith Marlowe", "Ёлкин Иван", "zoe  Brown"]);
+    const edith = page.byId("cast_rows").firstElementChild;
+    assert.equal(edith.querySelector(".cast_other_names").textContent, "also Dr Marlowe");
+    assert.deepEqual([...edith.querySelectorAll(".cast_jump")].map((link) => link.textContent),
+      ["12 Nov. 10:00:43", "13 Nov. 00:01:00"]);
+    assert.deepEqual([...edith.querySelectorAll(".cast_day")].slice(0, 3).map((cell) => cell.title),
+      ["12 of Nov. · 3 messages", "13 of Nov. · 1 message", "14 of Nov. · 0 messages"]);
+    assert.equal(edith.querySelector(".cast_place").textContent, "D Deck Reception Room");
+    assert.equal(page.byId("cast_rows").children[1].querySelectorAll(".cast_swatch").length, 2);
+    const sorted = (order) => page.document.querySelector(`#cast_table th[data-order="${order}"]`);
+    assert.equal(sorted("messages").getAttribute("aria-sort"), "descending");
+    page.click(sorted("name").querySelector("button"));
+    assert.deepEqual(rows(page), ["Edith Marlowe", "zoe  Brown", "Ёлкин Иван"]);
+    assert.deepEqual([sorted("name").getAttribute("aria-sort"), sorted("messages").getAttribute("aria-sort")], ["ascending", null]);
+    assert.equal(page.byId("cast_sort_state").textContent, "Sorted by name, A to Z");
+    page.click(sorted("first").querySelector("button"));
+    assert.deepEqual(rows(page), ["Edith Marlowe", "Ёлкин Иван", "zoe  Brown"]);
+    const filter = page.byId("cast_filter");
+    filter.value = "ЕЛКИН";
+    filter.dispatchEvent(new page.window.Event("input"));
+    assert.deepEqual(rows(page), ["Ёлкин Иван"]);
+    assert.equal(page.byId("history_status").textContent, "Who's who · 1 of 3 characters");
+    filter.value = "marlowe";
+    filter.dispatchEvent(new page.window.Event("input"));
+    assert.deepEqual(rows(page), ["Edith Marlowe"]);
+    // a moment jumps to its conversation, and Back comes to the cast again
+    page.click(edith.querySelectorAll(".cast_jump")[1]);
+    assert.equal(page.byId("cast_view").hidden, true);
+    assert.equal(page.window.velmora_page.view().kind, "history");
+    assert.equal(page.evaluate("String(day)"), "13");
+    page.click(page.byId("history_back"));
+    await page.settled();
+    assert.equal(page.byId("cast_view").hidden, false);
+    // the cast's control leads back to the messages it was opened from
+    page.click(page.byId("cast_control"));
+    assert.equal(page.byId("cast_view").hidden, true);
+    assert.equal(page.evaluate("String(day)"), "12");
+    assert.deepEqual(page.errors, []);
+    page.close();
+  });
+
+  test("a character's page: figures, presence cells for where they spoke, a cell reads its moment, a place narrows", async () => {
+    const page = await openLoadedPage(LOG);
+    page.choose("player", EDITH_ID);
+    assert.equal(page.byId("player_about").hidden, false);
+    page.click(page.byId("player_about"));
+    await page.settled();
+    // out of the page's realm, for deepEqual
+    const shown = JSON.parse(JSON.stringify(page.window.velmora_page.character()));
+    assert.equal(shown.title, "Edith Marlowe");
+    assert.equal(page.document.querySelector(".character_counts").textContent,
+      "4 messages: 4 spoken, 0 actions · first 12 Nov. 10:00:43 · last 13 Nov. 00:01:00");
+    // 10:00:43 and 10:15:00 and 10:15:50 on day 12, 00:01:00 on day 13
+    assert.deepEqual(shown.cells.map((cell) => [cell.day, cell.quarter, cell.location, cell.messages]),
+      [[12, 40, 1, 1], [12, 41, 11, 2], [13, 0, 2004, 1]]);
+    const cells = [...page.document.querySelectorAll(".presence_cell")];
+    assert.equal(cells.length, 960);
+    const filled = cells.filter((cell) => cell.hasAttribute("data-day"));
+    assert.deepEqual(filled.map((cell) => [...cell.classList].find((c) => c.startsWith("area_"))),
+      ["area_ashore", "area_aboard", "area_lifeboat"]);
+    assert.equal(filled[1].title, "12 of Nov., 10:15–10:30 · D Deck Reception Room · 2 messages");
+    assert.deepEqual([...page.document.querySelectorAll(".presence_legend span:not(.presence_key)")].map((s) => s.textContent),
+      ["A lifeboat", "Aboard, not on the plan", "Ashore"]);
+    const table = page.document.querySelector(".screen_table");
+    assert.equal(table.querySelectorAll("tbody tr").length, 3);
+    assert.deepEqual(shown.places.map((place) => place.label),
+      ["D Deck Reception Room · 2 messages", "Loading area · 1 message", "Lifeboat 16C · 1 message"]);
+    page.click(filled[1]);
+    assert.equal(page.byId("character_view").hidden, true);
+    assert.deepEqual([page.evaluate("String(day)"), page.byId("player").value], ["12", "0"]);
+    assert.match(page.panel().querySelector(".chat_target").textContent, /10:15:00\) Edith Marlowe: Ward round\./);
+    page.click(page.byId("history_back"));
+    await page.settled();
+    page.click(page.document.querySelector('.place_bar[data-location="11"]'));
+    await page.settled();
+    const view = page.window.velmora_page.view();
+    assert.deepEqual([view.kind, view.all_days, String(view.location), String(view.player), view.count],
+      ["history", true, "11", EDITH_ID, 2]);
+    assert.deepEqual(page.errors, []);
+    page.close();
+  });
+
+  test("the cast and a character's page are kept in the address and come back from it", async () => {
+    const page = await openLoadedPage(LOG);
+    page.window.velmora_page.openKind("character", Number(IVAN_ID));
+    await page.settled();
+    await new Promise((resolve) => setTimeout(resolve, 400));
+    assert.equal(page.window.location.hash, `#view=character&id=${IVAN_ID}`);
+    page.close();
+    for (const [fragment, panel, title] of [[`#view=character&id=${IVAN_ID}`, "character_view", "Ёлкин Иван"], ["#view=cast", "cast_view", null]]) {
+      const again = await openLoadedPage(LOG, { url: PAGE_URL + fragment });
+      await again.settled();
+      assert.equal(again.byId(panel).hidden, false, fragment);
+      if (title !== null) assert.equal(again.window.velmora_page.character().title, title);
+      else assert.equal(again.window.velmora_page.cast().rows.length, 3);
+      again.close();
+    }
+  });
 });

@@ -56,13 +56,19 @@ describe("an address given by a script", () => {
       ["view=15&player=176", null],
       ["#view=all&q=lifeboat&location=11", null],
       ["view=21&at=5,0", null],
-      ["", "no view= (a day from 12 to 21, or all)"],
-      ["view=22", "no day “22” (a day from 12 to 21, or all)"],
-      ["view=1e1", "no day “1e1” (a day from 12 to 21, or all)"],
+      ["", "no view= (a day from 12 to 21, all, cast or character)"],
+      ["view=22", "no day “22” (a day from 12 to 21, all, cast or character)"],
+      ["view=1e1", "no day “1e1” (a day from 12 to 21, all, cast or character)"],
       ["view=15&player=9", "no player “9”"],
       ["view=15&location=x", "no location “x”"],
       ["view=all&q=%20%22%22", "the query “ \"\"” holds no word"],
       ["view=15&day=3", "unknown field “day”"],
+      ["view=cast", null],
+      ["view=character&id=176", null],
+      ["view=character", "no id= (the player whose page it is)"],
+      ["view=character&id=9", "no player “9”"],
+      ["view=character&id=-1", "no player “-1”"],
+      ["view=15&id=176", "id= names the player of view=character only"],
     ];
     for (const [address, fault] of cases) assert.equal(AddressFault(address, isDay, isOption), fault, address);
   });

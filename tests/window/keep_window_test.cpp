@@ -621,7 +621,7 @@ TEST(KeepFromTheCommandLine, StatusesAndMessages) {
        2,
        "cannot tell the format of " + (folder / "notes.doc").string() + ": name it .txt, .html or .pdf\n"},
       {{"--view", "view=13"}, 2, "--view goes with --save FILE\n"},
-      {{"--save", out, "--view", "view=99"}, 2, "no day “99” (a day from 12 to 21, or all)\n"},
+      {{"--save", out, "--view", "view=99"}, 2, "no day “99” (a day from 12 to 21, all, cast or character)\n"},
       {{"--save", (folder / "none" / "out.txt").string()},
        2,
        "cannot write " + (folder / "none" / "out.txt").string() + ": No such file or directory\n"},

@@ -1,0 +1,264 @@
+// One character's page in the chat panel's place: their names, colours and
+// counts, their first and last message, where they were over the voyage
+// (the ten days by quarter hours, each coloured by the place's deck, or
+// ashore, or a lifeboat), their busiest places, and the ways on: their
+// whole voyage, or a place of theirs. Each picture has a table beside it
+// that screen readers read, which shows itself when the keyboard enters it.
+import { Catalogue } from "./page_data.js";
+import { PreparedCast, WhenCastReady } from "./cast.js";
+import { PresenceCells } from "./cast_rule.js";
+import { PLACE_AREAS, PlaceArea } from "./deck_plan.js";
+import { CountText, DayLabel, MessageCount, ShortDayLabel } from "./labels.js";
+import { FIRST_DAY, NumericValue } from "./records.js";
+import { SliceName } from "./strip_counts.js";
+import { RegisterKind } from "./kind_panels.js";
+import { SetStatus } from "./status_line.js";
+import { JumpToRecord } from "./jumps.js";
+import { view } from "./view.js";
+import { LeaveVoyage, OpenKind, SetLists, ShowMessages } from "./view_change.js";
+import { JumpLink, MasterMark, NameText, PlaceName, Swatches, WhoClicked } from "./cast_view.js";
+
+const BUSIEST_PLACES = 10;
+const AREA_LABELS = new Map(PLACE_AREAS.map((a) => [a.area, a.label]));
+
+// { player, character, cells } of the page shown
+let shown = null;
+let areas = { catalogue: null, of: new Map() };
+
+function AreaOf(location) {
+    const catalogue = Catalogue();
+    if (areas.catalogue !== catalogue) {
+        const of = new Map();
+        for (const record of catalogue || []) if (record) of.set(NumericValue(record.id), PlaceArea(record));
+        areas = { catalogue: catalogue, of: of };
+    }
+    return areas.of.get(location) || PlaceArea(undefined);
+}
+
+function Add(parent, name, className, text) {
+    const element = document.createElement(name);
+    if (className) element.className = className;
+    if (text !== undefined) element.textContent = text;
+    parent.appendChild(element);
+    return element;
+}
+
+function Action(parent, text, action, title) {
+    const link = Add(parent, "a", "character_action", text);
+    link.href = "#";
+    link.setAttribute("data-action", action);
+    if (title) link.title = title;
+    return link;
+}
+
+// A table that screen readers read in place of a picture: [head texts],
+// rows of cells, each a text or a function that fills its cell.
+function ScreenTable(parent, caption, heads, rows) {
+    const table = Add(parent, "table", "screen_table");
+    Add(table, "caption", "", caption);
+    const head = Add(Add(table, "thead"), "tr");
+    for (const text of heads) Add(head, "th", "", text).setAttribute("scope", "col");
+    const body = Add(table, "tbody");
+    for (const cells of rows) {
+        const row = Add(body, "tr");
+        for (const cell of cells) {
+            const element = Add(row, "td");
+            if (typeof cell === "function") cell(element);
+            else element.textContent = cell;
+        }
+    }
+    return table;
+}
+
+function Heading(page, character) {
+    const title = Add(page, "h2", "character_title", NameText(character.names[0].name));
+    title.id = "character_title";
+    if (character.master) MasterMark(title);
+    if (character.names.length > 1) {
+        Add(page, "p", "character_names", "Names: " +
+            character.names.map((n) => NameText(n.name) + " (" + MessageCount(n.messages) + ")").join(", "));
+    }
+    const colours = Add(page, "p", "character_colours", "Colours: ");
+    Swatches(colours, character);
+    const counts = Add(page, "p", "character_counts", MessageCount(character.messages) + ": " +
+        character.speech.toLocaleString("en-US") + " spoken, " + CountText(character.actions, "action", "actions") +
+        " · first ");
+    JumpLink(counts, character.first);
+    counts.appendChild(document.createTextNode(" · last "));
+    JumpLink(counts, character.last);
+    const ways = Add(page, "p", "character_ways");
+    Action(ways, "Read their whole voyage", "voyage", "All days, only their messages");
+    ways.appendChild(document.createTextNode(" · "));
+    Action(ways, "The cast", "cast", "Who's who (C)");
+}
+
+function CellLabel(cell) {
+    return DayLabel(cell.day) + ", " + SliceName(cell.quarter, false) + " · " + PlaceName(cell.location) + " · " +
+        MessageCount(cell.messages);
+}
+
+// The ten days as rows of quarter-hour cells, hours marked above them.
+function Presence(page, cells) {
+    Add(page, "h3", "", "Where they were");
+    const grid = Add(page, "div", "presence");
+    grid.setAttribute("aria-hidden", "true");
+    Add(grid, "span", "presence_corner");
+    for (let hour = 0; hour < 24; hour += 3) {
+        const mark = Add(grid, "span", "presence_hour", String(hour).padStart(2, "0"));
+        mark.style.gridColumn = (2 + hour * 4) + " / span 12";
+    }
+    const seen = new Set();
+    const rows = [];
+    cells.forEach(function (row, d) {
+        Add(grid, "span", "presence_day", ShortDayLabel(FIRST_DAY + d));
+        for (const cell of row) {
+            const element = Add(grid, "span", "presence_cell");
+            if (cell === null) continue;
+            element.classList.add("area_" + cell.area);
+            element.setAttribute("data-day", String(cell.day));
+            element.setAttribute("data-quarter", String(cell.quarter));
+            element.title = CellLabel(cell);
+            seen.add(cell.area);
+            rows.push([DayLabel(cell.day), SliceName(cell.quarter, false), PlaceName(cell.location),
+                AREA_LABELS.get(cell.area), cell.messages.toLocaleString("en-US"),
+                function (element) { JumpLink(element, cell.first); }]);
+        }
+    });
+    const legend = Add(page, "div", "presence_legend");
+    legend.setAttribute("aria-hidden", "true");
+    for (const { area, label } of PLACE_AREAS) {
+        if (!seen.has(area)) continue;
+        Add(legend, "span", "presence_key area_" + area);
+        Add(legend, "span", "", label);
+    }
+    const caption = Add(page, "div", "presence_caption");
+    caption.id = "presence_caption";
+    caption.setAttribute("aria-hidden", "true");
+    ScreenTable(page, "Where they were, by quarter hour", ["Day", "Time", "Place", "Where", "Messages", "Read"], rows);
+}
+
+function Places(page, character) {
+    Add(page, "h3", "", "Their places");
+    const bars = Add(page, "div", "place_bars");
+    bars.setAttribute("aria-hidden", "true");
+    const most = character.places[0].messages;
+    for (const { location, messages } of character.places.slice(0, BUSIEST_PLACES)) {
+        const bar = Add(bars, "button", "place_bar");
+        bar.type = "button";
+        bar.tabIndex = -1;
+        bar.setAttribute("data-location", String(location));
+        bar.title = "Their messages there, on all days";
+        const fill = Add(bar, "span", "place_fill area_" + AreaOf(location));
+        fill.style.width = (100 * messages / most).toFixed(1) + "%";
+        Add(bar, "span", "place_label", PlaceName(location) + " · " + MessageCount(messages));
+    }
+    ScreenTable(page, "Their messages per place", ["Place", "Messages", "Read"], character.places.map(({ location, messages }) => [
+        PlaceName(location), messages.toLocaleString("en-US"),
+        function (element) {
+            const link = Action(element, "Their messages there", "place");
+            link.setAttribute("data-location", String(location));
+        },
+    ]));
+}
+
+function NeverSpeaks(page, player) {
+    const option = document.querySelector('#player option[value="' + player + '"]');
+    const name = option === null ? "Player " + player : option.textContent.trim();
+    Add(page, "h2", "character_title", name).id = "character_title";
+    Add(page, "p", "", name + " never speaks in the log.");
+    const ways = Add(page, "p", "character_ways");
+    Action(ways, "The cast", "cast", "Who's who (C)");
+}
+
+function Draw(made, player) {
+    const page = document.getElementById("character_page");
+    const character = made.by_player.get(player);
+    page.replaceChildren();
+    document.getElementById("character_waiting").hidden = true;
+    if (character === undefined) {
+        shown = { player: player, character: null, cells: null };
+        NeverSpeaks(page, player);
+        SetStatus(["Who's who · no message"]);
+        return;
+    }
+    const cells = PresenceCells(character.entries, AreaOf);
+    shown = { player: player, character: character, cells: cells };
+    Heading(page, character);
+    Presence(page, cells);
+    Places(page, character);
+    SetStatus(["Who's who · " + NameText(character.names[0].name) + " · " + MessageCount(character.messages)]);
+    document.getElementById("character_view").scrollTop = 0;
+}
+
+export function ShowCharacter(player) {
+    document.getElementById("character_waiting").hidden = PreparedCast() !== null;
+    if (PreparedCast() === null) document.getElementById("character_page").replaceChildren();
+    WhenCastReady(function (made) {
+        if (view.kind === "character" && view.kind_id === player) Draw(made, player);
+    });
+}
+
+// The page's figures as shown: { player, messages, cells (filled presence
+// cells: { day, quarter, location, messages, first }), places: [{ location,
+// messages }] of its bars }; null before one is drawn.
+export function CharacterState() {
+    if (shown === null) return null;
+    const page = document.getElementById("character_page");
+    return {
+        player: shown.player,
+        title: page.querySelector("#character_title") === null ? "" : page.querySelector("#character_title").textContent,
+        messages: shown.character === null ? 0 : shown.character.messages,
+        cells: shown.cells === null ? [] : shown.cells.flat().filter((cell) => cell !== null).map((cell) => ({
+            day: cell.day, quarter: cell.quarter, location: cell.location, messages: cell.messages, first: cell.first.record,
+        })),
+        places: Array.from(page.querySelectorAll(".place_bar"), (bar) => ({
+            location: Number(bar.getAttribute("data-location")),
+            label: bar.textContent,
+        })),
+    };
+}
+
+// All days, narrowed to the character and, given one, to a place.
+function ReadVoyage(location) {
+    LeaveVoyage();
+    view.all_days = true;
+    SetLists(location, shown.player);
+    ShowMessages();
+}
+
+function Clicked(event) {
+    const cell = event.target.closest(".presence_cell[data-day]");
+    if (cell !== null) {
+        const row = shown.cells[Number(cell.getAttribute("data-day")) - FIRST_DAY];
+        JumpToRecord(row[Number(cell.getAttribute("data-quarter"))].first.record);
+        return;
+    }
+    const bar = event.target.closest(".place_bar");
+    if (bar !== null) {
+        ReadVoyage(bar.getAttribute("data-location"));
+        return;
+    }
+    const action = event.target.closest("a.character_action");
+    if (action !== null) {
+        event.preventDefault();
+        const kind = action.getAttribute("data-action");
+        if (kind === "voyage") ReadVoyage(0);
+        else if (kind === "place") ReadVoyage(action.getAttribute("data-location"));
+        else if (kind === "cast") OpenKind("cast", 0);
+        return;
+    }
+    WhoClicked(event);
+}
+
+function Hovered(event) {
+    const cell = event.target.closest(".presence_cell[data-day]");
+    const caption = document.getElementById("presence_caption");
+    if (caption !== null && cell !== null) caption.textContent = cell.title;
+}
+
+export function WireCharacter() {
+    RegisterKind("character", "character_view", ShowCharacter);
+    const container = document.getElementById("character_view");
+    container.addEventListener("click", Clicked);
+    container.addEventListener("mouseover", Hovered);
+}
