@@ -174,8 +174,10 @@ function Draw(made) {
     document.getElementById("cast_waiting").hidden = true;
 }
 
+// Shown with the caret in the filter box: a name is typed at once.
 export function ShowCast() {
     document.getElementById("cast_waiting").hidden = PreparedCast() !== null;
+    document.getElementById("cast_filter").focus();
     SetStatus(["Who's who"]);
     WhenCastReady(function (made) {
         if (!document.getElementById("cast_view").hidden) Draw(made);

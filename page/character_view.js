@@ -188,6 +188,10 @@ function Draw(made, player) {
     Places(page, character);
     SetStatus(["Who's who · " + NameText(character.names[0].name) + " · " + MessageCount(character.messages)]);
     document.getElementById("character_view").scrollTop = 0;
+    // where the keyboard and a screen reader begin on the page
+    const title = document.getElementById("character_title");
+    title.tabIndex = -1;
+    title.focus();
 }
 
 export function ShowCharacter(player) {

@@ -1,0 +1,191 @@
+// Who's who in the real window: the cast lists every player who speaks in
+// the data file once, with their count, their names (the commonest first),
+// their first and last message and their days; the busiest character's page,
+// opened with the pointer, shows their count and their busiest place; a
+// click on a cell of their presence reads that moment. Every figure is
+// counted here from the data files.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "harness.h"
+#include "screen_input.h"
+#include "voyage_data.h"
+
+namespace velmora::testing {
+namespace {
+
+using json = nlohmann::json;
+using voyage_data::as_number;
+using voyage_data::embedded_voyage;
+using voyage_data::game_day;
+using voyage_data::kFirstDay;
+using voyage_data::kLastDay;
+using voyage_data::LogRecord;
+
+// One speaker's figures, as the data file gives them.
+struct Speaker {
+  long player = 0;
+  long messages = 0;
+  std::size_t first = 0;
+  std::size_t last = 0;
+  std::vector<long> days = std::vector<long>(kLastDay - kFirstDay + 1, 0);
+  // name → (messages, order of first use)
+  std::map<std::string, std::pair<long, std::size_t>> names;
+  std::map<long, long> places;
+};
+
+std::map<long, Speaker> speakers() {
+  std::map<long, Speaker> by_player;
+  for (const LogRecord& r : embedded_voyage().records) {
+    const long player = as_number(r.message["id"]);
+    auto [it, added] = by_player.try_emplace(player);
+    Speaker& s = it->second;
+    if (added) {
+      s.player = player;
+      s.first = r.record;
+    }
+    s.messages++;
+    s.last = r.record;
+    s.days[game_day(r.time) - kFirstDay]++;
+    const std::string name = r.message["name"].get<std::string>();
+    s.names.try_emplace(name, 0, s.names.size()).first->second.first++;
+    s.places[as_number(r.message["locationId"])]++;
+  }
+  return by_player;
+}
+
+// The names the most used first, equals in the order they came.
+std::vector<std::string> names_commonest_first(const Speaker& s) {
+  std::vector<std::pair<std::string, std::pair<long, std::size_t>>> names(s.names.begin(), s.names.end());
+  std::ranges::sort(names, [](const auto& a, const auto& b) {
+    return a.second.first != b.second.first ? a.second.first > b.second.first : a.second.second < b.second.second;
+  });
+  std::vector<std::string> ordered;
+  for (const auto& n : names) ordered.push_back(n.first);
+  return ordered;
+}
+
+const Speaker& busiest(const std::map<long, Speaker>& all) {
+  return std::ranges::max_element(all, {}, [](const auto& entry) { return entry.second.messages; })->second;
+}
+
+// The cast's rows as the page shows them.
+constexpr const char* kRows = R"(
+  return [...document.querySelectorAll('#cast_rows > tr')].map((row) => ({
+    player: Number(row.dataset.player),
+    name: row.querySelector('.cast_name').textContent,
+    also: row.querySelector('.cast_other_names')?.textContent ?? '',
+    messages: Number(row.querySelector('.cast_count').textContent.replace(/,/g, '')),
+    moments: [...row.querySelectorAll('.cast_jump')].map((link) => Number(link.dataset.record)),
+    days: [...row.querySelectorAll('.cast_day')].map((day) => Number(day.title.split(' · ')[1].split(' ')[0].replace(/,/g, ''))),
+  }));)";
+
+class Cast : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(harness().wait_for_page("velmora_page.ready() && velmora_page.view().count > 0", 30s));
+    gtk_window_present(harness().window());
+    gtk_widget_grab_focus(GTK_WIDGET(harness().view()));
+    activate(harness());
+    harness().pump(150ms);
+  }
+  void open_cast() {
+    page("document.activeElement.blur();");
+    xdotool(harness(), {"key", "--clearmodifiers", "c"});
+    ASSERT_TRUE(harness().wait_for_page("velmora_page.cast() !== null && !document.getElementById('cast_view').hidden"));
+  }
+  void click(const std::string& element) {
+    page(element + ".scrollIntoView({ block: 'center' });");
+    harness().pump(150ms);
+    const ScreenPoint at = screen_point_of(harness(), element);
+    xdotool(harness(), {"mousemove", std::to_string(at.x), std::to_string(at.y), "click", "1"});
+  }
+  // The busiest character's page, opened from their name in the cast.
+  void open_page_of(long player) {
+    open_cast();
+    click("document.querySelector('#cast_rows tr[data-player=\"" + std::to_string(player) + "\"] .cast_name')");
+    ASSERT_TRUE(harness().wait_for_page("velmora_page.character()?.player === " + std::to_string(player)));
+  }
+  json page(const std::string& body) { return harness().eval(body); }
+
+  WindowHarness& harness() {
+    if (!harness_) harness_.emplace();
+    return *harness_;
+  }
+  std::optional<WindowHarness> harness_;
+};
+
+TEST_F(Cast, ListsEverySpeakerOnceWithTheirCountNamesMomentsAndDays) {
+  open_cast();
+  const std::map<long, Speaker> all = speakers();
+  const json rows = page(kRows);
+  ASSERT_EQ(rows.size(), all.size());
+  long previous = -1;
+  for (const json& row : rows) {
+    const auto found = all.find(row["player"].get<long>());
+    ASSERT_NE(found, all.end()) << row;
+    const Speaker& s = found->second;
+    EXPECT_EQ(row["messages"], s.messages) << row;
+    EXPECT_EQ(row["moments"], json::array({s.first, s.last})) << row;
+    EXPECT_EQ(row["days"], json(s.days)) << row;
+    const std::vector<std::string> names = names_commonest_first(s);
+    EXPECT_EQ(row["name"], names[0]) << row;
+    std::string also;
+    for (std::size_t k = 1; k < names.size(); k++) also += (k == 1 ? "also " : ", ") + names[k];
+    EXPECT_EQ(row["also"], also) << row;
+    // sorted by messages, the most first
+    if (previous >= 0) {
+      EXPECT_LE(s.messages, previous) << row;
+    }
+    previous = s.messages;
+  }
+  std::set<long> players;
+  for (const json& row : rows) players.insert(row["player"].get<long>());
+  EXPECT_EQ(players.size(), rows.size()) << "a player listed twice";
+}
+
+TEST_F(Cast, TheBusiestCharactersPageShowsTheirCountAndTopPlace) {
+  const std::map<long, Speaker> all = speakers();
+  const Speaker& s = busiest(all);
+  open_page_of(s.player);
+  const json shown = page("return velmora_page.character();");
+  EXPECT_EQ(shown["messages"], s.messages);
+  EXPECT_EQ(shown["title"], names_commonest_first(s)[0]);
+  const auto top = std::ranges::max_element(s.places, {}, [](const auto& p) { return p.second; });
+  const std::string count = std::to_string(top->second);
+  ASSERT_FALSE(shown["places"].empty());
+  EXPECT_EQ(shown["places"][0]["location"], top->first);
+  EXPECT_EQ(shown["places"][0]["label"], embedded_voyage().location_names.at(top->first) + " · " + count + " messages");
+  const std::string counts = page("return document.querySelector('.character_counts').textContent;").get<std::string>();
+  const std::string total = std::to_string(s.messages);
+  const std::string grouped = total.size() > 3 ? total.substr(0, total.size() - 3) + "," + total.substr(total.size() - 3) : total;
+  EXPECT_EQ(counts.rfind(grouped + " messages: ", 0), 0u) << counts;
+}
+
+TEST_F(Cast, AClickOnAPresenceCellReadsThatMoment) {
+  const std::map<long, Speaker> all = speakers();
+  const Speaker& s = busiest(all);
+  open_page_of(s.player);
+  // Their first message of day 15 and the quarter hour it opens.
+  const auto& records = embedded_voyage().records;
+  const auto first = std::ranges::find_if(records, [&](const LogRecord& r) {
+    return game_day(r.time) == 15 && as_number(r.message["id"]) == s.player;
+  });
+  ASSERT_NE(first, records.end());
+  const int quarter = voyage_data::quarter_of_day(first->time);
+  click("document.querySelector('.presence_cell[data-day=\"15\"][data-quarter=\"" + std::to_string(quarter) + "\"]')");
+  ASSERT_TRUE(harness().wait_for_page("velmora_page.view().kind === 'history' && document.querySelector('.chat_target') !== null"));
+  EXPECT_EQ(page("return String(velmora_page.view().day);"), "15");
+  EXPECT_EQ(page("return velmora_page.recordOf(document.querySelector('.chat_target'));"), first->record);
+  EXPECT_EQ(page("return document.getElementById('history_chat').offsetParent !== null;"), true);
+}
+
+}  // namespace
+}  // namespace velmora::testing
