@@ -17,12 +17,12 @@
 #include <vector>
 
 #include "app/application.h"
-#include "app/view_keeper.h"
 #include "assets/asset_request_path.h"
 #include "assets/asset_scheme.h"
 #include "base/embedded.h"
 #include "http/page_origin.h"
 #include "processes.h"
+#include "saving/view_saver.h"
 #include "soak.h"
 #include "voyage_data.h"
 
@@ -383,12 +383,12 @@ class Session {
 
   // One keep of the view shown, from the call to the file complete, with the
   // GTK main thread's longest stall and the web process's peak PSS meanwhile.
-  json keep(const std::string& file, KeptForm form) {
+  json keep(const std::string& file, SaveForm form) {
     stalls_.reset();
     MemorySampler sampler(getpid());
     const gint64 start = g_get_monotonic_time();
     std::optional<Status> ended;
-    keep_view(view_, KeepRequest{file, form, ""}, [&ended](const Status& status) { ended = status; });
+    save_view(view_, SaveRequest{file, form, ""}, [&ended](const Status& status) { ended = status; });
     while (!ended) g_main_context_iteration(nullptr, TRUE);
     const double took = ms(g_get_monotonic_time() - start);
     long peak_web_kib = 0;
@@ -402,18 +402,18 @@ class Session {
   }
 
   // The whole of All days as text, as a web page and as a PDF; day 21 as a PDF.
-  void keep_scenario(json& out) {
+  void save_scenario(json& out) {
     const std::string folder = std::filesystem::temp_directory_path() / ("velmora-bench-" + std::to_string(getpid()));
     std::filesystem::create_directories(folder);
     const std::string last_day = std::to_string(voyage_data::kLastDay);
     measure("__velmora_bench.clickDay(" + last_day + ")", options_.plan["days"][last_day].get<int>());
     pump(1500ms);
-    out["keep"]["day_21_pdf"] = keep(folder + "/day.pdf", KeptForm::pdf);
+    out["keep"]["day_21_pdf"] = keep(folder + "/day.pdf", SaveForm::pdf);
     eval("__velmora_bench.click('#all_days');");
     pump(1500ms);
-    out["keep"]["all_days_text"] = keep(folder + "/all.txt", KeptForm::text);
-    out["keep"]["all_days_html"] = keep(folder + "/all.html", KeptForm::html);
-    out["keep"]["all_days_pdf"] = keep(folder + "/all.pdf", KeptForm::pdf);
+    out["keep"]["all_days_text"] = keep(folder + "/all.txt", SaveForm::text);
+    out["keep"]["all_days_html"] = keep(folder + "/all.html", SaveForm::html);
+    out["keep"]["all_days_pdf"] = keep(folder + "/all.pdf", SaveForm::pdf);
     std::filesystem::remove_all(folder);
     measure("__velmora_bench.clickDay(" + last_day + ")", options_.plan["days"][last_day].get<int>());
   }
@@ -471,7 +471,7 @@ class Session {
     reading_scenario(out);
     plan_scenario(out);
     search_scenario(out);
-    keep_scenario(out);
+    save_scenario(out);
 
     // The reference, in the same view on the same data, through the same controls.
     eval(std::string(embedded_text(velmora_bench_reference_begin, velmora_bench_reference_end)) +

@@ -9,15 +9,15 @@
 
 #include <gtk/gtk.h>
 
-#include "app/app_bridge.h"
-#include "app/app_context.h"
-#include "app/command_line_keep.h"
-#include "app/context_thread.h"
-#include "app/identity.h"
-#include "app/main_window.h"
+#include "app/command_line_save.h"
 #include "assets/asset_scheme.h"
 #include "bridge/bridge_key.h"
+#include "context/app_bridge.h"
+#include "context/app_context.h"
+#include "context/context_thread.h"
+#include "context/identity.h"
 #include "http/page_origin.h"
+#include "window/main_window.h"
 
 namespace velmora {
 
@@ -58,8 +58,8 @@ void init_toolkit_or_die(const char* program) {
 // The open windows by label; the loop ends when the set is empty.
 class Runtime {
  public:
-  Runtime(const AppContext& context, AppBridge& bridge, std::optional<KeepRequest> keep)
-      : context_(context), bridge_(bridge), assets_(context.assets, std::string(kPageOrigin)), keep_(std::move(keep)) {}
+  Runtime(const AppContext& context, AppBridge& bridge, std::optional<SaveRequest> save)
+      : context_(context), bridge_(bridge), assets_(context.assets, std::string(kPageOrigin)), save_(std::move(save)) {}
 
   int run_loop(GtkApplication* app) {
     GMainContext* main_context = g_main_context_default();
@@ -77,7 +77,7 @@ class Runtime {
 
  private:
   void create_windows() {
-    if (keep_) return keep_without_window();
+    if (save_) return save_without_window();
     for (const auto& settings : context_.manifest.windows) {
       if (!settings.create) continue;
       const WindowParts parts = create_window(app_, context_, settings, assets_, bridge_, WindowRole::reader);
@@ -90,10 +90,10 @@ class Runtime {
   }
 
   // The manifest's window, never shown, for the page that builds the view.
-  void keep_without_window() {
+  void save_without_window() {
     const auto& settings = context_.manifest.windows.front();
     const WindowParts parts = create_window(app_, context_, settings, assets_, bridge_, WindowRole::offscreen);
-    keep_from_command_line(parts.view, std::move(*keep_), [this](int status) { exit_code_ = status; });
+    save_from_command_line(parts.view, std::move(*save_), [this](int status) { exit_code_ = status; });
   }
 
   void forget(GtkWindow* window) {
@@ -106,13 +106,13 @@ class Runtime {
   AssetScheme assets_;
   GtkApplication* app_ = nullptr;
   std::map<std::string, GtkWindow*> windows_;
-  std::optional<KeepRequest> keep_;
+  std::optional<SaveRequest> save_;
   std::optional<int> exit_code_;
 };
 
 }  // namespace
 
-int run(std::optional<KeepRequest> keep) {
+int run(std::optional<SaveRequest> save) {
   AppBridge bridge(make_bridge_key());
   const AppContext context = build_context_or_die();
   bridge.set_context(&context);
@@ -124,7 +124,7 @@ int run(std::optional<KeepRequest> keep) {
   if (!g_application_register(G_APPLICATION(app), nullptr, &error))
     fatal(std::string("error while running the application: ") + error->message);
 
-  Runtime runtime(context, bridge, std::move(keep));
+  Runtime runtime(context, bridge, std::move(save));
   const int status = runtime.run_loop(app);
   // Pending asset answers may still run on worker threads: end here, before
   // the objects on this stack that they use are unwound.

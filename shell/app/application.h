@@ -4,15 +4,15 @@
 
 #include <optional>
 
-#include "app/view_keeper.h"
+#include "saving/view_saver.h"
 
 namespace velmora {
 
 inline constexpr int kExitFatal = 101;
 inline constexpr int kExitNoMainContext = 1;
 
-// Returns the process's exit status. With `keep`, no window is shown: the
+// Returns the process's exit status. With `save`, no window is shown: the
 // view is written to the file and the program ends.
-int run(std::optional<KeepRequest> keep = std::nullopt);
+int run(std::optional<SaveRequest> save = std::nullopt);
 
 }  // namespace velmora

@@ -50,7 +50,7 @@ CommandLine read_command_line(std::span<const std::string_view> args) {
     if (view) return fault("--view goes with --save FILE");
     return {};
   }
-  const auto form = kept_form_of(*file);
+  const auto form = save_form_of(*file);
   if (!form) return fault("cannot tell the format of " + *file + ": name it .txt, .html or .pdf");
   CommandLine line;
   line.action = CommandLine::Action::save;

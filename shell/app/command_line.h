@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/kept_form.h"
+#include "saving/save_form.h"
 
 namespace velmora {
 
@@ -18,7 +18,7 @@ struct CommandLine {
   Action action = Action::open_window;
   std::string file;  // --save's FILE
   std::string view;  // --view's VIEW, "" for the view at start
-  KeptForm form = KeptForm::text;
+  SaveForm form = SaveForm::text;
   std::string fault;  // one line naming the problem, for Action::fault
 };
 

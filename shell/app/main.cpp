@@ -4,7 +4,7 @@
 
 #include "app/application.h"
 #include "app/command_line.h"
-#include "app/identity.h"
+#include "context/identity.h"
 
 int main(int argc, char** argv) {
   const std::vector<std::string_view> args(argv + 1, argv + argc);
@@ -17,7 +17,7 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "%s: %s\n", velmora::kExecutableName, line.fault.c_str());
       return velmora::kExitUsage;
     case velmora::CommandLine::Action::save:
-      return velmora::run(velmora::KeepRequest{line.file, line.form, line.view});
+      return velmora::run(velmora::SaveRequest{line.file, line.form, line.view});
     case velmora::CommandLine::Action::open_window:
       break;
   }

@@ -8,9 +8,9 @@
 #include <filesystem>
 #include <fstream>
 
-#include "app/app_bridge.h"
-#include "app/app_context.h"
 #include "base/gobject_ref.h"
+#include "context/app_bridge.h"
+#include "context/app_context.h"
 #include "harness.h"
 #include "http/page_origin.h"
 #include "recording_launchers.h"

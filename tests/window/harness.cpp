@@ -4,13 +4,13 @@
 #include <set>
 #include <stdexcept>
 
-#include "app/app_bridge.h"
-#include "app/main_window.h"
-#include "app/window_policy.h"
 #include "assets/asset_request_path.h"
 #include "assets/asset_scheme.h"
 #include "bridge/bridge_key.h"
+#include "context/app_bridge.h"
 #include "http/page_origin.h"
+#include "window/main_window.h"
+#include "window/window_policy.h"
 
 namespace velmora::testing {
 

@@ -13,7 +13,7 @@
 #include <webkit2/webkit2.h>
 #include <nlohmann/json.hpp>
 
-#include "app/app_context.h"
+#include "context/app_context.h"
 #include "http/http_types.h"
 
 namespace velmora::testing {

@@ -51,9 +51,9 @@ TEST(CommandLine, ReadsSaveViewAndHelpAndNamesEveryFault) {
 }
 
 TEST(CommandLine, TheFormFollowsTheExtensionInAnyCase) {
-  const std::vector<std::pair<std::string_view, KeptForm>> cases = {
-      {"a.txt", KeptForm::text}, {"a.TXT", KeptForm::text},  {"x/a.html", KeptForm::html},
-      {"a.htm", KeptForm::html}, {"a.b.Pdf", KeptForm::pdf},
+  const std::vector<std::pair<std::string_view, SaveForm>> cases = {
+      {"a.txt", SaveForm::text}, {"a.TXT", SaveForm::text},  {"x/a.html", SaveForm::html},
+      {"a.htm", SaveForm::html}, {"a.b.Pdf", SaveForm::pdf},
   };
   for (const auto& [file, form] : cases) {
     const std::vector<std::string_view> args = {"--save", file};

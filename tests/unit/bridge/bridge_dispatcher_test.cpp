@@ -7,11 +7,11 @@
 
 #include <optional>
 
-#include "app/app_identity.h"
-#include "app/app_manifest.h"
 #include "commands/clipboard_commands.h"
 #include "commands/event_commands.h"
 #include "commands/greet_command.h"
+#include "context/app_identity.h"
+#include "context/app_manifest.h"
 #include "http/page_origin.h"
 
 namespace velmora {

@@ -1,0 +1,37 @@
+#pragma once
+// The page bridge as the application runs it: the bridge's channels with the
+// application's command groups behind them.
+
+#include <string>
+
+#include <webkit2/webkit2.h>
+
+#include "bridge/page_bridge.h"
+#include "commands/clipboard_commands.h"
+#include "commands/event_registry.h"
+#include "context/app_context.h"
+
+namespace velmora {
+
+class AppBridge {
+ public:
+  // greet and the `opener`, `event` and `clipboard` groups answer from the start.
+  explicit AppBridge(std::string bridge_key);
+
+  // Gives the permission tables, the `app` group and the page API scripts;
+  // until then every group command is refused. `context` must outlive this.
+  void set_context(const AppContext* context);
+
+  // See PageBridge::attach.
+  void attach(WebKitWebView* view, WebKitUserContentManager* content, std::string window_label,
+              std::string webview_label);
+
+ private:
+  // Before the bridge: it tells the listeners of pages that go away until
+  // its own end.
+  EventRegistry events_;
+  ClipboardCommands clipboard_;
+  PageBridge bridge_;
+};
+
+}  // namespace velmora

@@ -1,0 +1,90 @@
+#include "saving/save_bar.h"
+
+#include "base/gobject_ref.h"
+
+namespace velmora {
+
+namespace {
+
+struct SaveBar {
+  GtkInfoBar* bar;
+  GtkLabel* text;
+  GtkWidget* cancel_button;
+  std::function<void()> cancel;
+  bool running = false;
+};
+
+constexpr RecordKey<SaveBar> kSaveBarKey{"velmora-save-bar"};
+
+void hide(SaveBar& record) {
+  record.running = false;
+  record.cancel = nullptr;
+  gtk_widget_hide(GTK_WIDGET(record.bar));
+}
+
+void on_response(GtkInfoBar*, int response, gpointer data) {
+  auto& record = *static_cast<SaveBar*>(data);
+  if (response == GTK_RESPONSE_CANCEL && record.cancel) {
+    // The work ends by itself and hides the bar then.
+    record.cancel();
+    gtk_label_set_text(record.text, "Cancelling…");
+    gtk_widget_set_sensitive(record.cancel_button, FALSE);
+    return;
+  }
+  if (!record.running) hide(record);
+}
+
+// Made on first use, above the page (and above the bar of a stopped page).
+SaveBar& bar_of(WebKitWebView* view) {
+  if (auto* record = attached_record(view, kSaveBarKey)) return *record;
+  auto* bar = GTK_INFO_BAR(gtk_info_bar_new());
+  GtkWidget* cancel_button = gtk_info_bar_add_button(bar, "Cancel", GTK_RESPONSE_CANCEL);
+  auto* text = GTK_LABEL(gtk_label_new(nullptr));
+  gtk_label_set_xalign(text, 0.0f);
+  gtk_label_set_line_wrap(text, TRUE);
+  gtk_container_add(GTK_CONTAINER(gtk_info_bar_get_content_area(bar)), GTK_WIDGET(text));
+  gtk_widget_show(GTK_WIDGET(text));
+  gtk_widget_set_no_show_all(GTK_WIDGET(bar), TRUE);
+  GtkWidget* box = gtk_widget_get_parent(GTK_WIDGET(view));
+  gtk_box_pack_start(GTK_BOX(box), GTK_WIDGET(bar), FALSE, FALSE, 0);
+  gtk_box_reorder_child(GTK_BOX(box), GTK_WIDGET(bar), 0);
+  auto* record = attach_record(view, kSaveBarKey, SaveBar{bar, text, cancel_button, nullptr});
+  g_signal_connect(bar, "response", G_CALLBACK(on_response), record);
+  return *record;
+}
+
+void show(SaveBar& record, GtkMessageType type, const std::string& text, bool closable) {
+  gtk_info_bar_set_message_type(record.bar, type);
+  gtk_info_bar_set_show_close_button(record.bar, closable ? TRUE : FALSE);
+  gtk_label_set_text(record.text, text.c_str());
+  gtk_widget_set_visible(record.cancel_button, record.cancel ? TRUE : FALSE);
+  gtk_widget_set_sensitive(record.cancel_button, TRUE);
+  gtk_widget_show(GTK_WIDGET(record.bar));
+}
+
+}  // namespace
+
+void show_save_progress(WebKitWebView* view, const std::string& text, std::function<void()> cancel) {
+  auto& record = bar_of(view);
+  record.running = true;
+  record.cancel = std::move(cancel);
+  show(record, GTK_MESSAGE_INFO, text, false);
+}
+
+void show_save_fault(WebKitWebView* view, const std::string& text) {
+  auto& record = bar_of(view);
+  record.running = false;
+  record.cancel = nullptr;
+  show(record, GTK_MESSAGE_ERROR, text, true);
+}
+
+void hide_save_bar(WebKitWebView* view) {
+  if (auto* record = attached_record(view, kSaveBarKey)) hide(*record);
+}
+
+bool save_running(WebKitWebView* view) {
+  auto* record = attached_record(view, kSaveBarKey);
+  return record != nullptr && record->running;
+}
+
+}  // namespace velmora

@@ -1,0 +1,23 @@
+#pragma once
+// Printing and saving the view of a window's page, as Ctrl+P and Ctrl+S and
+// the reader's menu ask: the toolkit's print dialog, and the desktop's file
+// chooser (through the portal where there is one) with the view's title as
+// the name and a filter for each form; the bar above the page tells what
+// runs, with Cancel, and what failed.
+
+#include <string>
+
+#include <webkit2/webkit2.h>
+
+#include "saving/save_form.h"
+
+namespace velmora {
+
+void print_view(WebKitWebView* view);
+void save_view_as(WebKitWebView* view);
+
+// What the file chooser's choice starts: the whole view into `file`, with
+// the bar above the page while it runs and when it fails.
+void save_view_to(WebKitWebView* view, const std::string& title, const std::string& file, SaveForm form);
+
+}  // namespace velmora

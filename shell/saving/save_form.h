@@ -1,0 +1,23 @@
+#pragma once
+// The forms in which a view is saved in a file, told by the file's extension:
+// the text that copying the whole view gives, a self-contained web page, or
+// the printed pages as a PDF.
+
+#include <optional>
+#include <string_view>
+
+namespace velmora {
+
+enum class SaveForm { text, html, pdf };
+
+// By the extension, in any case: ".txt", ".html" (or ".htm"), ".pdf".
+std::optional<SaveForm> save_form_of(std::string_view path);
+
+// The extension that a file of the form gets, with its dot.
+std::string_view save_extension(SaveForm form);
+
+// The page's name of what it builds for the form ("print" for a PDF: the
+// printed copy that the engine then prints).
+std::string_view page_form(SaveForm form);
+
+}  // namespace velmora
