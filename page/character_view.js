@@ -25,7 +25,8 @@ const AREA_LABELS = new Map(PLACE_AREAS.map((a) => [a.area, a.label]));
 let shown = null;
 let areas = { catalogue: null, of: new Map() };
 
-function AreaOf(location) {
+// The area of a location (PlaceArea), by its id.
+export function AreaOf(location) {
     const catalogue = Catalogue();
     if (areas.catalogue !== catalogue) {
         const of = new Map();
@@ -220,6 +221,12 @@ export function CharacterState() {
             label: bar.textContent,
         })),
     };
+}
+
+// The characters who share scenes with `player`, or null until the scenes
+// are found.
+export function CharacterCompanions() {
+    return null;
 }
 
 // All days, narrowed to the character and, given one, to a place.

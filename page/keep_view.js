@@ -16,6 +16,7 @@ import { FileNameOf, ViewTitle } from "./view_title.js";
 import { KEPT_DOCUMENT_END, KeptDayLine, KeptDocumentStart, KeptMessage, KeptTitle } from "./kept_document.js";
 import { EndPrintedView, PrintedView } from "./printed_view.js";
 import { view } from "./view.js";
+import { CastOnly, KeepWhosWho, WhosWhoName, WhosWhoReady, WhosWhoShown } from "./keep_whos_who.js";
 
 // Messages made between two looks at the clock.
 const STRIDE = 64;
@@ -50,6 +51,7 @@ function MessageMarkup(draw, at) {
 
 // The view's title and the file name offered for it, or null before a draw.
 export function ViewName() {
+    if (WhosWhoShown()) return WhosWhoName();
     const draw = CurrentDraw();
     if (draw === null) return null;
     const title = DrawTitle(draw);
@@ -94,6 +96,15 @@ function FlushPrinted(job) {
 // { title, name, content }. The view is the draw at the call; a later keep
 // replaces one under way, which then fails.
 export function KeepView(form) {
+    if (WhosWhoShown()) {
+        CancelKeep();
+        try {
+            return Promise.resolve(KeepWhosWho(form));
+        } catch (error) {
+            return Promise.reject(error);
+        }
+    }
+    if (form === "json" || form === "csv") return Promise.reject(new Error(CastOnly(form)));
     const draw = CurrentDraw();
     const made = FORMS[form];
     if (made === undefined) return Promise.reject(new Error("no such form: " + form));
@@ -133,7 +144,7 @@ export async function KeepAddressedView(form, address) {
         if (addressed.fault !== undefined) throw new Error(addressed.fault);
         RestoreView(addressed.view);
     }
-    await Until(function () { return !Searching() && CurrentDraw() !== null; });
+    await Until(function () { return WhosWhoShown() ? WhosWhoReady() : !Searching() && CurrentDraw() !== null; });
     if (cancels !== cancels_at_call) throw new Error("cancelled");
     return KeepView(form);
 }

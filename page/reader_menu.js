@@ -1,13 +1,16 @@
 // A right click, the Menu key or Shift+F10 over a message block tells the
 // shell's menu which block it is, in the same turn, before the engine asks the
 // shell for its menu: the block's text as shown, the same with its day before
-// the clock, and whether its clock leads to its conversation. Outside the
+// the clock, whether its clock leads to its conversation, and its record,
+// speaker and name (for the page about them). Outside the
 // application's window there is no one to tell.
 import { ShownEntryOf } from "./chat_log.js";
 import { TextWithDay } from "./message_block.js";
 import { BlockRecord } from "./panel_places.js";
 import { DayViewNarrowed } from "./view.js";
 import { JumpToRecord } from "./jumps.js";
+import { NameText } from "./cast_view.js";
+import { OpenKind } from "./view_change.js";
 
 let menu_block_record = -1;
 let menu_by_pointer = false;
@@ -40,10 +43,14 @@ function MenuOpened(event) {
         return;
     }
     const text = block.firstElementChild.innerText;
+    const entry = ShownEntryOf(menu_block_record);
     handlers.reader_menu.postMessage({
         text: text,
         text_with_day: BlockTextWithDay(block, text, menu_block_record),
         jump: block.querySelector("a.chat_clock") !== null || DayViewNarrowed(),
+        record: menu_block_record,
+        player: entry === null ? 0 : entry.speaker,
+        name: entry === null ? "" : NameText(entry.name),
     });
 }
 
@@ -51,6 +58,12 @@ function MenuOpened(event) {
 // shell calls it by name.
 export function ShowMenuBlockInConversation() {
     if (menu_block_record >= 0) JumpToRecord(menu_block_record);
+}
+
+// The page about the speaker of the block of the last menu ("About NAME").
+export function ShowMenuBlockCharacter() {
+    const entry = menu_block_record >= 0 ? ShownEntryOf(menu_block_record) : null;
+    if (entry !== null) OpenKind("character", entry.speaker);
 }
 
 export function WireReaderMenu() {

@@ -19,13 +19,13 @@ import { WireJumps } from "./jumps.js";
 import { WireReadingMode } from "./reading_mode.js";
 import { SetPlanOpen, WirePlan } from "./plan_view.js";
 import { KeyPressed } from "./keys.js";
-import { ShowMenuBlockInConversation, WireReaderMenu } from "./reader_menu.js";
+import { ShowMenuBlockCharacter, ShowMenuBlockInConversation, WireReaderMenu } from "./reader_menu.js";
 import { WireCopy } from "./copy.js";
 import { page_handle } from "./page_handle.js";
 import { SetGrounds, WireAppearance } from "./appearance.js";
 
 Object.assign(window, {
-    TranslateHandler, LocationsHandler, HistoryHandler, ShowHistory, ShowMenuBlockInConversation,
+    TranslateHandler, LocationsHandler, HistoryHandler, ShowHistory, ShowMenuBlockInConversation, ShowMenuBlockCharacter,
     velmora_page: page_handle,
 });
 // Before the first frame, which may come before the load.

@@ -7,6 +7,7 @@ import assert from "node:assert/strict";
 import { Companions, FilterCast, MakeCast, PresenceCells, SortCast } from "../../page/cast_rule.js";
 import { PlaceArea } from "../../page/deck_plan.js";
 import { PAGE_URL, listValues, openLoadedPage } from "./harness.mjs";
+import { CastCsv, PresenceRuns } from "../../page/kept_cast.js";
 
 const getComputedStyle = (page, id) => page.window.getComputedStyle(page.byId(id)).display;
 
@@ -170,6 +171,33 @@ test("the areas of places: decks with outlines, boats, ports, the rescue ship, t
   for (const [record, area] of cases) assert.equal(PlaceArea(record), area, JSON.stringify(record));
 });
 
+describe("who's who kept in a file", () => {
+  test("CSV: one row per character, a field quoted only where it holds a comma, a quote or a line break", () => {
+    const record = (player, names) => ({
+      player, names, colours: ["#112233", "#445566"], messages: 3, first: 1, last: 9, days: [12, 15],
+      places: [{ location: 11, messages: 2 }, { location: 1017, messages: 1 }], companions: [{ player: 4, scenes: 2 }],
+    });
+    assert.equal(CastCsv([record(7, ["Anna Lee", "Nurse"]), record(8, ["Odd, \"Name\""])]),
+      "player,name,names,colours,messages,first,last,days,places,companions\r\n" +
+      "7,Anna Lee,Anna Lee; Nurse,#112233; #445566,3,1,9,12; 15,11:2; 1017:1,4:2\r\n" +
+      "8,\"Odd, \"\"Name\"\"\",\"Odd, \"\"Name\"\"\",#112233; #445566,3,1,9,12; 15,11:2; 1017:1,4:2\r\n");
+  });
+
+  test("the presence as runs of quarter hours at one place", () => {
+    const cell = (day, quarter, location, messages) => ({ day, quarter, location, messages });
+    const cells = [
+      [null, cell(12, 1, 5, 2), cell(12, 2, 5, 1), cell(12, 3, 6, 1), null, cell(12, 5, 6, 4)],
+      [cell(13, 0, 6, 1), cell(13, 1, 6, 1)],
+    ];
+    assert.deepEqual(PresenceRuns(cells), [
+      { day: 12, from: 1, to: 2, location: 5, messages: 3 },
+      { day: 12, from: 3, to: 3, location: 6, messages: 1 },
+      { day: 12, from: 5, to: 5, location: 6, messages: 4 },
+      { day: 13, from: 0, to: 1, location: 6, messages: 2 },
+    ]);
+  });
+});
+
 test("companions: who shares scenes with a character, the most shared first, equals by player", () => {
   const scene = (...players) => ({ cast: players.map((player) => ({ player, name: "", messages: 1 })) });
   const scenes = [scene(7, 9), scene(9, 7, 4), scene(4, 5), scene(7, 4), scene(7), scene(3, 7, 9)];
@@ -282,6 +310,34 @@ describe("who's who in the page", () => {
     assert.deepEqual([view.kind, view.all_days, String(view.location), String(view.player), view.count],
       ["history", true, "11", EDITH_ID, 2]);
     assert.deepEqual(page.errors, []);
+    page.close();
+  });
+
+  test("saved: the cast as JSON and CSV, a character's page as text and a web page; other views have no JSON", async () => {
+    const page = await openLoadedPage(LOG);
+    const handle = page.window.velmora_page;
+    const json = JSON.parse((await handle.keepView("json", "view=cast")).content);
+    assert.deepEqual(json.map((c) => [c.player, c.names, c.messages, c.first, c.last, c.days]), [
+      [Number(EDITH_ID), ["Edith Marlowe", "Dr Marlowe"], 4, 1, 5, [12, 13]],
+      [Number(IVAN_ID), ["Ёлкин Иван"], 2, 2, 7, [12, 13]],
+      [Number(ZOE_ID), ["zoe  Brown"], 1, 6, 6, [13]],
+    ]);
+    assert.deepEqual(json[0].places, [{ location: 11, messages: 2 }, { location: 1, messages: 1 }, { location: 2004, messages: 1 }]);
+    assert.deepEqual(json[1].colours, ["#0e7752", "#123456"]);
+    const csv = (await handle.keepView("csv", "view=cast")).content.split("\r\n");
+    assert.equal(csv.length, 5);
+    assert.match(csv[1], new RegExp(`^${EDITH_ID},Edith Marlowe,Edith Marlowe; Dr Marlowe,#1a2b3c,4,1,5,12; 13,11:2; 1:1; 2004:1,`));
+    const text = await handle.keepView("text", `view=character&id=${EDITH_ID}`);
+    assert.equal(text.title, "Edith Marlowe · who's who · 4 messages");
+    assert.match(text.content, /^Edith Marlowe\nNames: Edith Marlowe \(3 messages\), Dr Marlowe \(1 message\)\n/);
+    assert.match(text.content, /\nFirst: 12 Nov\. 10:00:43, Loading area\nLast: 13 Nov\. 00:01:00, Lifeboat 16C\n/);
+    assert.match(text.content, /\nWhere they were\n12 Nov\. 10:00–10:15 · Loading area · 1 message\n12 Nov\. 10:15–10:30 · D Deck Reception Room · 2 messages\n13 Nov\. 00:00–00:15 · Lifeboat 16C · 1 message\n/);
+    assert.match(text.content, /\nTheir places\nD Deck Reception Room · 2 messages\nLoading area · 1 message\nLifeboat 16C · 1 message\n/);
+    const html = await handle.keepView("html", "");
+    assert.match(html.content, /<title>Edith Marlowe · who&#39;s who · 4 messages<\/title>/);
+    assert.match(html.content, /<h2>Their places<\/h2>\n<p class="message">D Deck Reception Room · 2 messages<\/p>/);
+    await assert.rejects(handle.keepView("json", "view=12"), /a \.json file holds the cast: save the view “cast”/);
+    await assert.rejects(handle.keepView("csv", `view=character&id=${EDITH_ID}`), /a \.csv file holds the cast/);
     page.close();
   });
 

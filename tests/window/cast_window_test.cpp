@@ -189,3 +189,26 @@ TEST_F(Cast, AClickOnAPresenceCellReadsThatMoment) {
 
 }  // namespace
 }  // namespace velmora::testing
+namespace velmora::testing {
+namespace {
+TEST_F(Cast, TmpDebug) {
+  page("document.querySelector('.deck_button[data-day=\"21\"]').click();");
+  harness().pump(1000ms);
+  page("document.getElementById('reading_mode').click();");
+  harness().pump(300ms);
+  page("document.getElementById('reading_mode').click();");
+  harness().pump(300ms);
+  page("document.getElementById('plan_control').click();");
+  harness().pump(300ms);
+  page("document.getElementById('plan_control').click();");
+  harness().pump(300ms);
+  page("return velmora_page.makeCast();");
+  const json r = page(R"(
+    const errors = [];
+    window.addEventListener('error', (e) => errors.push(String(e.message)));
+    try { document.getElementById('cast_control').click(); } catch (e) { errors.push(String(e)); }
+    return { kind: velmora_page.view().kind, errors, text: document.getElementById('cast_control').textContent };)");
+  std::printf("%s\n", r.dump().c_str());
+}
+}
+}
