@@ -11,6 +11,7 @@ import { SetCatalogue, SetLog, TableText } from "./page_data.js";
 import { RememberedView } from "./address_memory.js";
 import { view } from "./view.js";
 import { RestoreView } from "./view_change.js";
+import { StartScenes } from "./scenes.js";
 
 const REQUEST_ERROR_FALLBACK = "Ошибка запроса.<br>Request error.";
 
@@ -45,10 +46,12 @@ export function LocationsHandler() {
 
 // The log arrived: the search opens, and the view that the address names
 // (a page loaded again after its process ended) or the first day is shown.
+// The scenes are made after the search index, in its wake.
 export function HistoryHandler() {
     const log = AnswerList(this);
     if (log === null) return;
     SetLog(log);
+    StartScenes();
     document.getElementById("search").disabled = false;
     const remembered = RememberedView();
     if (remembered === null) window.ShowHistory(view.day, view.location, view.player);

@@ -21,6 +21,7 @@ import { PreparedCast } from "./cast.js";
 import { CastState } from "./cast_view.js";
 import { CharacterState } from "./character_view.js";
 import { OpenKind } from "./view_change.js";
+import { AllScenes, SceneOfRecord, ScenesReady, ScenesWorkTime } from "./scenes.js";
 
 function Message(entry) {
     return { record: entry.record, day: entry.day, clock: entry.clock, location: entry.location_value, speaker: entry.speaker };
@@ -156,6 +157,15 @@ export const page_handle = Object.freeze({
     cast: CastState,
     character: CharacterState,
     openKind: OpenKind,
+    // The voyage's scenes: { ready, count, work_ms (the page work that
+    // made them) }; and the id of a record's scene, null for none.
+    scenes() {
+        return { ready: ScenesReady(), count: AllScenes().length, work_ms: ScenesWorkTime() };
+    },
+    sceneOf(record) {
+        const scene = SceneOfRecord(record);
+        return scene === null ? null : scene.id;
+    },
     // The page's rules of the data, for scripts that redo its work.
     rules: Object.freeze({
         pad, NumericValue, DisplayLines, MessageForm, GameDay, QueryTerms,

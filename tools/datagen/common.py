@@ -7,6 +7,14 @@ import json
 
 MASK = (1 << 64) - 1
 SEED = 0x5645_4C4D_4F52_4131  # "VELMORA1"
+_seed = SEED
+
+
+def use_seed(seed):
+    """Every stream made after this draws from `seed`: a voyage of the same
+    shape with other choices, for measuring what is computed from a log."""
+    global _seed
+    _seed = seed
 
 
 class Rng:
@@ -17,9 +25,11 @@ class Rng:
         self.state = seed & MASK
 
     @classmethod
-    def stream(cls, label, seed=SEED):
+    def stream(cls, label, seed=None):
         """An independent stream per purpose, so that adding draws to one part
         of the generator leaves every other part unchanged."""
+        if seed is None:
+            seed = _seed
         digest = hashlib.sha256(f"{seed:016x}:{label}".encode()).digest()
         return cls(int.from_bytes(digest[:8], "little"))
 

@@ -2,12 +2,21 @@
 history.json, and the two generated option lists of src/index.html.
 
     python3 tools/datagen/generate.py [--out DIR] [--no-art]
+        [--seed N --out DIR] [--scenes-out FILE]
 
 DIR defaults to the repository root. The artwork generator runs too unless
---no-art is given. The same command always writes the same bytes."""
+--no-art is given. The same command always writes the same bytes.
+
+For measuring only (nothing of it is shipped): --seed makes a voyage of the
+same shape from other random choices, written into another root, and
+--scenes-out writes the scenes that the chat log was laid out from, as JSON:
+{"seed": N, "scenes": [[record ids], ...]}, the ids of each scene's lines
+from 1 in log order, the scenes in order of their first line; the game
+master's lines belong to none."""
 
 import argparse
 import html
+import json
 import re
 import subprocess
 import sys
@@ -21,7 +30,7 @@ import history  # noqa: E402
 import locations  # noqa: E402
 import roster  # noqa: E402
 import translate  # noqa: E402
-from common import write_bytes  # noqa: E402
+from common import SEED, use_seed, write_bytes  # noqa: E402
 
 ROOT = HERE.parent.parent
 MARKERS = {
@@ -68,16 +77,25 @@ def main(argv=None):
     ap.add_argument("--out", type=Path, default=ROOT, help="root to write into (default: the repository)")
     ap.add_argument("--no-art", action="store_true", help="skip the artwork, icons and font")
     ap.add_argument("--page", type=Path, help="page whose option lists to fill (default: OUT/src/index.html)")
+    ap.add_argument("--seed", type=lambda text: int(text, 0), default=SEED,
+                    help="seed of every random choice (another seed needs --out)")
+    ap.add_argument("--scenes-out", type=Path, help="write the chat log's scenes to this JSON file")
     args = ap.parse_args(argv)
     out = args.out
+    if args.seed != SEED and out.resolve() == ROOT:
+        ap.error("a voyage of another seed is written with --out into another root")
+    use_seed(args.seed)
     t0 = time.monotonic()
     table = translate.build()
     write_bytes(out / "src/json/translate.json", translate.encode(table))
     catalogue = locations.build()
     write_bytes(out / "src/json/locations.json", locations.encode(catalogue))
     players, speakers, _ = roster.build()
-    entries = history.build(players, speakers, catalogue)
+    entries = history.build(players, speakers, catalogue, shipped=args.seed == SEED)
     write_bytes(out / "src/json/history.json", history.encode(entries))
+    if args.scenes_out:
+        scenes = {"seed": args.seed, "scenes": history.scene_lists(entries)}
+        write_bytes(args.scenes_out, json.dumps(scenes, separators=(",", ":")).encode("ascii"))
     page = args.page or out / "src/index.html"
     if page.exists():
         fill_page(page, {"location": location_options(catalogue, dict(table)),

@@ -64,7 +64,8 @@ def assign_speakers(players, speakers, catalogue):
     kinds, phases = tl.classify(times, Rng.stream("kinds"))
     rng = Rng.stream("speakers")
     entries = [{"idx": i, "time": t, "day": tl.day_of(t), "phase": ph, "kind": k,
-                "speaker": None, "loc": None, "bare": False, "partner": None, "special": None}
+                "speaker": None, "loc": None, "bare": False, "partner": None, "special": None,
+                "scene": None}
                for i, (t, k, ph) in enumerate(zip(times, kinds, phases))]
     admin = speakers[0]
     # the broadcast: one entry per catalogue record, in catalogue order
@@ -114,6 +115,7 @@ def assign_speakers(players, speakers, catalogue):
             e = entries[slot]
             e["speaker"] = by_id[scene["lines"][k]]
             e["loc"] = scene["place"]
+            e["scene"] = (j, s)
             prev = [x for x in scene["lines"][:k] if x != scene["lines"][k]]
             others = [x for x in scene["cast"] if x != scene["lines"][k]]
             if prev:
@@ -122,6 +124,16 @@ def assign_speakers(players, speakers, catalogue):
                 e["partner"] = by_id[rng.pick(others)]
     assert all(e["speaker"] is not None and e["loc"] is not None for e in entries)
     return entries
+
+
+def scene_lists(entries):
+    """The scenes as laid out: the record ids (from 1) of each one's lines,
+    in order of their first line. The game master's lines are in none."""
+    scenes = {}
+    for n, e in enumerate(entries, 1):
+        if e["scene"] is not None:
+            scenes.setdefault(e["scene"], []).append(n)
+    return sorted(scenes.values(), key=lambda ids: ids[0])
 
 
 def _segments(n, k, rng):
@@ -499,11 +511,14 @@ def fix_size(entries, rng):
     assert len(encode(entries)) == TARGET_SIZE
 
 
-def build(players, speakers, catalogue):
+def build(players, speakers, catalogue, shipped=True):
+    """The entries; `shipped` settles the median length and the file size to
+    the shipped figures, which a voyage of another seed need not reach."""
     entries = assign_speakers(players, speakers, catalogue)
     names_and_colours(entries, speakers)
     specials, longest = plan_texts(entries, speakers)
     write_texts(entries, specials, longest, speakers)
-    fix_median(entries, Rng.stream("median"))
-    fix_size(entries, Rng.stream("size"))
+    if shipped:
+        fix_median(entries, Rng.stream("median"))
+        fix_size(entries, Rng.stream("size"))
     return entries

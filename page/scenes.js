@@ -1,0 +1,133 @@
+// The voyage's scenes, made from the log by the scene rule once the whole
+// log is decoded and its search index made, in background slices after
+// that work: never on the way to the first day's first paint. First the
+// game master is found (one pass over speakers and places), then every
+// message is given to the rule in log order, then the scenes are indexed
+// by id and by record.
+import { Log } from "./page_data.js";
+import { LogIndexed, PreparedLog } from "./chat_log.js";
+import { NumericValue } from "./records.js";
+import { TailSpokenPieces } from "./message_block.js";
+import { AddToScenes, FinishScenes, MasterSpeakers, NewSceneFinder } from "./scene_rule.js";
+import { QueueSlice, RegisterSliceJob } from "./slices.js";
+
+// null until StartScenes; then { source, entries, next, finder, masters,
+// scenes, by_id, scene_of, work_ms }.
+let making = null;
+const waiting = [];
+
+// Arms the making of the scenes: it begins in the slice that finishes the
+// search index, or in the next slice if that is made already. Once is
+// enough; a log replaced starts it again.
+export function StartScenes() {
+    if (making === null || making.source !== Log()) {
+        making = { source: Log(), entries: null, next: 0, finder: null, masters: null, scenes: null, by_id: null, scene_of: null, work_ms: 0 };
+    }
+    // Not before: the background decoding queues its own slices after the
+    // first day's frame, and a slice queued now would come before it.
+    if (LogIndexed() && making.scenes === null) QueueSlice();
+}
+
+export function ScenesReady() {
+    return making !== null && making.scenes !== null && making.source === Log();
+}
+
+// Calls `callback` once the scenes are made (at once if they are), and
+// starts their making if nothing has.
+export function WhenScenesReady(callback) {
+    if (ScenesReady()) {
+        callback();
+        return;
+    }
+    waiting.push(callback);
+    StartScenes();
+}
+
+// Every scene of the voyage in order of its first message; [] until made.
+export function AllScenes() {
+    return ScenesReady() ? making.scenes : [];
+}
+
+export function SceneById(id) {
+    if (!ScenesReady()) return null;
+    const scene = making.by_id.get(NumericValue(id));
+    return scene === undefined ? null : scene;
+}
+
+// The scene that a log record's message belongs to; null for an
+// announcement, a record that no view shows, or before the scenes are made.
+export function SceneOfRecord(record) {
+    if (!ScenesReady() || !(record >= 0 && record < making.scene_of.length)) return null;
+    const at = making.scene_of[record];
+    return at === 0 ? null : making.scenes[at - 1];
+}
+
+// The page work that the making took, in milliseconds (for the benchmark).
+export function ScenesWorkTime() {
+    return making === null ? 0 : making.work_ms;
+}
+
+const pieces = [];
+
+// The rule's message of a decoded entry: its name and text as the block
+// shows them, read back from the block's markup.
+function RuleMessage(log, entry, master) {
+    pieces.length = 0;
+    TailSpokenPieces(entry.tail, pieces);
+    return {
+        record: entry.record,
+        day: entry.day,
+        seconds: NumericValue(log.records[entry.record].time),
+        location: entry.location_value,
+        player: entry.speaker,
+        name: pieces[0],
+        text: pieces[1],
+        master: master,
+    };
+}
+
+function MakeSome(deadline) {
+    if (making === null || making.scenes !== null) return false;
+    if (making.source !== Log()) StartScenes();
+    if (!LogIndexed()) return false;
+    const began = performance.now();
+    const log = PreparedLog();
+    if (making.entries === null) {
+        making.entries = log.index.entries;
+        making.masters = MasterSpeakers(making.entries.map(function (entry) {
+            return { seconds: NumericValue(log.records[entry.record].time), player: entry.speaker, location: entry.location_value };
+        }));
+        making.finder = NewSceneFinder();
+    }
+    const entries = making.entries;
+    while (making.next < entries.length) {
+        const entry = entries[making.next++];
+        AddToScenes(making.finder, RuleMessage(log, entry, making.masters.has(entry.speaker)));
+        if ((making.next & 255) === 0 && performance.now() >= deadline) {
+            making.work_ms += performance.now() - began;
+            return true;
+        }
+    }
+    Index(FinishScenes(making.finder), log.end);
+    making.work_ms += performance.now() - began;
+    for (const callback of waiting.splice(0)) callback();
+    return false;
+}
+
+function Index(scenes, records) {
+    making.by_id = new Map();
+    // 1 + the scene's place in `scenes`, 0 for none: a typed array, as
+    // every record of the log has its slot.
+    making.scene_of = new Int32Array(records);
+    for (let k = 0; k < scenes.length; k++) {
+        making.by_id.set(scenes[k].id, scenes[k]);
+        for (const record of scenes[k].records) making.scene_of[record] = k + 1;
+    }
+    making.scenes = scenes;
+    making.finder = null;
+    making.entries = null;
+    making.masters = null;
+}
+
+// After the background decoding and the search index (40).
+RegisterSliceJob(45, MakeSome);

@@ -1,0 +1,169 @@
+// The scene rule on small hand-made logs: each case is a log and the scenes
+// that a reader would make of it, as the records of each scene.
+import { describe, test } from "node:test";
+import assert from "node:assert/strict";
+import { AddToScenes, FindScenes, FinishScenes, MasterSpeakers, NewSceneFinder } from "../../page/scene_rule.js";
+
+// Game seconds of a day's clock ("hh:mm"): second 0 is the 12th at 10:00.
+function Seconds(day, clock) {
+  const [hours, minutes] = clock.split(":").map(Number);
+  return (day - 12) * 86400 + hours * 3600 + minutes * 60 - 10 * 3600;
+}
+
+const PEOPLE = {
+  hart: [11, "Alice Hart"],
+  reed: [12, "Bob Reed"],
+  stone: [13, "Mary Stone"],
+  cole: [14, "Tom Cole"],
+  orlov: [21, "Иван Орлов"],
+  gromov: [22, "Пётр Громов"],
+  master: [2, "Game Master"],
+};
+
+// A log from rows [day, clock, place, person, text]; records count from 0.
+function Log(rows, masters = new Set()) {
+  return rows.map(function ([day, clock, location, person, text], record) {
+    const [player, name] = PEOPLE[person];
+    return {
+      record: record, day: day, seconds: Seconds(day, clock), location: location,
+      player: player, name: name, text: text, master: masters.has(player),
+    };
+  });
+}
+
+function Records(scenes) {
+  return scenes.map(function (scene) { return scene.records; });
+}
+
+describe("scenes of hand-made logs", () => {
+  // [what, rows, the records of each scene in order]
+  const cases = [
+    ["a silence of an hour splits the same two", [
+      [12, "10:00", 5, "hart", "Good morning."],
+      [12, "10:02", 5, "reed", "Morning."],
+      [12, "11:10", 5, "hart", "Back again."],
+      [12, "11:12", 5, "reed", "So am I."],
+    ], [[0, 1], [2, 3]]],
+    ["a pause of half an hour between the same two does not", [
+      [12, "10:00", 5, "hart", "Good morning."],
+      [12, "10:02", 5, "reed", "Morning."],
+      [12, "10:32", 5, "hart", "Still here?"],
+    ], [[0, 1, 2]]],
+    ["a new cast after the old one fell quiet splits", [
+      [12, "10:00", 5, "hart", "Good morning."],
+      [12, "10:05", 5, "reed", "Morning."],
+      [12, "10:30", 5, "stone", "Anyone seen the purser?"],
+      [12, "10:31", 5, "cole", "Not today."],
+    ], [[0, 1], [2, 3]]],
+    ["a newcomer to a talk going on joins it", [
+      [12, "10:00", 5, "hart", "Good morning."],
+      [12, "10:05", 5, "reed", "Morning."],
+      [12, "10:09", 5, "stone", "May I sit with you?"],
+      [12, "10:10", 5, "hart", "Please do."],
+    ], [[0, 1, 2, 3]]],
+    ["two places interleaved stay apart", [
+      [12, "10:00", 5, "hart", "Good morning."],
+      [12, "10:01", 6, "stone", "Is the ward open?"],
+      [12, "10:02", 5, "reed", "Morning."],
+      [12, "10:03", 6, "cole", "Since six."],
+      [12, "10:04", 5, "hart", "Tea?"],
+    ], [[0, 2, 4], [1, 3]]],
+    ["two groups at one place at once, in two scripts, stay apart", [
+      [12, "10:00", 5, "hart", "Good morning."],
+      [12, "10:01", 5, "orlov", "Доброе утро."],
+      [12, "10:02", 5, "reed", "Morning."],
+      [12, "10:03", 5, "gromov", "Как спалось?"],
+      [12, "10:04", 5, "hart", "Tea?"],
+      [12, "10:05", 5, "orlov", "Плохо."],
+    ], [[0, 2, 4], [1, 3, 5]]],
+    ["a name joins a latecomer to the talk of the one named", [
+      [12, "10:00", 7, "stone", "Good morning."],
+      [12, "10:00", 5, "hart", "Good morning."],
+      [12, "10:05", 5, "reed", "Morning."],
+      [12, "10:30", 5, "stone", "There you are, Hart."],
+    ], [[0], [1, 2, 3]]],
+    ["a name found in another place ties nobody", [
+      [12, "10:00", 7, "stone", "Good morning."],
+      [12, "10:00", 5, "hart", "Good morning."],
+      [12, "10:05", 5, "reed", "Morning."],
+      [12, "10:30", 5, "stone", "Has anyone seen Cole?"],
+    ], [[0], [1, 2], [3]]],
+    ["the one named answering joins the talk that called for them", [
+      [12, "10:00", 7, "stone", "Good morning."],
+      [12, "10:00", 5, "hart", "Good morning."],
+      [12, "10:05", 5, "reed", "Where is Stone today?"],
+      [12, "10:30", 5, "stone", "Right here."],
+    ], [[0], [1, 2, 3]]],
+    ["a scene runs across midnight", [
+      [12, "23:50", 5, "hart", "Late again."],
+      [12, "23:58", 5, "reed", "Nearly midnight."],
+      [13, "00:04", 5, "hart", "There it goes."],
+    ], [[0, 1, 2]]],
+    ["the log's last message ends its scene or makes one", [
+      [12, "10:00", 5, "hart", "Good morning."],
+      [12, "10:02", 5, "reed", "Morning."],
+      [12, "10:03", 5, "hart", "Tea?"],
+      [12, "10:04", 9, "cole", "Alone down here."],
+    ], [[0, 1, 2], [3]]],
+  ];
+  for (const [what, rows, scenes] of cases) {
+    test(what, () => {
+      assert.deepEqual(Records(FindScenes(Log(rows))), scenes);
+    });
+  }
+});
+
+describe("announcements", () => {
+  test("belong to no scene and neither split nor join one", () => {
+    const log = Log([
+      [12, "10:00", 5, "hart", "Good morning."],
+      [12, "10:10", 5, "master", "The ship's bell strikes eight times."],
+      [12, "10:20", 5, "stone", "Was that eight bells?"],
+    ], new Set([2]));
+    // Without the announcement the newcomer comes twenty minutes after the
+    // talk and begins a scene of her own.
+    assert.deepEqual(Records(FindScenes(log)), [[0], [2]]);
+  });
+
+  test("the game master is whoever says one line in ten places within a second", () => {
+    const places = (count, player, seconds) => Array.from({ length: count }, (_, k) => ({ seconds: seconds, player: player, location: k + 1 }));
+    const broadcast = [...places(3, 11, 100), ...places(10, 2, 100), ...places(9, 12, 200), { seconds: 201, player: 12, location: 10 }];
+    assert.deepEqual([...MasterSpeakers(broadcast)], [2]);
+  });
+});
+
+describe("a scene's fields", () => {
+  const log = Log([
+    [12, "10:00", 5, "hart", "Good morning."],
+    [12, "10:01", 8, "stone", "Hello?"],
+    [12, "10:02", 5, "reed", "Morning."],
+    [12, "10:03", 5, "cole", "And to you."],
+    [12, "10:04", 5, "reed", "Tea?"],
+    [12, "10:05", 5, "cole", "Please."],
+  ]);
+
+  test("are its place, clock span, records and cast, the busiest first and among equals the first to speak", () => {
+    assert.deepEqual(FindScenes(log)[0], {
+      id: 0, day: 12, location: 5, start: Seconds(12, "10:00"), end: Seconds(12, "10:05"),
+      records: [0, 2, 3, 4, 5],
+      cast: [{ player: 12, name: "Bob Reed", messages: 2 }, { player: 14, name: "Tom Cole", messages: 2 },
+        { player: 11, name: "Alice Hart", messages: 1 }],
+    });
+  });
+
+  test("come out the same when the log is given in slices", () => {
+    const finder = NewSceneFinder();
+    for (const message of log.slice(0, 3)) AddToScenes(finder, message);
+    for (const message of log.slice(3)) AddToScenes(finder, message);
+    assert.deepEqual(FinishScenes(finder), FindScenes(log));
+  });
+
+  test("name a speaker by the last name they used there", () => {
+    const renamed = Log([
+      [12, "10:00", 5, "hart", "Good morning."],
+      [12, "10:01", 5, "reed", "Morning."],
+    ]);
+    renamed.push({ ...renamed[0], record: 2, seconds: Seconds(12, "10:02"), name: "Alice Hart-Reed" });
+    assert.deepEqual(FindScenes(renamed)[0].cast[0], { player: 11, name: "Alice Hart-Reed", messages: 2 });
+  });
+});
