@@ -12,10 +12,6 @@ import { FoldText } from "./search_text.js";
 export const DAY_COUNT = LAST_DAY - FIRST_DAY + 1;
 export const QUARTERS_PER_DAY = 96;
 
-// Nobody can say one line in this many places within one second: whoever
-// does speaks to the whole ship at once, which only the game master does.
-const BROADCAST_PLACES = 10;
-
 // Counts of keys, kept in the order each key first came.
 function Tally() {
     return new Map();
@@ -45,26 +41,11 @@ function NewCharacter(message) {
         last: message,
         days: new Array(DAY_COUNT).fill(0),
         places: Tally(),
-        master: false,
         entries: [],
-        broadcast: { clock: "", day: 0, places: new Set() },
     };
 }
 
-// The run of one speaker's messages in one second; true when it reaches
-// enough places to be a broadcast.
-function InBroadcast(character, message) {
-    const run = character.broadcast;
-    if (run.day !== message.day || run.clock !== message.clock) {
-        run.day = message.day;
-        run.clock = message.clock;
-        run.places = new Set();
-    }
-    run.places.add(message.location_value);
-    return run.places.size >= BROADCAST_PLACES;
-}
-
-function Finish(character) {
+function Finish(character, masters) {
     const names = MostFirst(character.names).map((n) => ({ name: n.key, messages: n.messages }));
     return {
         player: character.player,
@@ -80,7 +61,7 @@ function Finish(character) {
         last: character.last,
         days: character.days,
         places: MostFirst(character.places).map((p) => ({ location: p.key, messages: p.messages })),
-        master: character.master,
+        master: masters.has(character.player),
         entries: character.entries,
     };
 }
@@ -90,9 +71,9 @@ function Finish(character) {
 // commonest first, sort_name, folded_names, colours: [{ colour, messages }],
 // messages, speech, actions, first and last (messages), days (messages per
 // day, the first day first), places: [{ location, messages }] the busiest
-// first, master (speaks to the whole ship at once), entries (their messages,
-// in order) }.
-export function MakeCast(messages) {
+// first, master (one of `masters`, the game master's players), entries
+// (their messages, in order) }.
+export function MakeCast(messages, masters) {
     const characters = new Map();
     for (const message of messages) {
         let character = characters.get(message.speaker);
@@ -105,10 +86,9 @@ export function MakeCast(messages) {
         character.last = message;
         const day = message.day - FIRST_DAY;
         if (day >= 0 && day < DAY_COUNT) character.days[day]++;
-        if (!character.master && InBroadcast(character, message)) character.master = true;
         character.entries.push(message);
     }
-    return Array.from(characters.values(), Finish);
+    return Array.from(characters.values(), (character) => Finish(character, masters));
 }
 
 // A name as the cast compares it: folded as a search folds it (lower case
@@ -181,17 +161,48 @@ export function PresenceCells(entries, areaOf) {
     return rows;
 }
 
-// The characters who share scenes with `player`: [{ player, scenes }] the
-// most shared first (among equals the lower id), over scenes of the
-// { cast: [{ player }] } form.
-export function Companions(scenes, player) {
-    const shared = new Map();
-    for (const scene of scenes) {
-        if (!scene.cast.some((member) => member.player === player)) continue;
-        for (const member of scene.cast) {
-            if (member.player !== player) shared.set(member.player, (shared.get(member.player) || 0) + 1);
+// The presence told as runs: per day, each run of quarter hours one after
+// another at one place, [{ day, from, to (quarters, `to` included), location,
+// area, messages, first (the run's first message) }].
+export function PresenceRuns(cells) {
+    const runs = [];
+    for (const row of cells) {
+        let run = null;
+        for (const cell of row) {
+            if (cell !== null && run !== null && run.location === cell.location && run.to === cell.quarter - 1) {
+                run.to = cell.quarter;
+                run.messages += cell.messages;
+                continue;
+            }
+            run = cell === null ? null : {
+                day: cell.day, from: cell.quarter, to: cell.quarter, location: cell.location, area: cell.area,
+                messages: cell.messages, first: cell.first,
+            };
+            if (run !== null) runs.push(run);
         }
     }
-    return Array.from(shared, ([companion, count]) => ({ player: companion, scenes: count }))
-        .sort((a, b) => (b.scenes - a.scenes) || (a.player - b.player));
+    return runs;
+}
+
+// Everyone's companions, the characters they share scenes with: a Map of
+// player → [{ player, scenes (how many they share) }] the most shared first
+// (among equals the lower id), over scenes of the { cast: [{ player }] }
+// form. Who shares no scene has no entry.
+export function CompanionsByPlayer(scenes) {
+    const shared = new Map();
+    for (const scene of scenes) {
+        for (const member of scene.cast) {
+            let counts = shared.get(member.player);
+            if (counts === undefined) shared.set(member.player, (counts = new Map()));
+            for (const other of scene.cast) {
+                if (other.player !== member.player) counts.set(other.player, (counts.get(other.player) || 0) + 1);
+            }
+        }
+    }
+    const lists = new Map();
+    for (const [player, counts] of shared) {
+        lists.set(player, Array.from(counts, ([companion, count]) => ({ player: companion, scenes: count }))
+            .sort((a, b) => (b.scenes - a.scenes) || (a.player - b.player)));
+    }
+    return lists;
 }

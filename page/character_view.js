@@ -5,18 +5,21 @@
 // whole voyage, or a place of theirs. Each picture has a table beside it
 // that screen readers read, which shows itself when the keyboard enters it.
 import { Catalogue } from "./page_data.js";
-import { PreparedCast, WhenCastReady } from "./cast.js";
-import { PresenceCells } from "./cast_rule.js";
+import { PreparedCast, PreparedCompanions, WhenCastReady } from "./cast.js";
+import { PresenceCells, PresenceRuns } from "./cast_rule.js";
+import { ScenesReady, WhenScenesReady } from "./scenes.js";
 import { PLACE_AREAS, PlaceArea } from "./deck_plan.js";
-import { CountText, DayLabel, MessageCount, ShortDayLabel } from "./labels.js";
+import { CountText, DayLabel, MessageCount } from "./labels.js";
 import { FIRST_DAY, NumericValue } from "./records.js";
 import { SliceName } from "./strip_counts.js";
+import { QueueSliceAfterFrame, RegisterSliceJob } from "./slices.js";
+import { DrawPresence, PRESENCE_HEIGHT, PRESENCE_WIDTH, PresenceCellAt, PresenceCellBox } from "./presence_picture.js";
 import { RegisterKind } from "./kind_panels.js";
 import { SetStatus } from "./status_line.js";
 import { JumpToRecord } from "./jumps.js";
 import { view } from "./view.js";
 import { LeaveVoyage, OpenKind, SetLists, ShowMessages } from "./view_change.js";
-import { JumpLink, MasterMark, NameText, PlaceName, Swatches, WhoClicked } from "./cast_view.js";
+import { CharacterLink, JumpLink, MasterMark, NameText, PlaceName, Swatches, WhoClicked } from "./cast_view.js";
 
 const BUSIEST_PLACES = 10;
 const AREA_LABELS = new Map(PLACE_AREAS.map((a) => [a.area, a.label]));
@@ -71,6 +74,29 @@ function ScreenTable(parent, caption, heads, rows) {
     return table;
 }
 
+// Tables for screen readers that follow the picture's first frame: for the
+// busiest character they hold hundreds of rows, whose layout would hold
+// that frame back. [{ holder, caption, heads, rows (a function) }]
+let later_tables = [];
+
+function LaterTable(parent, caption, heads, rows) {
+    const holder = Add(parent, "div", "screen_table_holder");
+    later_tables.push({ holder: holder, caption: caption, heads: heads, rows: rows });
+    QueueSliceAfterFrame();
+}
+
+function TablesSome(deadline) {
+    while (later_tables.length > 0) {
+        const table = later_tables.shift();
+        if (table.holder.isConnected) ScreenTable(table.holder, table.caption, table.heads, table.rows());
+        if (performance.now() >= deadline) return later_tables.length > 0;
+    }
+    return false;
+}
+
+// Before the background decoding: a reader waits for them.
+RegisterSliceJob(20, TablesSome);
+
 function Heading(page, character) {
     const title = Add(page, "h2", "character_title", NameText(character.names[0].name));
     title.id = "character_title";
@@ -98,33 +124,16 @@ function CellLabel(cell) {
         MessageCount(cell.messages);
 }
 
-// The ten days as rows of quarter-hour cells, hours marked above them.
+// The ten days as rows of quarter-hour cells on a canvas, a legend of the
+// areas they were in, and the same as a table of runs at one place.
 function Presence(page, cells) {
     Add(page, "h3", "", "Where they were");
-    const grid = Add(page, "div", "presence");
-    grid.setAttribute("aria-hidden", "true");
-    Add(grid, "span", "presence_corner");
-    for (let hour = 0; hour < 24; hour += 3) {
-        const mark = Add(grid, "span", "presence_hour", String(hour).padStart(2, "0"));
-        mark.style.gridColumn = (2 + hour * 4) + " / span 12";
-    }
+    const canvas = Add(page, "canvas", "presence");
+    canvas.width = PRESENCE_WIDTH;
+    canvas.height = PRESENCE_HEIGHT;
+    canvas.setAttribute("aria-hidden", "true");
     const seen = new Set();
-    const rows = [];
-    cells.forEach(function (row, d) {
-        Add(grid, "span", "presence_day", ShortDayLabel(FIRST_DAY + d));
-        for (const cell of row) {
-            const element = Add(grid, "span", "presence_cell");
-            if (cell === null) continue;
-            element.classList.add("area_" + cell.area);
-            element.setAttribute("data-day", String(cell.day));
-            element.setAttribute("data-quarter", String(cell.quarter));
-            element.title = CellLabel(cell);
-            seen.add(cell.area);
-            rows.push([DayLabel(cell.day), SliceName(cell.quarter, false), PlaceName(cell.location),
-                AREA_LABELS.get(cell.area), cell.messages.toLocaleString("en-US"),
-                function (element) { JumpLink(element, cell.first); }]);
-        }
-    });
+    for (const row of cells) for (const cell of row) if (cell !== null) seen.add(cell.area);
     const legend = Add(page, "div", "presence_legend");
     legend.setAttribute("aria-hidden", "true");
     for (const { area, label } of PLACE_AREAS) {
@@ -135,7 +144,15 @@ function Presence(page, cells) {
     const caption = Add(page, "div", "presence_caption");
     caption.id = "presence_caption";
     caption.setAttribute("aria-hidden", "true");
-    ScreenTable(page, "Where they were, by quarter hour", ["Day", "Time", "Place", "Where", "Messages", "Read"], rows);
+    LaterTable(page, "Where they were, by quarter hours at one place", ["Day", "From", "To", "Place", "Where", "Messages", "Read"],
+        function () {
+            return PresenceRuns(cells).map((run) => [
+                DayLabel(run.day), SliceName(run.from, false).split("–")[0], SliceName(run.to, false).split("–")[1],
+                PlaceName(run.location), AREA_LABELS.get(run.area), run.messages.toLocaleString("en-US"),
+                function (element) { JumpLink(element, run.first); },
+            ]);
+        });
+    return canvas;
 }
 
 function Places(page, character) {
@@ -153,13 +170,56 @@ function Places(page, character) {
         fill.style.width = (100 * messages / most).toFixed(1) + "%";
         Add(bar, "span", "place_label", PlaceName(location) + " · " + MessageCount(messages));
     }
-    ScreenTable(page, "Their messages per place", ["Place", "Messages", "Read"], character.places.map(({ location, messages }) => [
+    LaterTable(page, "Their messages per place", ["Place", "Messages", "Read"], () => character.places.map(({ location, messages }) => [
         PlaceName(location), messages.toLocaleString("en-US"),
         function (element) {
             const link = Action(element, "Their messages there", "place");
             link.setAttribute("data-location", String(location));
         },
     ]));
+}
+
+function CompanionsShown(section, character, made) {
+    section.replaceChildren();
+    Add(section, "h3", "", "Companions");
+    const list = CharacterCompanions(character.player);
+    if (list === null) {
+        Add(section, "p", "", "Finding the scenes…");
+        return;
+    }
+    if (list.length === 0) {
+        Add(section, "p", "", "They share no scene with anyone.");
+        return;
+    }
+    Add(section, "p", "", "The characters they share scenes with, the most shared first.");
+    ScreenTableShown(section, list, made);
+}
+
+// Companions are a table for every reader: a name leads to their page.
+function ScreenTableShown(section, list, made) {
+    const table = Add(section, "table", "companions");
+    Add(table, "caption", "", "Companions");
+    const head = Add(Add(table, "thead"), "tr");
+    for (const text of ["Character", "Shared scenes"]) Add(head, "th", "", text).setAttribute("scope", "col");
+    const body = Add(table, "tbody");
+    for (const { player, scenes } of list) {
+        const row = Add(body, "tr");
+        const other = made.by_player.get(player);
+        const cell = Add(row, "td");
+        if (other === undefined) cell.textContent = "Player " + player;
+        else CharacterLink(cell, other, NameText(other.names[0].name));
+        Add(row, "td", "", CountText(scenes, "scene", "scenes"));
+    }
+}
+
+// Companions come from the scenes, which may still be in the making.
+function Companions(page, character, made) {
+    const section = Add(page, "section", "character_companions");
+    CompanionsShown(section, character, made);
+    if (ScenesReady()) return;
+    WhenScenesReady(function () {
+        if (shown !== null && shown.character === character && section.isConnected) CompanionsShown(section, character, made);
+    });
 }
 
 function NeverSpeaks(page, player) {
@@ -174,21 +234,24 @@ function NeverSpeaks(page, player) {
 function Draw(made, player) {
     const page = document.getElementById("character_page");
     const character = made.by_player.get(player);
+    document.getElementById("character_view").scrollTop = 0;
     page.replaceChildren();
+    later_tables = [];
     document.getElementById("character_waiting").hidden = true;
     if (character === undefined) {
-        shown = { player: player, character: null, cells: null };
+        shown = { player: player, character: null, cells: null, canvas: null };
         NeverSpeaks(page, player);
         SetStatus(["Who's who · no message"]);
         return;
     }
     const cells = PresenceCells(character.entries, AreaOf);
-    shown = { player: player, character: character, cells: cells };
+    shown = { player: player, character: character, cells: cells, canvas: null };
     Heading(page, character);
-    Presence(page, cells);
+    shown.canvas = Presence(page, cells);
     Places(page, character);
+    Companions(page, character, made);
     SetStatus(["Who's who · " + NameText(character.names[0].name) + " · " + MessageCount(character.messages)]);
-    document.getElementById("character_view").scrollTop = 0;
+    DrawPresence(shown.canvas, cells);
     // where the keyboard and a screen reader begin on the page
     const title = document.getElementById("character_title");
     title.tabIndex = -1;
@@ -203,9 +266,9 @@ export function ShowCharacter(player) {
     });
 }
 
-// The page's figures as shown: { player, messages, cells (filled presence
-// cells: { day, quarter, location, messages, first }), places: [{ location,
-// messages }] of its bars }; null before one is drawn.
+// The page's figures as shown: { player, title, messages, cells (filled
+// presence cells: { day, quarter, location, area, messages, first }),
+// places: [{ location, label }] of its bars }; null before one is drawn.
 export function CharacterState() {
     if (shown === null) return null;
     const page = document.getElementById("character_page");
@@ -214,7 +277,8 @@ export function CharacterState() {
         title: page.querySelector("#character_title") === null ? "" : page.querySelector("#character_title").textContent,
         messages: shown.character === null ? 0 : shown.character.messages,
         cells: shown.cells === null ? [] : shown.cells.flat().filter((cell) => cell !== null).map((cell) => ({
-            day: cell.day, quarter: cell.quarter, location: cell.location, messages: cell.messages, first: cell.first.record,
+            day: cell.day, quarter: cell.quarter, location: cell.location, area: cell.area, messages: cell.messages,
+            first: cell.first.record,
         })),
         places: Array.from(page.querySelectorAll(".place_bar"), (bar) => ({
             location: Number(bar.getAttribute("data-location")),
@@ -223,10 +287,11 @@ export function CharacterState() {
     };
 }
 
-// The characters who share scenes with `player`, or null until the scenes
-// are found.
-export function CharacterCompanions() {
-    return null;
+// The characters who share scenes with `player` ([{ player, scenes }] the
+// most shared first), or null until the scenes are found.
+export function CharacterCompanions(player) {
+    const companions = PreparedCompanions();
+    return companions === null ? null : companions.get(player) || [];
 }
 
 // All days, narrowed to the character and, given one, to a place.
@@ -237,11 +302,17 @@ function ReadVoyage(location) {
     ShowMessages();
 }
 
+// The presence cell under the pointer, where they said something; or null.
+function CellUnder(event) {
+    if (shown === null || shown.canvas === null || event.target !== shown.canvas) return null;
+    const at = PresenceCellAt(shown.canvas, event.clientX, event.clientY);
+    return at === null ? null : shown.cells[at.day - FIRST_DAY][at.quarter];
+}
+
 function Clicked(event) {
-    const cell = event.target.closest(".presence_cell[data-day]");
+    const cell = CellUnder(event);
     if (cell !== null) {
-        const row = shown.cells[Number(cell.getAttribute("data-day")) - FIRST_DAY];
-        JumpToRecord(row[Number(cell.getAttribute("data-quarter"))].first.record);
+        JumpToRecord(cell.first.record);
         return;
     }
     const bar = event.target.closest(".place_bar");
@@ -262,14 +333,29 @@ function Clicked(event) {
 }
 
 function Hovered(event) {
-    const cell = event.target.closest(".presence_cell[data-day]");
-    const caption = document.getElementById("presence_caption");
-    if (caption !== null && cell !== null) caption.textContent = cell.title;
+    if (shown === null || shown.canvas === null || event.target !== shown.canvas) return;
+    const cell = CellUnder(event);
+    const label = cell === null ? "" : CellLabel(cell);
+    document.getElementById("presence_caption").textContent = label;
+    shown.canvas.classList.toggle("presence_over", cell !== null);
+    if (cell === null) shown.canvas.removeAttribute("title");
+    else shown.canvas.title = label;
+}
+
+// The picture again in the colours of the style now in force.
+export function RedrawPresence() {
+    if (shown !== null && shown.canvas !== null && shown.canvas.isConnected) DrawPresence(shown.canvas, shown.cells);
+}
+
+// Where a cell of the picture lies, as an element's box would: for the
+// tests and the benchmark, which point at it.
+export function PresenceCellElement(day, quarter) {
+    return { getBoundingClientRect: () => PresenceCellBox(shown.canvas, day, quarter) };
 }
 
 export function WireCharacter() {
     RegisterKind("character", "character_view", ShowCharacter);
     const container = document.getElementById("character_view");
     container.addEventListener("click", Clicked);
-    container.addEventListener("mouseover", Hovered);
+    container.addEventListener("mousemove", Hovered);
 }

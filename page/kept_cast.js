@@ -6,6 +6,7 @@ import { FIRST_DAY } from "./records.js";
 import { EscapedText } from "./kept_document.js";
 import { CountText, MessageCount } from "./labels.js";
 import { SliceName } from "./strip_counts.js";
+import { PresenceRuns } from "./cast_rule.js";
 
 // One character as kept: `storedId(record)` gives the log's own id of a
 // record, `companions` their [{ player, scenes }] (empty before the scenes
@@ -52,27 +53,8 @@ export function CastCsv(records) {
     return lines.join("\r\n") + "\r\n";
 }
 
-// The presence told as runs: per day, each run of quarter hours one after
-// another at one place, [{ day, from, to (quarters, `to` included), location,
-// messages }].
-export function PresenceRuns(cells) {
-    const runs = [];
-    for (const row of cells) {
-        let run = null;
-        for (const cell of row) {
-            if (cell !== null && run !== null && run.location === cell.location && run.to === cell.quarter - 1) {
-                run.to = cell.quarter;
-                run.messages += cell.messages;
-                continue;
-            }
-            run = cell === null ? null : { day: cell.day, from: cell.quarter, to: cell.quarter, location: cell.location, messages: cell.messages };
-            if (run !== null) runs.push(run);
-        }
-    }
-    return runs;
-}
-
-function RunClock(run) {
+// "10:00–11:30" of a run of quarter hours.
+export function RunClock(run) {
     const from = SliceName(run.from, false).split("–")[0];
     const to = SliceName(run.to, false).split("–")[1];
     return from + "–" + to;

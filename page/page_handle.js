@@ -19,7 +19,7 @@ import { PlanState, SetPlanOpen } from "./plan_view.js";
 import { CancelKeep, EndPrint, KeepAddressedView, KeptPart, ViewName } from "./keep_view.js";
 import { PreparedCast } from "./cast.js";
 import { CastState } from "./cast_view.js";
-import { CharacterState } from "./character_view.js";
+import { CharacterState, PresenceCellElement } from "./character_view.js";
 import { OpenKind } from "./view_change.js";
 import { AllScenes, SceneOfRecord, ScenesReady, ScenesWorkTime } from "./scenes.js";
 
@@ -156,6 +156,9 @@ export const page_handle = Object.freeze({
     },
     cast: CastState,
     character: CharacterState,
+    // Where a cell of the character's presence lies: an object whose
+    // getBoundingClientRect() is the cell's box, as an element's is.
+    presenceCell: PresenceCellElement,
     openKind: OpenKind,
     // The voyage's scenes: { ready, count, work_ms (the page work that
     // made them) }; and the id of a record's scene, null for none.

@@ -4,10 +4,10 @@
 // quarter hours, and their companions from scenes.
 import { describe, test } from "node:test";
 import assert from "node:assert/strict";
-import { Companions, FilterCast, MakeCast, PresenceCells, SortCast } from "../../page/cast_rule.js";
+import { CompanionsByPlayer, FilterCast, MakeCast, PresenceCells, PresenceRuns, SortCast } from "../../page/cast_rule.js";
 import { PlaceArea } from "../../page/deck_plan.js";
 import { PAGE_URL, listValues, openLoadedPage } from "./harness.mjs";
-import { CastCsv, PresenceRuns } from "../../page/kept_cast.js";
+import { CastCsv } from "../../page/kept_cast.js";
 
 const getComputedStyle = (page, id) => page.window.getComputedStyle(page.byId(id)).display;
 
@@ -29,7 +29,7 @@ describe("the cast from the messages", () => {
       Message(7, "Anna Lee", 15, "09:01:00", 5, { color: null }),
       Message(7, "Nurse Lee", 21, "15:00:00", 3, { color: "#445566" }),
     ];
-    const [anna, petr] = MakeCast(log);
+    const [anna, petr] = MakeCast(log, new Set([9]));
     assert.deepEqual([anna.player, petr.player], [7, 9]);
     // three "Nurse Lee" before two "Anna Lee", though "Anna Lee" came first
     assert.deepEqual(anna.names, [{ name: "Nurse Lee", messages: 3 }, { name: "Anna Lee", messages: 2 }]);
@@ -42,26 +42,8 @@ describe("the cast from the messages", () => {
     assert.deepEqual(anna.entries, [log[0], log[2], log[3], log[4], log[5]]);
     assert.equal(anna.sort_name, "nurse lee");
     assert.deepEqual(petr.folded_names, ["петр"]);
-    assert.equal(anna.master || petr.master, false);
-  });
-
-  test("the game master is whoever says one second's line in ten places or more", () => {
-    const places = (speaker, count, clockOf) =>
-      Array.from({ length: count }, (_, k) => Message(speaker, "Voice", 13, clockOf(k), 100 + k));
-    const cases = [
-      // [messages, master]
-      [places(2, 10, () => "01:43:24"), true],
-      [places(2, 309, () => "01:43:24"), true],
-      [places(3, 9, () => "01:43:24"), false],
-      // ten places, but each in a second of its own: someone walking about
-      [places(4, 10, (k) => "01:43:" + String(10 + k)), false],
-      // ten lines in one second, but all in one place
-      [Array.from({ length: 10 }, () => Message(5, "Voice", 13, "01:43:24", 100)), false],
-    ];
-    for (const [messages, master] of cases) {
-      const [character] = MakeCast(messages);
-      assert.equal(character.master, master, `${messages.length} messages of ${character.player}`);
-    }
+    // the game master is who the caller says
+    assert.deepEqual([anna.master, petr.master], [false, true]);
   });
 });
 
@@ -79,7 +61,7 @@ describe("orders and the filter of names", () => {
   const log = fixture.flatMap(([player, name, messages, first]) =>
     Array.from({ length: messages }, (_, k) => Message(player, name, 12, "10:00:00", 1, { record: first + k })))
     .sort((a, b) => a.record - b.record);
-  const cast = MakeCast(log);
+  const cast = MakeCast(log, new Set());
   const players = (list) => list.map((c) => c.player);
 
   test("by name: case, blank runs and ends folded, ё as е, accents beside their letter, Latin before Cyrillic, equal names by player", () => {
@@ -110,7 +92,7 @@ describe("orders and the filter of names", () => {
   test("a character is found by every name they used, not only the commonest", () => {
     const [character] = MakeCast([
       Message(8, "Dr Hale", 12, "10:00:00", 1), Message(8, "Dr Hale", 12, "10:01:00", 1), Message(8, "Марта", 12, "10:02:00", 1),
-    ]);
+    ], new Set());
     assert.equal(FilterCast([character], "марта").length, 1);
     assert.equal(character.sort_name, "dr hale");
   });
@@ -184,16 +166,16 @@ describe("who's who kept in a file", () => {
   });
 
   test("the presence as runs of quarter hours at one place", () => {
-    const cell = (day, quarter, location, messages) => ({ day, quarter, location, messages });
+    const cell = (day, quarter, location, messages) => ({ day, quarter, location, area: "b_deck", messages, first: `${day}/${quarter}` });
     const cells = [
       [null, cell(12, 1, 5, 2), cell(12, 2, 5, 1), cell(12, 3, 6, 1), null, cell(12, 5, 6, 4)],
       [cell(13, 0, 6, 1), cell(13, 1, 6, 1)],
     ];
-    assert.deepEqual(PresenceRuns(cells), [
-      { day: 12, from: 1, to: 2, location: 5, messages: 3 },
-      { day: 12, from: 3, to: 3, location: 6, messages: 1 },
-      { day: 12, from: 5, to: 5, location: 6, messages: 4 },
-      { day: 13, from: 0, to: 1, location: 6, messages: 2 },
+    assert.deepEqual(PresenceRuns(cells).map((r) => [r.day, r.from, r.to, r.location, r.messages, r.first]), [
+      [12, 1, 2, 5, 3, "12/1"],
+      [12, 3, 3, 6, 1, "12/3"],
+      [12, 5, 5, 6, 4, "12/5"],
+      [13, 0, 1, 6, 2, "13/0"],
     ]);
   });
 });
@@ -201,9 +183,11 @@ describe("who's who kept in a file", () => {
 test("companions: who shares scenes with a character, the most shared first, equals by player", () => {
   const scene = (...players) => ({ cast: players.map((player) => ({ player, name: "", messages: 1 })) });
   const scenes = [scene(7, 9), scene(9, 7, 4), scene(4, 5), scene(7, 4), scene(7), scene(3, 7, 9)];
-  assert.deepEqual(Companions(scenes, 7), [{ player: 9, scenes: 3 }, { player: 4, scenes: 2 }, { player: 3, scenes: 1 }]);
-  assert.deepEqual(Companions(scenes, 5), [{ player: 4, scenes: 1 }]);
-  assert.deepEqual(Companions(scenes, 11), []);
+  const companions = CompanionsByPlayer(scenes);
+  assert.deepEqual(companions.get(7), [{ player: 9, scenes: 3 }, { player: 4, scenes: 2 }, { player: 3, scenes: 1 }]);
+  assert.deepEqual(companions.get(5), [{ player: 4, scenes: 1 }]);
+  assert.deepEqual(companions.get(3), [{ player: 7, scenes: 1 }, { player: 9, scenes: 1 }]);
+  assert.equal(companions.has(11), false);
 });
 
 describe("who's who in the page", () => {
@@ -286,19 +270,24 @@ describe("who's who in the page", () => {
     // 10:00:43 and 10:15:00 and 10:15:50 on day 12, 00:01:00 on day 13
     assert.deepEqual(shown.cells.map((cell) => [cell.day, cell.quarter, cell.location, cell.messages]),
       [[12, 40, 1, 1], [12, 41, 11, 2], [13, 0, 2004, 1]]);
-    const cells = [...page.document.querySelectorAll(".presence_cell")];
-    assert.equal(cells.length, 960);
-    const filled = cells.filter((cell) => cell.hasAttribute("data-day"));
-    assert.deepEqual(filled.map((cell) => [...cell.classList].find((c) => c.startsWith("area_"))),
-      ["area_ashore", "area_aboard", "area_lifeboat"]);
-    assert.equal(filled[1].title, "12 of Nov., 10:15–10:30 · D Deck Reception Room · 2 messages");
+    assert.deepEqual(shown.cells.map((cell) => cell.area), ["ashore", "aboard", "lifeboat"]);
     assert.deepEqual([...page.document.querySelectorAll(".presence_legend span:not(.presence_key)")].map((s) => s.textContent),
       ["A lifeboat", "Aboard, not on the plan", "Ashore"]);
+    // the tables follow the first frame
+    await page.settled();
     const table = page.document.querySelector(".screen_table");
-    assert.equal(table.querySelectorAll("tbody tr").length, 3);
+    assert.deepEqual([...table.querySelectorAll("tbody tr")].map((row) => [...row.cells].map((cell) => cell.textContent)), [
+      ["12 of Nov.", "10:00", "10:15", "Loading area", "Ashore", "1", "12 Nov. 10:00:43"],
+      ["12 of Nov.", "10:15", "10:30", "D Deck Reception Room", "Aboard, not on the plan", "2", "12 Nov. 10:15:00"],
+      ["13 of Nov.", "00:00", "00:15", "Lifeboat 16C", "A lifeboat", "1", "13 Nov. 00:01:00"],
+    ]);
     assert.deepEqual(shown.places.map((place) => place.label),
       ["D Deck Reception Room · 2 messages", "Loading area · 1 message", "Lifeboat 16C · 1 message"]);
-    page.click(filled[1]);
+    // a click on the cell of 10:15 on the 12th
+    const box = page.window.velmora_page.presenceCell(12, 41).getBoundingClientRect();
+    page.document.querySelector("canvas.presence").dispatchEvent(new page.window.MouseEvent("click", {
+      bubbles: true, clientX: box.left + box.width / 2, clientY: box.top + box.height / 2,
+    }));
     assert.equal(page.byId("character_view").hidden, true);
     assert.deepEqual([page.evaluate("String(day)"), page.byId("player").value], ["12", "0"]);
     assert.match(page.panel().querySelector(".chat_target").textContent, /10:15:00\) Edith Marlowe: Ward round\./);

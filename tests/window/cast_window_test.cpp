@@ -102,7 +102,7 @@ class Cast : public ::testing::Test {
     ASSERT_TRUE(harness().wait_for_page("velmora_page.cast() !== null && !document.getElementById('cast_view').hidden"));
   }
   void click(const std::string& element) {
-    page(element + ".scrollIntoView({ block: 'center' });");
+    page("const element = " + element + "; if (element.scrollIntoView) element.scrollIntoView({ block: 'center' });");
     harness().pump(150ms);
     const ScreenPoint at = screen_point_of(harness(), element);
     xdotool(harness(), {"mousemove", std::to_string(at.x), std::to_string(at.y), "click", "1"});
@@ -180,7 +180,8 @@ TEST_F(Cast, AClickOnAPresenceCellReadsThatMoment) {
   });
   ASSERT_NE(first, records.end());
   const int quarter = voyage_data::quarter_of_day(first->time);
-  click("document.querySelector('.presence_cell[data-day=\"15\"][data-quarter=\"" + std::to_string(quarter) + "\"]')");
+  page("document.querySelector('canvas.presence').scrollIntoView({ block: 'center' });");
+  click("velmora_page.presenceCell(15, " + std::to_string(quarter) + ")");
   ASSERT_TRUE(harness().wait_for_page("velmora_page.view().kind === 'history' && document.querySelector('.chat_target') !== null"));
   EXPECT_EQ(page("return String(velmora_page.view().day);"), "15");
   EXPECT_EQ(page("return velmora_page.recordOf(document.querySelector('.chat_target'));"), first->record);
@@ -189,26 +190,3 @@ TEST_F(Cast, AClickOnAPresenceCellReadsThatMoment) {
 
 }  // namespace
 }  // namespace velmora::testing
-namespace velmora::testing {
-namespace {
-TEST_F(Cast, TmpDebug) {
-  page("document.querySelector('.deck_button[data-day=\"21\"]').click();");
-  harness().pump(1000ms);
-  page("document.getElementById('reading_mode').click();");
-  harness().pump(300ms);
-  page("document.getElementById('reading_mode').click();");
-  harness().pump(300ms);
-  page("document.getElementById('plan_control').click();");
-  harness().pump(300ms);
-  page("document.getElementById('plan_control').click();");
-  harness().pump(300ms);
-  page("return velmora_page.makeCast();");
-  const json r = page(R"(
-    const errors = [];
-    window.addEventListener('error', (e) => errors.push(String(e.message)));
-    try { document.getElementById('cast_control').click(); } catch (e) { errors.push(String(e)); }
-    return { kind: velmora_page.view().kind, errors, text: document.getElementById('cast_control').textContent };)");
-  std::printf("%s\n", r.dump().c_str());
-}
-}
-}
