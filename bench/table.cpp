@@ -397,12 +397,13 @@ void print_table(const Figures& f, const json& plan, const json& files, const Dr
   std::printf("  %-30s %-19s %-19s %-8s\n", "a time slider step", range(f["plan.step.frame"]).c_str(),
               range(f["plan.step.painted"]).c_str(), range(f["plan.step.script"], 2).c_str());
 
-  std::printf("\nWho's who on day 21 (the cast of %s characters): click to   first frame         painted             handler\n",
-              thousands(f.median("cast.characters")).c_str());
+  std::printf(
+      "\nWho's who on day 21 (the cast of %s characters): click to   first frame         painted             handler\n",
+      thousands(f.median("cast.characters")).c_str());
   for (const auto& [label, kind] : {std::pair{"open the cast", "open"}, std::pair{"the busiest's page", "busiest"}}) {
     const std::string name = std::string("cast.") + kind;
-    std::printf("  %-30s %-19s %-19s %.1f\n", label, range(f[name + ".frame"]).c_str(), range(f[name + ".painted"]).c_str(),
-                f.median(name + ".handler"));
+    std::printf("  %-30s %-19s %-19s %.1f\n", label, range(f[name + ".frame"]).c_str(),
+                range(f[name + ".painted"]).c_str(), f.median(name + ".handler"));
   }
   row("the cast made from the index", range(f["cast.made"], 1));
   row("a sort by a column header (script)", range(f["cast.sort"], 2));
@@ -478,8 +479,7 @@ void print_table(const Figures& f, const json& plan, const json& files, const Dr
         std::pair{"day 21, after the copies", "memory.after_copies"},
         std::pair{"day 21, before the plan", "memory.before_plan"},
         std::pair{"day 21, the plan open", "memory.plan_open"},
-        std::pair{"day 21, before the cast", "memory.before_cast"},
-        std::pair{"cast and ten pages made", "memory.cast"},
+        std::pair{"day 21, before the cast", "memory.before_cast"}, std::pair{"cast and ten pages made", "memory.cast"},
         std::pair{"searches, All days, jumps", "memory.after_search"}}) {
     std::printf("  %-25s %7.1f %13.1f %17.1f %7.1f %7.1f\n", label, f.median(std::string(name) + ".ui"),
                 f.median(std::string(name) + ".web"), f.median(std::string(name) + ".network"),

@@ -198,7 +198,7 @@ function CompanionsShown(section, character, made) {
 // Companions are a table for every reader: a name leads to their page.
 function ScreenTableShown(section, list, made) {
     const table = Add(section, "table", "companions");
-    Add(table, "caption", "", "Companions");
+    table.setAttribute("aria-label", "Companions");
     const head = Add(Add(table, "thead"), "tr");
     for (const text of ["Character", "Shared scenes"]) Add(head, "th", "", text).setAttribute("scope", "col");
     const body = Add(table, "tbody");

@@ -99,7 +99,8 @@ class Cast : public ::testing::Test {
   void open_cast() {
     page("document.activeElement.blur();");
     xdotool(harness(), {"key", "--clearmodifiers", "c"});
-    ASSERT_TRUE(harness().wait_for_page("velmora_page.cast() !== null && !document.getElementById('cast_view').hidden"));
+    ASSERT_TRUE(
+        harness().wait_for_page("velmora_page.cast() !== null && !document.getElementById('cast_view').hidden"));
   }
   void click(const std::string& element) {
     page("const element = " + element + "; if (element.scrollIntoView) element.scrollIntoView({ block: 'center' });");
@@ -165,7 +166,8 @@ TEST_F(Cast, TheBusiestCharactersPageShowsTheirCountAndTopPlace) {
   EXPECT_EQ(shown["places"][0]["label"], embedded_voyage().location_names.at(top->first) + " · " + count + " messages");
   const std::string counts = page("return document.querySelector('.character_counts').textContent;").get<std::string>();
   const std::string total = std::to_string(s.messages);
-  const std::string grouped = total.size() > 3 ? total.substr(0, total.size() - 3) + "," + total.substr(total.size() - 3) : total;
+  const std::string grouped =
+      total.size() > 3 ? total.substr(0, total.size() - 3) + "," + total.substr(total.size() - 3) : total;
   EXPECT_EQ(counts.rfind(grouped + " messages: ", 0), 0u) << counts;
 }
 
@@ -175,14 +177,14 @@ TEST_F(Cast, AClickOnAPresenceCellReadsThatMoment) {
   open_page_of(s.player);
   // Their first message of day 15 and the quarter hour it opens.
   const auto& records = embedded_voyage().records;
-  const auto first = std::ranges::find_if(records, [&](const LogRecord& r) {
-    return game_day(r.time) == 15 && as_number(r.message["id"]) == s.player;
-  });
+  const auto first = std::ranges::find_if(
+      records, [&](const LogRecord& r) { return game_day(r.time) == 15 && as_number(r.message["id"]) == s.player; });
   ASSERT_NE(first, records.end());
   const int quarter = voyage_data::quarter_of_day(first->time);
   page("document.querySelector('canvas.presence').scrollIntoView({ block: 'center' });");
   click("velmora_page.presenceCell(15, " + std::to_string(quarter) + ")");
-  ASSERT_TRUE(harness().wait_for_page("velmora_page.view().kind === 'history' && document.querySelector('.chat_target') !== null"));
+  ASSERT_TRUE(harness().wait_for_page(
+      "velmora_page.view().kind === 'history' && document.querySelector('.chat_target') !== null"));
   EXPECT_EQ(page("return String(velmora_page.view().day);"), "15");
   EXPECT_EQ(page("return velmora_page.recordOf(document.querySelector('.chat_target'));"), first->record);
   EXPECT_EQ(page("return document.getElementById('history_chat').offsetParent !== null;"), true);
