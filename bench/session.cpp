@@ -409,8 +409,10 @@ class Session {
   }
 
   // One keep of the view shown, from the call to the file complete, with the
-  // GTK main thread's longest stall and the web process's peak PSS meanwhile.
+  // GTK main thread's longest stall, the longest hold of the page's event
+  // loop and the web process's peak PSS meanwhile.
   json keep(const std::string& file, SaveForm form) {
+    eval("__velmora_bench.watchLoop();");
     stalls_.reset();
     MemorySampler sampler(getpid());
     const gint64 start = g_get_monotonic_time();
@@ -424,8 +426,12 @@ class Session {
     const auto bytes = std::filesystem::file_size(file, error);
     if (!*ended) std::fprintf(stderr, "keeping %s failed: %s\n", file.c_str(), ended->fault().message.c_str());
     std::filesystem::remove(file, error);
-    return {
-        {"ms", took}, {"stall_ms", stalls_.longest_ms()}, {"bytes", error ? 0 : bytes}, {"peak_web_kib", peak_web_kib}};
+    const double stall = stalls_.longest_ms();
+    return {{"ms", took},
+            {"stall_ms", stall},
+            {"loop_ms", eval("return __velmora_bench.loopLongest();")},
+            {"bytes", error ? 0 : bytes},
+            {"peak_web_kib", peak_web_kib}};
   }
 
   // The whole of All days as text, as a web page and as a PDF; day 21 as a PDF.

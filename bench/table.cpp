@@ -429,6 +429,7 @@ void print_table(const Figures& f, const json& plan, const json& files, const Dr
     row(std::string(label) + " (" + thousands(f.median(key + ".bytes") / 1024) + " KiB)", range(f[key + ".ms"]));
     row("  GTK main thread's longest stall; web process's peak PSS, MiB",
         range(f[key + ".stall_ms"]) + "; " + thousands(f.median(key + ".peak_web_kib") / 1024));
+    row("  longest hold of the page's event loop meanwhile", range(f[key + ".loop_ms"]));
   }
 
   measure_header("Filter change on day 21");
@@ -500,6 +501,10 @@ void print_table(const Figures& f, const json& plan, const json& files, const Dr
                                       f["keep.day_21_pdf.stall_ms"].max(), f["keep.all_days_pdf.stall_ms"].max()});
   std::printf("  %s no GTK main-thread stall over 50 ms while printing or saving: %.0f\n",
               goal(keep_stall <= 50).c_str(), keep_stall);
+  const double pdf_hold = f["keep.all_days_pdf.loop_ms"].max();
+  std::printf("  %s All days as a PDF: no hold of the page's event loop over 100 ms (past it, the reader's controls\n"
+              "       are inert and the bar counts the engine's pages): %.0f\n",
+              goal(pdf_hold <= 100).c_str(), pdf_hold);
   std::printf("  %s day 21: first blocks painted <= 50 ms: %.0f\n", goal(f.median("days.21.painted") <= 50).c_str(),
               f.median("days.21.painted"));
   std::printf("  %s day 21: laid out and scrollable <= 200 ms: %.0f\n",

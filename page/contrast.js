@@ -1,16 +1,27 @@
-// The grounds of the dark and high-contrast styles and the message colours
-// that each shows: the speaker's colour kept in hue, its lightness moved
-// (in HSL, where a hue stays exactly the same while the lightness moves)
-// just far enough that the text reaches the ratio that the style asks of
-// it against its ground. Pure.
+// The grounds of the styles, of the search's marks and of paper, and the
+// message colours that each shows: the speaker's colour kept in hue, its
+// lightness moved (in HSL, where a hue stays exactly the same while the
+// lightness moves) just far enough that the text reaches the ratio that the
+// style asks of it against its ground. The one home of that rule. Pure.
 
 export const DARK_GROUND = "#1e1c18";
 export const CONTRAST_LIGHT_GROUND = "#ffffff";
 export const CONTRAST_DARK_GROUND = "#000000";
+// The parchment behind the light style's panel, as its commonest pixel:
+// the ground of "Readable colours".
+export const PARCHMENT_GROUND = "#f4eacd";
+// Printed and saved pages: no parchment, white paper.
+export const PAPER_GROUND = "#ffffff";
+// The grounds of a search's marks: the light style's (on the parchment and
+// on paper), the dark style's, and the one of both high contrasts.
+export const MARK_GROUND = "#f2d36b";
+export const DARK_MARK_GROUND = "#5c4810";
+export const CONTRAST_MARK_GROUND = "#ffd400";
 
 // Ratios of the WCAG 2 formula: 4.5:1 for ordinary text, 7:1 for high contrast.
 export const DARK_RATIO = 4.5;
 export const CONTRAST_RATIO = 7;
+export const TEXT_RATIO = 4.5;
 
 function Channels(hex) {
     return [1, 3, 5].map(function (at) { return parseInt(hex.slice(at, at + 2), 16) / 255; });
@@ -76,12 +87,26 @@ export function ReadableColour(hex, ground, ratio) {
     return Hex(FromHsl([hue, saturation, reaches]));
 }
 
-// The colours that a message of colour `hex` shows in each style beside
-// the light one, which shows `hex` itself.
+// Each colour that a message of colour `hex` may show, with its ground
+// and ratio: in each style beside the light one (which shows `hex`
+// itself), with "Readable colours" on the parchment, on paper, and inside
+// a search's mark in each style. Style sheets and tests read this table.
+export const SHOWN_COLOURS = [
+    // [name, ground, least ratio]
+    ["dark", DARK_GROUND, DARK_RATIO],
+    ["contrast_light", CONTRAST_LIGHT_GROUND, CONTRAST_RATIO],
+    ["contrast_dark", CONTRAST_DARK_GROUND, CONTRAST_RATIO],
+    ["readable", PARCHMENT_GROUND, TEXT_RATIO],
+    ["paper", PAPER_GROUND, TEXT_RATIO],
+    ["mark", MARK_GROUND, TEXT_RATIO],
+    ["dark_mark", DARK_MARK_GROUND, DARK_RATIO],
+    ["contrast_light_mark", CONTRAST_MARK_GROUND, CONTRAST_RATIO],
+    ["contrast_dark_mark", CONTRAST_MARK_GROUND, CONTRAST_RATIO],
+];
+
+// The colours of SHOWN_COLOURS for `hex`, by name.
 export function StyleColours(hex) {
-    return {
-        dark: ReadableColour(hex, DARK_GROUND, DARK_RATIO),
-        contrast_light: ReadableColour(hex, CONTRAST_LIGHT_GROUND, CONTRAST_RATIO),
-        contrast_dark: ReadableColour(hex, CONTRAST_DARK_GROUND, CONTRAST_RATIO),
-    };
+    const shown = {};
+    for (const [name, ground, ratio] of SHOWN_COLOURS) shown[name] = ReadableColour(hex, ground, ratio);
+    return shown;
 }

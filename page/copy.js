@@ -17,7 +17,7 @@ import { ChatBar } from "./page_data.js";
 import { EntrySpokenPieces } from "./chat_log.js";
 import { BlockTextPieces, DaySeparatorText } from "./message_block.js";
 import { CurrentDraw, OpensDay } from "./panel.js";
-import { JoinedPieces, NewViewText, ViewTextPieces, ViewTextSome } from "./copy_text.js";
+import { EntryPartsText, JoinedPieces, NewViewText, ViewTextPieces, ViewTextSome } from "./copy_text.js";
 import { QueueSlice, RegisterSliceJob } from "./slices.js";
 import { EncodeSome, NewPartsEncoding } from "./utf8_parts.js";
 
@@ -33,21 +33,19 @@ function DayLineText(draw, at) {
     return DaySeparatorText(draw.entries[at].day) + "\n";
 }
 
-// The `at`th message of a draw as copying gives it, its day's line first
-// where it opens a day of a view across days.
-export function EntryText(draw, at) {
+// The `at`th message of a draw as { lead, block }: its day's line first
+// where it opens a day of a view across days, and its block's text.
+function EntryParts(draw, at) {
+    const entry = draw.entries[at];
     const pieces = [];
-    EntryPieces(draw, at, pieces);
-    return pieces.join("");
+    BlockTextPieces(entry, draw.names, draw.voyage !== null, pieces);
+    EntrySpokenPieces(entry, pieces);
+    return { lead: DayLineText(draw, at), block: pieces.join("") };
 }
 
-// The same as pieces pushed onto `into`.
-function EntryPieces(draw, at, into) {
-    const entry = draw.entries[at];
-    const line = DayLineText(draw, at);
-    if (line !== "") into.push(line);
-    BlockTextPieces(entry, draw.names, draw.voyage !== null, into);
-    EntrySpokenPieces(entry, into);
+// The `at`th message of a draw as copying gives it.
+export function EntryText(draw, at) {
+    return EntryPartsText(EntryParts(draw, at));
 }
 
 // How many characters of `element`'s text (a <br> one line feed) lie
@@ -135,7 +133,7 @@ function EngineText(selection, startNode, startOffset, endNode, endOffset) {
 // the engine reads it. Null when the selection leaves the panel alone.
 function SelectionCopy(selection) {
     const draw = CurrentDraw();
-    if (draw === null || selection.rangeCount === 0 || selection.isCollapsed) return null;
+    if (draw === null || draw.entries.length === 0 || selection.rangeCount === 0 || selection.isCollapsed) return null;
     const content = ChatBar().getContentElement();
     const range = selection.getRangeAt(0);
     if (!range.intersectsNode(content)) return null;
@@ -150,8 +148,8 @@ function SelectionCopy(selection) {
     const before = EngineText(selection, range.startContainer, range.startOffset, content, 0);
     const after = EngineText(selection, content, content.childNodes.length, range.endContainer, range.endOffset);
     if (before !== null || after !== null) selection.setBaseAndExtent(saved[0], saved[1], saved[2], saved[3]);
-    const pieces = function (at, into) { EntryPieces(draw, at, into); };
-    return { view: NewViewText(pieces, first, last), before: before, after: after };
+    const parts = function (at) { return EntryParts(draw, at); };
+    return { view: NewViewText(parts, first, last), before: before, after: after };
 }
 
 // The text of a copy whose view part is made, as pieces.

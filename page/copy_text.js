@@ -1,48 +1,84 @@
 // The text of a stretch of a view, as copying gives it: every message from
 // the first place to the last, an empty line between two, made slice by
-// slice. Each slice joins its own messages' texts, so that the end joins a
-// few long texts rather than tens of thousands of short ones. Pure.
+// slice. A message reads as the screen shows it: each run of blanks one
+// blank, none at a line's start or end (as any HTML text shows white
+// space). Every line of a message after its first is indented, so that only
+// a message's first line (or a day's line) stands at the margin, and an
+// empty line of its own cannot be taken for the empty line between two
+// messages. Each slice joins its own messages' texts, so that the end joins
+// a few long texts rather than tens of thousands of short ones. Pure.
 
-// `entryPieces(at, into)` pushes the pieces of the view's `at`th message
-// onto `into`, its text being their join; `first` and `last` are places
-// { entry, offset } in those texts (offset null: the end). A message's
-// pieces go into the slice's join as they are: joined into one string of its
-// own first, each message's text would be a copy of the whole view made only
-// to be copied again.
-export function NewViewText(entryPieces, first, last) {
-    return { entry_pieces: entryPieces, first: first, last: last, at: first.entry, taken: 0, chunks: [] };
+// What a message's further lines begin with.
+export const CONTINUED_LINE = "    ";
+
+const BLANK_RUN = /[ \t\f\r]+/g;
+const LINE_BREAK = / ?\n ?/g;
+const CONTINUED_BREAK = /\n(?!$)/g;
+
+// `text` (lines apart by line feeds) as the screen shows it: blank runs as one, none at a line's edges.
+export function ShownBlanks(text) {
+    const collapsed = text.replace(BLANK_RUN, " ").replace(LINE_BREAK, "\n");
+    const start = collapsed.charAt(0) === " " ? 1 : 0;
+    const end = collapsed.length > start && collapsed.charAt(collapsed.length - 1) === " " ? collapsed.length - 1 :
+        collapsed.length;
+    return collapsed.slice(start, end);
+}
+
+// A message's block text as a text made from the view gives it.
+export function MessageText(block) {
+    return ShownBlanks(block).replace(CONTINUED_BREAK, "\n" + CONTINUED_LINE);
+}
+
+// `entryParts(at)` gives the view's `at`th message as { lead, block }: the
+// text before its block (a day's line and its line feed, or "") and the
+// block's text as the page holds it. `first` and `last` are places
+// { entry, offset } in lead + block (offset null: the end).
+export function NewViewText(entryParts, first, last) {
+    return { entry_parts: entryParts, first: first, last: last, at: first.entry, taken: 0, chunks: [] };
+}
+
+// A message's lead and block from `from` to `to` (places in lead + block),
+// the block's part as MessageText gives it.
+function PartText(parts, from, to) {
+    const lead = parts.lead.length;
+    const block = to > lead ? MessageText(parts.block.slice(Math.max(0, from - lead), to - lead)) : "";
+    return parts.lead.slice(from, Math.min(to, lead)) + block;
+}
+
+// The whole of a message as a text made from the view gives it.
+export function EntryPartsText(parts) {
+    return parts.lead + MessageText(parts.block);
 }
 
 // Adds the next messages' texts until `deadline` (performance.now()); true
 // while some remain.
 export function ViewTextSome(job, deadline) {
-    const parts = [];
-    let joined = 0;     // the messages in `parts`
+    const texts = [];
+    let joined = 0;     // the messages in `texts`
     let steps = 0;
     while (job.at <= job.last.entry) {
+        const parts = job.entry_parts(job.at);
         if (job.at !== job.first.entry && job.at !== job.last.entry) {
-            if (joined++ > 0) parts.push("\n\n");
-            job.entry_pieces(job.at, parts);
+            if (joined++ > 0) texts.push("\n\n");
+            texts.push(EntryPartsText(parts));
             job.taken++;
         } else {
-            const pieces = [];
-            job.entry_pieces(job.at, pieces);
-            let text = pieces.join("");
-            if (job.at === job.last.entry && job.last.offset !== null) text = text.slice(0, job.last.offset);
-            if (job.at === job.first.entry) text = text.slice(job.first.offset);
+            const whole = parts.lead.length + parts.block.length;
+            const to = job.at === job.last.entry && job.last.offset !== null ? Math.min(job.last.offset, whole) : whole;
+            const from = job.at === job.first.entry ? Math.min(job.first.offset, to) : 0;
             // A boundary just past one block or just before the next selects nothing of it.
-            const nothing = text === "" && ((job.at === job.first.entry && job.at < job.last.entry) ||
+            const nothing = from === to && ((job.at === job.first.entry && job.at < job.last.entry) ||
                 (job.at === job.last.entry && job.taken > 0));
             if (!nothing) {
-                if (joined++ > 0) parts.push("\n\n");
-                parts.push(text);
+                if (joined++ > 0) texts.push("\n\n");
+                texts.push(PartText(parts, from, to));
                 job.taken++;
             }
         }
         job.at++;
         if ((++steps & 63) === 0 && performance.now() >= deadline) break;
     }
-    if (joined > 0) job.chunks.push(parts.join(""));
+    if (joined > 0) job.chunks.push(texts.join(""));
     return job.at <= job.last.entry;
 }
 

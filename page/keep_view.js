@@ -4,6 +4,7 @@
 // copy that the page holds while the engine prints. Built in slices, so
 // that "All days" never holds the page for long.
 import { NumericValue } from "./records.js";
+import { Log } from "./page_data.js";
 import { EntrySpokenText, LogIndexed } from "./chat_log.js";
 import { AddressedView } from "./address_memory.js";
 import { Searching } from "./search_run.js";
@@ -12,6 +13,7 @@ import { BlockText, DaySeparatorText } from "./message_block.js";
 import { CurrentDraw, OpensDay } from "./panel.js";
 import { QueueSlice, RegisterSliceJob } from "./slices.js";
 import { EntryText } from "./copy.js";
+import { ShownBlanks } from "./copy_text.js";
 import { FileNameOf, ViewTitle } from "./view_title.js";
 import { KEPT_DOCUMENT_END, KeptDayLine, KeptDocumentStart, KeptMessage, KeptTitle } from "./kept_document.js";
 import { EndPrintedView, PrintedView } from "./printed_view.js";
@@ -28,7 +30,7 @@ let cancels = 0;            // CancelKeep's calls, which also end a keep still w
 function ListName(list, value) {
     if (NumericValue(value) <= 0) return "";
     const option = document.querySelector("#" + list + ' option[value="' + NumericValue(value) + '"]');
-    return option === null ? "" : option.textContent.trim();
+    return option === null ? "" : ShownBlanks(option.textContent);
 }
 
 function DrawTitle(draw) {
@@ -46,22 +48,25 @@ function MessageMarkup(draw, at) {
     const entry = draw.entries[at];
     const acrossDays = draw.voyage !== null;
     const line = acrossDays && OpensDay(draw.entries, at) ? KeptDayLine(DaySeparatorText(entry.day)) : "";
-    return line + KeptMessage(BlockText(entry, EntrySpokenText(entry), draw.names, acrossDays), entry.color);
+    const text = ShownBlanks(BlockText(entry, EntrySpokenText(entry), draw.names, acrossDays));
+    return line + KeptMessage(text, entry.color);
 }
 
-// The view's title and the file name offered for it, or null before a draw.
+// The view's title and the file name offered for it, or null before the
+// log has arrived.
 export function ViewName() {
     if (WhosWhoShown()) return WhosWhoName();
     const draw = CurrentDraw();
-    if (draw === null) return null;
+    if (draw === null || Log() === null) return null;
     const title = DrawTitle(draw);
     return { title: title, name: FileNameOf(title) };
 }
 
 // What each form makes of a message, and of the parts made.
 const FORMS = {
+    // The title's line, then the messages, an empty line before each.
     text: {
-        start: function () { return []; },
+        start: function (title) { return [title]; },
         message: EntryText,
         add: function (job, part) { job.parts.push(part); },
         end: function (job) { return job.parts.join("\n\n") + "\n"; },

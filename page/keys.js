@@ -1,8 +1,8 @@
 // The page's keys. Ctrl+PageDown and Ctrl+PageUp step through the days,
 // Ctrl+F and "/" go to the search, F and Esc switch reading mode, P and Esc
 // the ship's plan (whose places take the arrow keys), C and Esc who's who,
-// Alt+Left
-// goes back; with no field in focus the panel's keys scroll it (with Shift
+// Alt+Left goes back, Ctrl+Shift+H switches "Readable colours"; with no
+// field in focus the panel's keys scroll it (with Shift
 // they extend the selection, as the engine does), and Enter or Space press
 // the day button in focus. Fields and lists keep their own keys.
 import { ChatBar } from "./page_data.js";
@@ -15,6 +15,7 @@ import { ReadingMode, SetReadingMode } from "./reading_mode.js";
 import { PlanKeyPressed, PlanOpen, SetPlanOpen } from "./plan_view.js";
 import { KindOpen } from "./kind_panels.js";
 import { BackToMessages, OpenKind } from "./view_change.js";
+import { ToggleReadableColours } from "./readable_colours.js";
 
 const SCROLL_LINE_PX = 40;
 const PANEL_KEYS = new Set(["ArrowUp", "ArrowDown", "PageUp", "PageDown", "Home", "End"]);
@@ -44,6 +45,8 @@ export function KeyPressed(event) {
         StepDay(event.key === "PageDown" ? 1 : -1);
     } else if (event.ctrlKey && !event.altKey && (event.key === "f" || event.key === "F")) {
         FocusSearch();
+    } else if (event.ctrlKey && event.shiftKey && !event.altKey && (event.key === "h" || event.key === "H")) {
+        ToggleReadableColours();
     } else if (event.altKey && !event.ctrlKey && event.key === "ArrowLeft" && CanGoBack()) {
         GoBack();
     } else if (inField || !plain) {

@@ -23,17 +23,31 @@ function ClockText(entry, acrossDays) {
 }
 
 // The block's style: its colour, and as custom properties the colours that
-// the dark and high-contrast styles show instead (the style sheet takes
-// them up only in those styles). Made once per colour.
+// the other styles and "Readable colours" show instead (the style sheet
+// takes them up only there); a block with marks adds the colours of its
+// marked words on the marks' grounds. Made once per colour.
+const SCREEN_COLOURS = ["dark", "contrast_light", "contrast_dark", "readable"];
+const MARK_COLOURS = ["mark", "dark_mark", "contrast_light_mark", "contrast_dark_mark"];
 const colour_styles = new Map();
+const marked_colour_styles = new Map();
 
-export function ColourStyle(color) {
-    let style = colour_styles.get(color);
+// "--dark-colour" for "dark".
+function ColourProperty(name) {
+    return "--" + name.replace(/_/g, "-") + "-colour";
+}
+
+function Properties(shown, names) {
+    return names.map(function (name) { return " " + ColourProperty(name) + ": " + shown[name] + ";"; }).join("");
+}
+
+export function ColourStyle(color, marked = false) {
+    const styles = marked ? marked_colour_styles : colour_styles;
+    let style = styles.get(color);
     if (style === undefined) {
         const shown = StyleColours(color);
-        style = "color: " + color + "; --dark-colour: " + shown.dark + "; --contrast-light-colour: " +
-            shown.contrast_light + "; --contrast-dark-colour: " + shown.contrast_dark + ";";
-        colour_styles.set(color, style);
+        style = "color: " + color + ";" + Properties(shown, SCREEN_COLOURS) +
+            (marked ? Properties(shown, MARK_COLOURS) : "");
+        styles.set(color, style);
     }
     return style;
 }
@@ -114,8 +128,9 @@ export function DaySeparatorText(dayOfMonth) {
     return "— " + DayLabel(dayOfMonth) + " —";
 }
 
+// A heading, so that a screen reader goes from day to day.
 export function DaySeparatorMarkup(dayOfMonth) {
-    return '<div class="chat_day">' + EscapedMarkup(DaySeparatorText(dayOfMonth)) + "</div>";
+    return '<h2 class="chat_day">' + EscapedMarkup(DaySeparatorText(dayOfMonth)) + "</h2>";
 }
 
 const CLOCK_LINK_OPEN = '<a class="chat_clock" href="#" title="Show in its conversation">';
@@ -126,7 +141,7 @@ const LINE_FEEDS = /\n/g;
 // `lines` are the entry's { name, text } display lines.
 export function VoyageMarkup(entry, lines, names, terms) {
     const start = '<div class="chat_message" data-record="' + entry.record + '"><div class="chat_message"' +
-        (entry.color === null ? ">" : ' style="' + ColourStyle(entry.color) + '">');
+        (entry.color === null ? ">" : ' style="' + ColourStyle(entry.color, terms.length > 0) + '">');
     const place = ShownLines(LocationLines(names, entry.location));
     // The name and the text are searched as one run, so a match may begin
     // in the name and end in the text: its marks are cut at the name's end.
@@ -188,6 +203,17 @@ export function TailSpokenText(tail) {
     const pieces = [];
     TailSpokenPieces(tail, pieces);
     return pieces.join("");
+}
+
+// The name alone, as TailSpokenPieces gives it, and the text's part of the
+// tail as markup (escaped, "<br>" between lines; ": " before speech):
+// enough for what reads only words, without the cost of unescaping.
+export function TailName(tail) {
+    return TailLinesText(tail.slice(NAME_OPEN.length, tail.indexOf(NAME_CLOSE)));
+}
+
+export function TailTextMarkup(tail) {
+    return tail.slice(tail.indexOf(NAME_CLOSE) + NAME_CLOSE.length, tail.length - TAIL_CLOSE.length);
 }
 
 // The same as two pieces, the name's and the text's, pushed onto `into`.

@@ -21,6 +21,7 @@ import { PreparedCast } from "./cast.js";
 import { CastState } from "./cast_view.js";
 import { CharacterState, PresenceCellElement } from "./character_view.js";
 import { OpenKind } from "./view_change.js";
+import { ReadableColours, SetReadableColours } from "./readable_colours.js";
 import { AllScenes, SceneOfRecord, ScenesReady, ScenesWorkTime } from "./scenes.js";
 
 function Message(entry) {
@@ -160,6 +161,9 @@ export const page_handle = Object.freeze({
     // getBoundingClientRect() is the cell's box, as an element's is.
     presenceCell: PresenceCellElement,
     openKind: OpenKind,
+    // The reader's choice "Readable colours": whether it is on, and setting it.
+    readableColours: ReadableColours,
+    setReadableColours: SetReadableColours,
     // The voyage's scenes: { ready, count, work_ms (the page work that
     // made them) }; and the id of a record's scene, null for none.
     scenes() {

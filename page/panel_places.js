@@ -59,7 +59,7 @@ export function CurrentAnchor() {
     if (at < children.length) {
         // In a view across days a day's line stands before its first block.
         const child = children[at];
-        const block = child.matches("div.chat_day") ? child.nextElementSibling : child;
+        const block = child.matches(".chat_day") ? child.nextElementSibling : child;
         const record = draw.voyage === null ? draw.entries[group.start + at].record :
             Number(block.getAttribute("data-record"));
         return { record: record, offset: block.getBoundingClientRect().top - viewTop, mark: false };

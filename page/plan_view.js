@@ -149,15 +149,19 @@ function ShowTimes() {
     if (time.max !== String(SliceCount(source.across_days) - 1)) time.value = time.min;
     time.max = String(SliceCount(source.across_days) - 1);
     const slice = Number(time.value);
-    document.getElementById("plan_time_label").textContent =
-        slice < 0 ? (source.across_days ? "every day of the view" : "the whole day") : SliceName(slice, source.across_days);
+    const shown = slice < 0 ? (source.across_days ? "every day of the view" : "the whole day")
+        : SliceName(slice, source.across_days);
+    document.getElementById("plan_time_label").textContent = shown;
+    // Said as words, not as the slider's number ("-1" is the whole day).
+    time.setAttribute("aria-valuetext", shown.replace("–", " to "));
     const lastDay = !source.across_days && NumericValue(source.day) === LAST_DAY;
     document.getElementById("plan_sinking_row").hidden = !lastDay;
     const sinking = document.getElementById("plan_sinking");
     if (!lastDay) sinking.value = sinking.min;
     const second = Number(sinking.value);
-    document.getElementById("plan_sinking_label").textContent = second < 0 ? "not shown"
-        : "minute " + second / 60 + " of " + Math.ceil(Number(sinking.max) / 60);
+    const moment = second < 0 ? "not shown" : "minute " + second / 60 + " of " + Math.ceil(Number(sinking.max) / 60);
+    document.getElementById("plan_sinking_label").textContent = moment;
+    sinking.setAttribute("aria-valuetext", moment);
 }
 
 // On the sinking's timeline: each place dry, flooding or flooded, each boat

@@ -13,6 +13,8 @@ import { RememberViewSoon } from "./address_memory.js";
 import { TakeAnchor, view } from "./view.js";
 import { SetPlanSource } from "./plan_view.js";
 import { HistoryShown } from "./kind_panels.js";
+import { MarkCurrentControl, MarkCurrentDay } from "./current_control.js";
+import { NumericValue } from "./records.js";
 
 // A view of up to this many blocks is drawn whole before its first frame (a
 // few tens of milliseconds at most); a bigger one shows the groups in view
@@ -30,6 +32,7 @@ export function ShowHistory(day, location, player) {
     DrawEntries(panel, shown, null);
     SetPlanSource(function () { return SelectMessages(log, day, 0, player); }, false, day);
     ShowDayStatus(day, shown.length);
+    MarkCurrentDay(NumericValue(day));
     ReportBadRecords(log);
     QueueSliceAfterFrame();
     RememberViewSoon();
@@ -50,6 +53,7 @@ export function ShowVoyage(search) {
     const player = view.player;
     SetPlanSource(function () { return NarrowedEntries(all, 0, player); }, true, null);
     ShowVoyageStatus(shown, search === null ? null : search.query);
+    MarkCurrentControl(search === null ? document.getElementById("all_days") : null);
     QueueSliceAfterFrame();
     RememberViewSoon();
 }
@@ -76,6 +80,9 @@ function EmptyPanel() {
 function DrawEntries(panel, shown, voyage) {
     const anchor = TakeAnchor();
     if (shown.length === 0) {
+        // An empty view is a draw too: it has its title, and it is kept as
+        // any other view is.
+        StartDraw(panel.content, shown, PreparedLocationNames(), 0, panel.height, voyage);
         ClearStrip();
         return;
     }

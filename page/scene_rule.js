@@ -6,8 +6,10 @@
 // A message: { record, day, seconds, location, player, name, text, master }
 // in log order. `record` is the page's record number (the one a block
 // carries in data-record), `seconds` the record's game time, `location` and
-// `player` ids as numbers, `name` as stored, `text` as shown, `master` true
-// for the game master's broadcasts and announcements (MasterSpeakers).
+// `player` ids as numbers, `name` as shown, `text` as shown (or as the
+// block's markup holds it: the rule reads only its words and letters),
+// `master` true for the game master's broadcasts and announcements
+// (MasterSpeakers).
 //
 // A scene: { id, day, location, start, end, records, cast }: `id` the record
 // of its first message (so the same log gives the same ids in every run),
@@ -25,25 +27,40 @@
 // scene; reading a scene shows its characters' messages only; and a block
 // of theirs offers no "Read this scene".
 //
-// How a message finds its scene, among the scenes still open at its place
-// (those whose last message is at most SILENCE before it):
+// The rule has two steps. While the log is read, each message goes to one
+// of the scenes still open at its place (those whose last message is at
+// most SILENCE before it):
 // 1. a scene whose cast holds a character that the message calls by name;
 // 2. else a scene in which its speaker already speaks;
 // 3. else a scene whose messages called its speaker by name;
-// 4. else, a newcomer, the latest scene at the place that was speaking
-//    within JOIN before, in the newcomer's script (Cyrillic or Latin: the
-//    one most of the speaker's messages so far are written in; people join
-//    a talk they can follow);
-// 5. else it begins a scene of its own. So a silence ends a scene, a new
-//    group of speakers that comes after the old one fell quiet begins a new
-//    one, and two groups talking at one place at once stay apart as long
-//    as neither speaks to the other.
+// 4. else, a newcomer, the latest open scene in the newcomer's script
+//    (Cyrillic or Latin: the one most of the speaker's messages so far are
+//    written in; people join a talk they can follow) that has fewer than
+//    CROWD speakers;
+// 5. else it begins a scene of its own.
+// So a silence ends a scene, and two groups talking at one place at once
+// in two scripts stay apart. Then each scene so gathered is looked at as a
+// whole, and cut where it holds two talks:
+// - two groups whose members call each other by name, and never anyone of
+//   the other group (two talks at one place at once), each group with
+//   those of its cast that no name ties, by who spoke just before them;
+// - a point in time before which and after which different speakers talk,
+//   at most one of them on both sides (a new group took over the place,
+//   or one character went from one talk to the next), each side long
+//   enough to be a talk of its own: TAKEOVER messages, or
+//   TAKEOVER_ONE_STAYS with one speaker on both sides and two or more on
+//   each.
 
-// A scene whose place was silent this long is over (game seconds).
+// A scene whose place was silent this long is over (game seconds): about
+// the longest that the characters of one talk leave between their lines.
 export const SILENCE = 45 * 60;
-// A newcomer joins the talk at a place only if it was going on this
-// recently; a later one begins a scene of their own.
-export const JOIN = 15 * 60;
+// A newcomer does not join a talk of this many speakers: with that many
+// around, one more is more likely to begin a talk of their own.
+export const CROWD = 6;
+// The messages on each side of a cut between two casts: with fewer, one
+// side would be a remark or two, not a talk.
+export const TAKEOVER = 3;
+export const TAKEOVER_ONE_STAYS = 6;
 // The same line in this many places within one second is said to the whole
 // ship at once: nobody but the game master can do that.
 export const BROADCAST_PLACES = 10;
@@ -76,10 +93,14 @@ export function MasterSpeakers(messages) {
 const NAME_WORD = /^[A-Z\u0400-\u042F][A-Za-z\u0400-\u04FF]{2,}$/;
 const WORDS = /[A-Z\u0400-\u042F][A-Za-z\u0400-\u04FF]{2,}/g;
 
+// The first word of a name of three words or more is often a title
+// (Doctor, Sister, Private) that calls others too; it is left out.
 function AddName(finder, player, name) {
     if (finder.last_names.get(player) === name) return;
     finder.last_names.set(player, name);
-    for (const word of name.split(/\s+/)) {
+    const words = name.trim().split(/\s+/);
+    for (let k = words.length >= 3 ? 1 : 0; k < words.length; k++) {
+        const word = words[k];
         if (!NAME_WORD.test(word)) continue;
         let players = finder.name_words.get(word);
         if (players === undefined) finder.name_words.set(word, (players = []));
@@ -117,14 +138,15 @@ export function NewSceneFinder() {
 function NewScene(message, script) {
     return {
         script: script,         // its first speaker's
-        id: message.record,
-        day: message.day,
         location: message.location,
-        start: message.seconds,
-        end: message.seconds,
+        end: message.seconds,   // of its last message so far
         records: [],
-        members: new Map(),     // player -> { player, name, messages, first }
+        players: [],            // the speaker of each record
+        times: [],              // the game seconds of each record
+        days: [],               // the game day of each record
+        names: new Map(),       // player -> the name they last used there
         named: new Set(),       // players whom its messages called by name
+        calls: [],              // [speaker, player named], ... in turn
     };
 }
 
@@ -168,10 +190,10 @@ function SpeakerScript(finder, message) {
 function ChooseScene(open, message, named, script) {
     if (open.length === 0) return null;
     const player = message.player;
-    return Latest(open, function (scene) { return named.some(function (p) { return scene.members.has(p); }); }) ||
-        Latest(open, function (scene) { return scene.members.has(player); }) ||
+    return Latest(open, function (scene) { return named.some(function (p) { return scene.names.has(p); }); }) ||
+        Latest(open, function (scene) { return scene.names.has(player); }) ||
         Latest(open, function (scene) { return scene.named.has(player); }) ||
-        Latest(open, function (scene) { return message.seconds - scene.end <= JOIN && scene.script === script; });
+        Latest(open, function (scene) { return scene.script === script && scene.names.size < CROWD; });
 }
 
 export function AddToScenes(finder, message) {
@@ -190,31 +212,156 @@ export function AddToScenes(finder, message) {
     open.push(scene);
     scene.end = message.seconds;
     scene.records.push(message.record);
-    for (const player of named) scene.named.add(player);
-    const member = scene.members.get(message.player);
-    if (member === undefined) {
-        scene.members.set(message.player, { player: message.player, name: message.name, messages: 1, first: scene.members.size });
-    } else {
-        member.name = message.name;
-        member.messages++;
+    scene.players.push(message.player);
+    scene.times.push(message.seconds);
+    scene.days.push(message.day);
+    scene.names.set(message.player, message.name);
+    for (const player of named) {
+        scene.named.add(player);
+        scene.calls.push(message.player, player);
     }
+}
+
+// ---- Cutting a gathered scene ------------------------------------------------
+
+// A gathered scene's messages, or a part of them: positions into its arrays.
+function AllPositions(scene) {
+    return Array.from(scene.records, function (_, k) { return k; });
+}
+
+// The parts of `positions` by groups of speakers that call each other by
+// name and never anyone of another group: [positions] (one part when
+// there are not two such groups of two or more).
+function ByNameGroups(scene, positions) {
+    if (scene.names.size < 4 || scene.calls.length === 0) return [positions];
+    const parent = new Map();
+    const Root = function (player) {
+        while (parent.get(player) !== player) player = parent.get(player);
+        return player;
+    };
+    for (const player of scene.names.keys()) parent.set(player, player);
+    const called = new Set();
+    for (let k = 0; k < scene.calls.length; k += 2) {
+        const caller = scene.calls[k];
+        const callee = scene.calls[k + 1];
+        if (!parent.has(callee)) continue;
+        parent.set(Root(caller), Root(callee));
+        called.add(caller).add(callee);
+    }
+    const group_of = new Map();
+    const sizes = [];
+    for (const player of called) {
+        const root = Root(player);
+        if (!group_of.has(root)) group_of.set(root, sizes.push(0) - 1);
+        sizes[group_of.get(root)]++;
+    }
+    const groups = sizes.filter(function (size) { return size >= 2; }).length;
+    if (groups < 2) return [positions];
+    // Players of the groups of two or more; the others go with whoever
+    // spoke just before them (the first group for a scene's first speaker).
+    const kept = [];
+    const group_of_player = new Map();
+    for (const player of called) {
+        const group = group_of.get(Root(player));
+        if (sizes[group] < 2) continue;
+        if (kept.indexOf(group) < 0) kept.push(group);
+        group_of_player.set(player, kept.indexOf(group));
+    }
+    const parts = kept.map(function () { return []; });
+    let last = 0;
+    for (const k of positions) {
+        const player = scene.players[k];
+        if (!group_of_player.has(player)) group_of_player.set(player, last);
+        last = group_of_player.get(player);
+        parts[last].push(k);
+    }
+    return parts;
+}
+
+// `positions` cut where the speakers before and after differ but for one at
+// most, each side long enough to be a talk: pushes the parts onto `into`.
+// The cut with the fewest speakers on both sides, then after the longest
+// pause, and the same again within each side.
+function CutAtTakeovers(scene, positions, into) {
+    const first = new Map();
+    const last = new Map();
+    positions.forEach(function (k, at) {
+        const player = scene.players[k];
+        if (!first.has(player)) first.set(player, at);
+        last.set(player, at);
+    });
+    // across[at]: speakers who speak both before position `at` and from it on.
+    const across = new Int32Array(positions.length + 1);
+    for (const [player, at] of first) {
+        across[at + 1]++;
+        across[last.get(player) + 1]--;
+    }
+    let best = -1;
+    let best_across = 2;
+    let best_pause = -1;
+    let count = 0;
+    for (let at = 1; at < positions.length; at++) {
+        count += across[at];
+        if (count > 1 || count > best_across) continue;
+        const pause = scene.times[positions[at]] - scene.times[positions[at - 1]];
+        if (count === best_across && pause <= best_pause) continue;
+        if (!IsTakeover(scene, positions, at, count)) continue;
+        best = at;
+        best_across = count;
+        best_pause = pause;
+    }
+    if (best < 0) {
+        into.push(positions);
+        return;
+    }
+    CutAtTakeovers(scene, positions.slice(0, best), into);
+    CutAtTakeovers(scene, positions.slice(best), into);
+}
+
+function IsTakeover(scene, positions, at, across) {
+    const side = across === 0 ? TAKEOVER : TAKEOVER_ONE_STAYS;
+    if (at < side || positions.length - at < side) return false;
+    return across === 0 || (Speakers(scene, positions.slice(0, at)) >= 2 && Speakers(scene, positions.slice(at)) >= 2);
+}
+
+function Speakers(scene, positions) {
+    return new Set(positions.map(function (k) { return scene.players[k]; })).size;
+}
+
+// A finished scene of a part of a gathered one.
+function PartScene(scene, positions) {
+    const members = new Map();
+    for (const k of positions) {
+        const player = scene.players[k];
+        const member = members.get(player);
+        if (member === undefined) members.set(player, { player: player, messages: 1, first: members.size });
+        else member.messages++;
+    }
+    const cast = Array.from(members.values());
+    cast.sort(function (a, b) { return (b.messages - a.messages) || (a.first - b.first); });
+    const first = positions[0];
+    const end = positions[positions.length - 1];
+    return {
+        id: scene.records[first],
+        day: scene.days[first],
+        location: scene.location,
+        start: scene.times[first],
+        end: scene.times[end],
+        records: positions.map(function (k) { return scene.records[k]; }),
+        cast: cast.map(function (member) { return { player: member.player, name: scene.names.get(member.player), messages: member.messages }; }),
+    };
 }
 
 // The scenes found, in the order of their first message.
 export function FinishScenes(finder) {
-    return finder.scenes.map(function (scene) {
-        const cast = Array.from(scene.members.values());
-        cast.sort(function (a, b) { return (b.messages - a.messages) || (a.first - b.first); });
-        return {
-            id: scene.id,
-            day: scene.day,
-            location: scene.location,
-            start: scene.start,
-            end: scene.end,
-            records: scene.records,
-            cast: cast.map(function (member) { return { player: member.player, name: member.name, messages: member.messages }; }),
-        };
-    });
+    const scenes = [];
+    for (const scene of finder.scenes) {
+        const parts = [];
+        for (const group of ByNameGroups(scene, AllPositions(scene))) CutAtTakeovers(scene, group, parts);
+        for (const positions of parts) scenes.push(PartScene(scene, positions));
+    }
+    scenes.sort(function (a, b) { return a.id - b.id; });
+    return scenes;
 }
 
 export function FindScenes(messages) {

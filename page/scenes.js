@@ -7,7 +7,7 @@
 import { Log } from "./page_data.js";
 import { LogIndexed, PreparedLog } from "./chat_log.js";
 import { NumericValue } from "./records.js";
-import { TailSpokenPieces } from "./message_block.js";
+import { TailName, TailTextMarkup } from "./message_block.js";
 import { AddToScenes, FinishScenes, MasterSpeakers, NewSceneFinder } from "./scene_rule.js";
 import { QueueSlice, RegisterSliceJob } from "./slices.js";
 
@@ -67,21 +67,18 @@ export function ScenesWorkTime() {
     return making === null ? 0 : making.work_ms;
 }
 
-const pieces = [];
-
-// The rule's message of a decoded entry: its name and text as the block
-// shows them, read back from the block's markup.
+// The rule's message of a decoded entry: its name as the block shows it
+// and its text as the block's markup holds it, which the rule reads only
+// for words and letters.
 function RuleMessage(log, entry, master) {
-    pieces.length = 0;
-    TailSpokenPieces(entry.tail, pieces);
     return {
         record: entry.record,
         day: entry.day,
         seconds: NumericValue(log.records[entry.record].time),
         location: entry.location_value,
         player: entry.speaker,
-        name: pieces[0],
-        text: pieces[1],
+        name: TailName(entry.tail),
+        text: TailTextMarkup(entry.tail),
         master: master,
     };
 }

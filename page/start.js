@@ -81,7 +81,12 @@ function WirePanel() {
 
 window.addEventListener("load", function () {
     StartLoading();
-    SetChatBar(new SimpleBar(document.getElementById("history_chat")));
+    // The panel is one region, the element that scrolls and takes the
+    // focus: the library's own, named as the panel was.
+    const panel = document.getElementById("history_chat");
+    SetChatBar(new SimpleBar(panel, { ariaLabel: panel.getAttribute("aria-label") }));
+    panel.removeAttribute("role");
+    panel.removeAttribute("aria-label");
     // The library's watch for elements that ask for a scroll area of their
     // own is not needed here, and it would touch every block that a redraw
     // adds, which then stays in memory until the garbage collector runs

@@ -48,15 +48,19 @@ export function AddressView(fragment, isDay, isOption) {
 }
 
 // What is wrong with an address given from outside (a script's `--view`),
-// or null when AddressView reads it as it stands: every field known, the
-// view a day or "all", each list value an option, a query with a word.
+// or null when AddressView reads it as it stands: every field known and
+// given once, the view a day, "all", "cast" or "character" with the id of
+// a player, each list value an option, a query with a word.
 const ADDRESS_FIELDS = new Set(["view", "location", "player", "q", "at", "id"]);
 const VIEWS_NAMED = "a day from 12 to 21, all, cast or character";
 
 export function AddressFault(fragment, isDay, isOption) {
     const fields = new URLSearchParams(fragment.replace(/^#/, ""));
+    const seen = new Set();
     for (const name of fields.keys()) {
-        if (!ADDRESS_FIELDS.has(name)) return "unknown field “" + name + "”";
+        if (!ADDRESS_FIELDS.has(name)) return "unknown field “" + name + "” (a view has " + [...ADDRESS_FIELDS].join(", ") + ")";
+        if (seen.has(name)) return "“" + name + "” is given more than once";
+        seen.add(name);
     }
     const shown = fields.get("view");
     if (shown === null) return "no view= (" + VIEWS_NAMED + ")";

@@ -147,7 +147,7 @@
         if (page().searching() || (shown.draw === before && !noMatchShown())) return;
         view.drawn = performance.now();
         view.matches = shown.count;
-        if (options.settle) view.laid_out_by = shown.draw === 0 || shown.fills_in_background ? "all" : "end";
+        if (options.settle) view.laid_out_by = shown.count === 0 || shown.fills_in_background ? "all" : "end";
         requestAnimationFrame(() => {
           view.frame = performance.now();
           afterPaint(() => {

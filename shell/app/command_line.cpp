@@ -14,12 +14,13 @@ CommandLine fault(std::string text) {
 }
 
 // The value of `--name VALUE` or `--name=VALUE` at `at`, moving `at` past
-// it; nothing when args[at] is not the option.
+// it; nothing when args[at] is not the option. An option after `--name` is
+// no value: it is read as the option it is.
 std::optional<std::optional<std::string>> option_value(std::span<const std::string_view> args, std::size_t& at,
                                                        std::string_view name) {
   const std::string_view arg = args[at];
   if (arg == name) {
-    if (at + 1 >= args.size()) return std::optional<std::string>();
+    if (at + 1 >= args.size() || args[at + 1].starts_with("--")) return std::optional<std::string>();
     return std::optional<std::string>(std::string(args[++at]));
   }
   if (arg.size() > name.size() && arg.starts_with(name) && arg[name.size()] == '=')
@@ -32,6 +33,7 @@ std::optional<std::optional<std::string>> option_value(std::span<const std::stri
 CommandLine read_command_line(std::span<const std::string_view> args) {
   std::optional<std::string> file;
   std::optional<std::string> view;
+  std::optional<std::string> list;
   for (std::size_t at = 0; at < args.size(); ++at) {
     if (args[at] == "--help" || args[at] == "-h") {
       CommandLine line;
@@ -39,12 +41,23 @@ CommandLine read_command_line(std::span<const std::string_view> args) {
       return line;
     }
     if (auto value = option_value(args, at, "--save")) {
-      if (!*value || (*value)->empty()) return fault("--save needs a FILE to write");
+      if (!*value || (*value)->empty()) return fault("--save needs a FILE to write, such as --save day-15.pdf");
       file = **value;
     } else if (auto value = option_value(args, at, "--view")) {
       if (!*value || (*value)->empty()) return fault("--view needs a VIEW, such as view=15&player=176");
       view = **value;
+    } else if (auto value = option_value(args, at, "--list")) {
+      if (!*value || (**value != "players" && **value != "places"))
+        return fault("--list needs what to list: players or places");
+      list = **value;
     }
+  }
+  if (list) {
+    if (file || view) return fault("--list goes alone, without --save or --view");
+    CommandLine line;
+    line.action = CommandLine::Action::list;
+    line.list = *list;
+    return line;
   }
   if (!file) {
     if (view) return fault("--view goes with --save FILE");
@@ -63,7 +76,7 @@ CommandLine read_command_line(std::span<const std::string_view> args) {
 std::string usage_text(std::string_view program) {
   const std::string name(program);
   return "Usage: " + name +
-         " [--save FILE [--view VIEW]]\n"
+         " [--save FILE [--view VIEW]] [--list players|places]\n"
          "\n"
          "Without options, opens the window to read the Velmora Voyage's chat history.\n"
          "\n"
@@ -72,7 +85,11 @@ std::string usage_text(std::string_view program) {
          "                .html (a self-contained web page) or .pdf (the printed pages)\n"
          "  --view VIEW   the view to write, as the window's address names it:\n"
          "                view=15 (a day, 12 to 21) or view=all, and optionally\n"
-         "                &location=ID, &player=ID, &q=WORDS; day 12 when not given\n"
+         "                &location=PLACE, &player=PLAYER, &q=WORDS; day 12 when not given.\n"
+         "                PLACE and PLAYER are an id or a name as the lists show it,\n"
+         "                percent-encoded (Lionel%20Spencer) or in double quotes\n"
+         "  --list players, --list places\n"
+         "                print the ids and names that the lists hold, one \"id name\" a line\n"
          "  --help        show this text\n"
          "\n"
          "Examples:\n"
@@ -82,6 +99,9 @@ std::string usage_text(std::string_view program) {
          "  " +
          name +
          " --save lifeboat.txt --view 'view=all&q=lifeboat'\n"
+         "  " +
+         name +
+         " --save spencer.txt --view 'view=all&player=\"Lionel Spencer\"'\n"
          "\n"
          "Exit status: 0 when the file is written, 2 with one line on standard error\n"
          "when it is not (a bad VIEW, an unknown extension, a file that cannot be written).\n";

@@ -1,7 +1,7 @@
 #pragma once
-// What the command line asks for. Only --help, --save FILE and --view VIEW
-// are read; anything else is ignored as before, so that a start from a menu
-// or with the toolkit's own options still opens the window.
+// What the command line asks for. Only --help, --list WHAT, --save FILE and
+// --view VIEW are read; anything else is ignored as before, so that a start
+// from a menu or with the toolkit's own options still opens the window.
 
 #include <span>
 #include <string>
@@ -14,11 +14,12 @@ namespace velmora {
 inline constexpr int kExitUsage = 2;
 
 struct CommandLine {
-  enum class Action { open_window, help, save, fault };
+  enum class Action { open_window, help, list, save, fault };
   Action action = Action::open_window;
   std::string file;  // --save's FILE
   std::string view;  // --view's VIEW, "" for the view at start
   SaveForm form = SaveForm::text;
+  std::string list;   // --list's WHAT: "players" or "places"
   std::string fault;  // one line naming the problem, for Action::fault
 };
 

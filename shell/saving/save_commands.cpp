@@ -45,16 +45,44 @@ void add_filters(GtkFileChooser* chooser) {
   }
 }
 
+SaveForm filter_form(GtkFileChooser* chooser) {
+  GtkFileFilter* filter = gtk_file_chooser_get_filter(chooser);
+  const int stored = filter == nullptr ? 0 : GPOINTER_TO_INT(g_object_get_data(G_OBJECT(filter), kFormKey));
+  return stored == 0 ? kFilters.front().form : static_cast<SaveForm>(stored - 1);
+}
+
 // The form that the name's extension says, else the chosen filter's, whose
-// extension the name then gets.
+// extension the name then gets: a name typed with another form's extension
+// than the filter's follows the name.
 std::pair<std::string, SaveForm> chosen_file(GtkFileChooser* chooser) {
   g_autofree char* path = gtk_file_chooser_get_filename(chooser);
   std::string file = path == nullptr ? "" : path;
   if (const auto form = save_form_of(file)) return {file, *form};
-  GtkFileFilter* filter = gtk_file_chooser_get_filter(chooser);
-  const int stored = filter == nullptr ? 0 : GPOINTER_TO_INT(g_object_get_data(G_OBJECT(filter), kFormKey));
-  const SaveForm form = stored == 0 ? kFilters.front().form : static_cast<SaveForm>(stored - 1);
+  const SaveForm form = filter_form(chooser);
   return {file + std::string(save_extension(form)), form};
+}
+
+// Without a desktop portal, the native chooser shows a file chooser dialog
+// of the toolkit's own, for `parent`, and tells nothing of a filter chosen
+// in it until its answer: the dialog itself does. With a portal the
+// portal's dialog shows the filters, and the name follows what it answers.
+GtkWidget* toolkit_chooser(GtkWindow* parent) {
+  g_autoptr(GList) windows = gtk_window_list_toplevels();
+  for (GList* at = windows; at != nullptr; at = at->next) {
+    if (GTK_IS_FILE_CHOOSER_DIALOG(at->data) && gtk_widget_get_visible(GTK_WIDGET(at->data)) &&
+        gtk_window_get_transient_for(GTK_WINDOW(at->data)) == parent)
+      return GTK_WIDGET(at->data);
+  }
+  return nullptr;
+}
+
+// A filter chosen gives the name in the field its extension.
+void on_filter_chosen(GObject* chooser, GParamSpec*, gpointer) {
+  auto* files = GTK_FILE_CHOOSER(chooser);
+  g_autofree char* name = gtk_file_chooser_get_current_name(files);
+  if (name == nullptr) return;
+  const std::string named = name_in_form(name, filter_form(files));
+  if (named != name) gtk_file_chooser_set_current_name(files, named.c_str());
 }
 
 }  // namespace
@@ -96,6 +124,8 @@ void choose_file(WebKitWebView* view, const std::string& title, const std::strin
   g_object_set_data(G_OBJECT(chooser), kTitleKey, g_strdup(title.c_str()));
   g_signal_connect(chooser, "response", G_CALLBACK(on_file_chosen), g_object_ref(view));
   gtk_native_dialog_show(GTK_NATIVE_DIALOG(chooser));
+  if (GtkWidget* shown = toolkit_chooser(window_of(view)))
+    g_signal_connect(shown, "notify::filter", G_CALLBACK(on_filter_chosen), nullptr);
 }
 
 }  // namespace

@@ -42,6 +42,12 @@ std::string_view save_extension(SaveForm form) {
   return {};
 }
 
+std::string name_in_form(std::string_view name, SaveForm form) {
+  if (name.empty()) return {};
+  const std::string_view stem = save_form_of(name) ? name.substr(0, name.rfind('.')) : name;
+  return std::string(stem) + std::string(save_extension(form));
+}
+
 std::string_view page_form(SaveForm form) {
   switch (form) {
     case SaveForm::text:

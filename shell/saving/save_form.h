@@ -4,6 +4,7 @@
 // the printed pages as a PDF.
 
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace velmora {
@@ -15,6 +16,11 @@ std::optional<SaveForm> save_form_of(std::string_view path);
 
 // The extension that a file of the form gets, with its dot.
 std::string_view save_extension(SaveForm form);
+
+// A file name that a filter of `form` was chosen for: its extension, where
+// it has one of a form, replaced by the form's; else the form's added. An
+// empty name stays empty.
+std::string name_in_form(std::string_view name, SaveForm form);
 
 // The page's name of what it builds for the form ("print" for a PDF: the
 // printed copy that the engine then prints).

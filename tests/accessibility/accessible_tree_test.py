@@ -1,7 +1,8 @@
 """The page as a screen reader reaches it: the real program started on the
 test display, its accessible tree read through AT-SPI (the accessibility
-bus that at-spi2-core starts on the session bus), and the controls, the
-panel and the status line found by their roles and names."""
+bus that at-spi2-core starts on the session bus), and the landmarks, the
+headings, the controls, the panel and the status line found by their roles
+and names."""
 
 import json
 import os
@@ -101,6 +102,62 @@ class AccessibleTree(unittest.TestCase):
 
     def named(self, role):
         return [n.get_name() for n in self.nodes if n.get_role() == role]
+
+    def landmark(self, xml_role):
+        return [n for n in self.nodes if n.get_role() == Atspi.Role.LANDMARK
+                and n.get_attributes().get("xml-roles") == xml_role]
+
+    def press(self, name):
+        button = next(n for n in walk(application_of(self.program.pid))
+                      if n.get_role() == Atspi.Role.PUSH_BUTTON and n.get_name() == name)
+        Atspi.Action.do_action(button, 0)
+
+    def wait_for_status(self, pattern):
+        deadline = time.monotonic() + 30
+        while time.monotonic() < deadline:
+            status = [n for n in walk(application_of(self.program.pid)) if n.get_role() == Atspi.Role.STATUS_BAR]
+            if status and re.match(pattern, text_of(status[0]).strip()):
+                return
+            time.sleep(0.3)
+        raise AssertionError("the status line never read " + pattern)
+
+    def current(self):
+        """(name, aria-current) of the buttons that carry one, read afresh."""
+        return [(n.get_name(), n.get_attributes()["current"]) for n in walk(application_of(self.program.pid))
+                if n.get_role() == Atspi.Role.PUSH_BUTTON and "current" in n.get_attributes()]
+
+    def test_one_main_landmark_holds_the_heading_the_named_controls_and_the_panel(self):
+        mains = self.landmark("main")
+        self.assertEqual(len(mains), 1)
+        inside = list(walk(mains[0]))
+        headings = [(n.get_name(), n.get_attributes().get("level")) for n in self.nodes
+                    if n.get_role() == Atspi.Role.HEADING and n.get_attributes().get("level") == "1"]
+        self.assertEqual(headings, [("Velmora Voyage - History 2025", "1")])
+        self.assertIn("Velmora Voyage - History 2025",
+                      [n.get_name() for n in inside if n.get_role() == Atspi.Role.HEADING])
+        self.assertEqual([n.get_name() for n in self.landmark("navigation")], ["Choose what to read"])
+        self.assertIn("Chat messages", [n.get_name() for n in inside])
+        controls = [n.get_name() for n in walk(self.landmark("navigation")[0])]
+        for name in DAY_LABELS + ["All days", "In location:", "From player:", "Search:"]:
+            self.assertIn(name, controls)
+
+    def test_the_day_shown_is_current_and_across_days_each_day_opens_with_a_heading(self):
+        self.assertEqual(self.current(), [(DAY_LABELS[0], "date")])
+        self.press("All days")
+        try:
+            self.wait_for_status(r"^All days · ")
+            self.assertEqual(self.current(), [("All days", "true")])
+            region = next(n for n in walk(application_of(self.program.pid)) if n.get_name() == "Chat messages")
+            headings = [(text_of(n).strip(), n.get_attributes().get("level")) for n in walk(region)
+                        if n.get_role() == Atspi.Role.HEADING]
+            self.assertGreaterEqual(len(headings), 1)
+            self.assertEqual(headings[0], ("— %s —" % DAY_LABELS[0], "2"))
+        finally:
+            self.press(DAY_LABELS[0])
+            self.wait_for_status(r"^12 of Nov\. · ")
+            # The redraws made the accessibles read at the start go away.
+            type(self).nodes = self.wait_for_page()
+        self.assertEqual(self.current(), [(DAY_LABELS[0], "date")])
 
     def test_days_and_all_days_are_buttons_with_their_text(self):
         buttons = self.named(Atspi.Role.PUSH_BUTTON)

@@ -1,13 +1,15 @@
 // Every message colour of the data set in the dark and the high-contrast
-// styles: readable against its ground by the WCAG 2 ratio, no more changed
-// than that asks, and of the speaker's hue. Luminance and hue are computed
+// styles, with "Readable colours" on the parchment, on paper, and inside a
+// search's mark in each style: readable against its ground by the WCAG 2
+// ratio, no more changed than that asks, and of the speaker's hue. Luminance and hue are computed
 // here with the textbook formulas, apart from the module's own.
 import { test } from "node:test";
 import assert from "node:assert/strict";
 import { readFileSync } from "node:fs";
 import { DecodeMessage, MessageColour } from "../../page/records.js";
 import {
-  CONTRAST_DARK_GROUND, CONTRAST_LIGHT_GROUND, CONTRAST_RATIO, DARK_GROUND, DARK_RATIO, StyleColours,
+  CONTRAST_DARK_GROUND, CONTRAST_LIGHT_GROUND, CONTRAST_MARK_GROUND, DARK_GROUND, DARK_MARK_GROUND,
+  MARK_GROUND, PAPER_GROUND, PARCHMENT_GROUND, SHOWN_COLOURS, StyleColours,
 } from "../../page/contrast.js";
 
 const LOG = new URL("../../src/json/history.json", import.meta.url);
@@ -54,10 +56,23 @@ function hueDistance(a, b) {
 
 const STYLES = [
   // [style, ground, least ratio]
-  ["dark", DARK_GROUND, DARK_RATIO],
-  ["contrast_light", CONTRAST_LIGHT_GROUND, CONTRAST_RATIO],
-  ["contrast_dark", CONTRAST_DARK_GROUND, CONTRAST_RATIO],
+  ["dark", DARK_GROUND, 4.5],
+  ["contrast_light", CONTRAST_LIGHT_GROUND, 7],
+  ["contrast_dark", CONTRAST_DARK_GROUND, 7],
+  ["readable", PARCHMENT_GROUND, 4.5],
+  ["paper", PAPER_GROUND, 4.5],
+  ["mark", MARK_GROUND, 4.5],
+  ["dark_mark", DARK_MARK_GROUND, 4.5],
+  ["contrast_light_mark", CONTRAST_MARK_GROUND, 7],
+  ["contrast_dark_mark", CONTRAST_MARK_GROUND, 7],
 ];
+
+test("each colour shown has its ground and ratio here, and black or white reaches that ratio on it", () => {
+  assert.deepEqual(SHOWN_COLOURS.map(([name]) => name).sort(), STYLES.map(([name]) => name).sort());
+  for (const [style, ground, least] of STYLES) {
+    assert.ok(Math.max(ratio("#000000", ground), ratio("#ffffff", ground)) >= least, `${style} on ${ground}`);
+  }
+});
 
 test("every colour of the data reads at its style's ratio, in its hue, changed no further than needed", () => {
   const colours = dataColours();

@@ -11,21 +11,24 @@ const IVAN = { id: IVAN_ID, name: "Ivan Petrov", color: "#0e7752" };
 const DAY_13 = 50400;
 
 // Day 12: four messages that show every form of a block, then plain ones,
-// enough for three groups; two on day 13. Beside each, its text as shown.
+// enough for three groups; two on day 13. Beside each, its text as copied:
+// as the screen shows it, each run of blanks one blank (the name holds two
+// and ends in one), none at a line's edges, and a message's further lines,
+// its own empty line too, indented.
 const SPECIAL = [
-  [[43, { ...EDITH, locationId: "1", message: "Good evening.<br>\nIt&#039;s late." }],
-    "(Loading area, 10:00:43) Edith  Marlowe : Good evening.\nIt's late."],
+  [[43, { ...EDITH, locationId: "1", message: "Good evening. <br>\n<br>\n  It&#039;s   late." }],
+    "(Loading area, 10:00:43) Edith Marlowe : Good evening.\n    \n    It's late."],
   [[60, { ...IVAN, locationId: 11, message: "/me waves &quot;hello&quot;." }],
     "(D Deck Reception Room, 10:01:00) Ivan Petrov waves \"hello\"."],
   [[70, { ...EDITH, locationId: "1017", message: "&lt;b&gt;not bold&lt;/b&gt; <i>x</i> one&#10;line" }],
-    "(Medical Officers-20, 10:01:10) Edith  Marlowe : <b>not bold</b> <i>x</i> one line"],
+    "(Medical Officers-20, 10:01:10) Edith Marlowe : <b>not bold</b> <i>x</i> one line"],
   [[80, { ...IVAN, locationId: 2004, message: "Row, row." }],
     "(Lifeboat 16C, 10:01:20) Ivan Petrov: Row, row."],
 ];
 const PLAIN = Array.from({ length: 66 }, (_, k) => [
   [100 + k, { ...(k % 2 ? IVAN : EDITH), locationId: "162", message: `Line ${k}` }],
   `(Midship Ward, 10:${String(Math.floor((100 + k) / 60)).padStart(2, "0")}:${String((100 + k) % 60).padStart(2, "0")}) ` +
-    `${k % 2 ? "Ivan Petrov" : "Edith  Marlowe "}: Line ${k}`,
+    `${k % 2 ? "Ivan Petrov" : "Edith Marlowe "}: Line ${k}`,
 ]);
 const DAY_12 = [...SPECIAL, ...PLAIN];
 const LATER = [
@@ -115,10 +118,10 @@ describe("copying the panel", () => {
       ["inside two texts, a folded group between",
         () => [text(1, 0), 5], () => [text(52, 2), 4],
         [SHOWN_12[1].slice(5), ...SHOWN_12.slice(2, 52),
-          SHOWN_12[52].slice(0, "(Midship Ward, 10:02:28) Edith  Marlowe : Li".length)]],
+          "(Midship Ward, 10:02:28) Edith Marlowe : Li"]],
       ["from the name to a line break of the same block",
         () => [inner(page, 0).querySelector(".chat_name").firstChild, 6], () => [inner(page, 0), 4],
-        [" Marlowe : Good evening.\n"]],
+        ["Marlowe : Good evening.\n"]],
       ["from the panel's start to the end of a folded group",
         () => [panel, 0], () => [groups[1], 0], SHOWN_12.slice(0, 50)],
       ["from a folded group to the panel's end", () => [groups[1], 0], () => [panel, 3], SHOWN_12.slice(25)],
@@ -139,7 +142,7 @@ describe("copying the panel", () => {
     selection.setBaseAndExtent(above, 0, inner(page, 1).firstChild, 3);
     const { prevented, given } = copy(page);
     assert.equal(prevented, true);
-    assert.equal(given["text/plain"], "Expand\n\n" + SHOWN_12[0] + "\n\n(D ");
+    assert.equal(given["text/plain"], "Expand\n\n" + SHOWN_12[0] + "\n\n(D", "a blank at its edge dropped");
     assert.equal(selection.anchorNode, above, "the reader's selection stays");
     assert.equal(selection.focusNode, inner(page, 1).firstChild);
     assert.equal(selection.focusOffset, 3);
@@ -174,8 +177,8 @@ describe("copying a view across days", () => {
     scroller.focus();
     selectAll(page, scroller);
     const expected = ["— 12 of Nov. —\n" + across(SHOWN_12[0]), ...SHOWN_12.slice(1).map(across),
-      "— 13 of Nov. —\n(D Deck Reception Room, 13 Nov. 00:01:00) Ivan Petrov: Next day.\nTwo lines",
-      "(Loading area, 13 Nov. 00:02:00) Edith  Marlowe : Last."];
+      "— 13 of Nov. —\n(D Deck Reception Room, 13 Nov. 00:01:00) Ivan Petrov: Next day.\n    Two lines",
+      "(Loading area, 13 Nov. 00:02:00) Edith Marlowe : Last."];
     assert.equal(copy(page).given["text/plain"], expected.join("\n\n"));
     page.close();
   });
@@ -211,7 +214,7 @@ describe("a copy of many messages", () => {
     [100 + k, { ...(k % 2 ? IVAN : EDITH), locationId: "162", message: `Line ${k} ${WORDS}` }],
     `(Midship Ward, ${String(10 + Math.floor((100 + k) / 3600)).padStart(2, "0")}:` +
       `${String(Math.floor((100 + k) / 60) % 60).padStart(2, "0")}:${String((100 + k) % 60).padStart(2, "0")}) ` +
-      `${k % 2 ? "Ivan Petrov" : "Edith  Marlowe "}: Line ${k} ${WORDS}`,
+      `${k % 2 ? "Ivan Petrov" : "Edith Marlowe "}: Line ${k} ${WORDS}`,
   ]);
 
   test("goes to the shell's clipboard command as UTF-8, made in slices; a newer copy replaces one being made", async () => {

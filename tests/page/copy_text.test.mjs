@@ -2,12 +2,11 @@
 // without a page.
 import { test } from "node:test";
 import assert from "node:assert/strict";
-import { JoinedPieces, NewViewText, ViewTextPieces, ViewTextSome } from "../../page/copy_text.js";
+import { JoinedPieces, MessageText, NewViewText, ViewTextPieces, ViewTextSome } from "../../page/copy_text.js";
 
-// Each text is given as pieces of up to three characters, so that a place
-// may fall inside any piece.
+// Each text is a block without a lead.
 function Text(texts, first, last, deadline) {
-  const job = NewViewText((at, into) => into.push(...texts[at].match(/.{1,3}/gs) ?? []), first, last);
+  const job = NewViewText((at) => ({ lead: "", block: texts[at] }), first, last);
   let slices = 1;
   while (ViewTextSome(job, deadline)) slices++;
   return { text: ViewTextPieces(job).join(""), slices };
@@ -48,4 +47,40 @@ test("texts given as pieces join as their texts join with an empty line, empty o
     assert.equal(JoinedPieces(texts).join(""), joined, JSON.stringify(texts));
     assert.equal(JoinedPieces(texts).join(""), texts.map((text) => text.join("")).filter((t) => t !== "").join("\n\n"));
   }
+});
+
+test("a message reads as the screen shows it, its further lines indented", () => {
+  const cases = [
+    // [block as the page holds it, as copied]
+    ["(Ward, 10:00:00) Oliver  Jennings : two  blanks", "(Ward, 10:00:00) Oliver Jennings : two blanks"],
+    ["(Ward, 10:00:00) A: one \n  two\r\f", "(Ward, 10:00:00) A: one\n    two"],
+    ["(Ward, 10:00:00) A: before\n\nafter", "(Ward, 10:00:00) A: before\n    \n    after"],
+    ["(Ward, 10:00:00) A: ends in a break\n", "(Ward, 10:00:00) A: ends in a break\n"],
+    ["  (Ward, 10:00:00) A:\u00a0\u00a0kept ", "(Ward, 10:00:00) A:\u00a0\u00a0kept"],
+  ];
+  for (const [block, copied] of cases) assert.equal(MessageText(block), copied, JSON.stringify(block));
+});
+
+test("a stretch's boundaries fall in a message's text as the page holds it, a day's line before it", () => {
+  const parts = [
+    { lead: "— 12 of Nov. —\n", block: "(A, 12 Nov. 10:00:00) Oliver  Jennings: one\n\ntwo" },
+    { lead: "— 13 of Nov. —\n", block: "(B, 13 Nov. 10:00:00) X: three" },
+  ];
+  const text = (first, last) => {
+    const job = NewViewText((at) => parts[at], first, last);
+    ViewTextSome(job, Infinity);
+    return ViewTextPieces(job).join("");
+  };
+  const start = parts[0].lead.length;
+  const cases = [
+    [{ entry: 0, offset: 0 }, { entry: 1, offset: null },
+      "— 12 of Nov. —\n(A, 12 Nov. 10:00:00) Oliver Jennings: one\n    \n    two\n\n— 13 of Nov. —\n(B, 13 Nov. 10:00:00) X: three"],
+    // From inside the day's line; to inside the next day's line.
+    [{ entry: 0, offset: 2 }, { entry: 1, offset: 4 },
+      "12 of Nov. —\n(A, 12 Nov. 10:00:00) Oliver Jennings: one\n    \n    two\n\n— 13"],
+    // From the name's second blank, past the block's start.
+    [{ entry: 0, offset: start + "(A, 12 Nov. 10:00:00) Oliver ".length }, { entry: 0, offset: null },
+      "Jennings: one\n    \n    two"],
+  ];
+  for (const [first, last, expected] of cases) assert.equal(text(first, last), expected, JSON.stringify([first, last]));
 });

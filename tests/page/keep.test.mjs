@@ -6,16 +6,18 @@ import assert from "node:assert/strict";
 import { listValues, openLoadedPage } from "./harness.mjs";
 import { FileNameOf, ViewTitle } from "../../page/view_title.js";
 import { AddressFault } from "../../page/view_address.js";
+import { ContrastRatio } from "../../page/contrast.js";
 
 const [EDITH_ID, IVAN_ID] = listValues("player").filter((value) => value !== "0");
 const EDITH = { id: EDITH_ID, name: "Edith Marlowe", color: "#1a2b3c" };
-const IVAN = { id: IVAN_ID, name: "Ivan Petrov", color: "#0e7752" };
+// Pale on white paper: 2.57:1.
+const IVAN = { id: IVAN_ID, name: "Ivan Petrov", color: "#82af43" };
 const DAY_13 = 50400;
 // Enough messages on day 12 for folded groups; a markup-like text, a quote
 // and an action among them; two on day 13.
 const DAY_12 = [
   [[43, { ...EDITH, locationId: "1", message: "&lt;b&gt;not bold&lt;/b&gt; &quot;q&quot; &amp; <br>\nnext" }],
-    "(Loading area, 10:00:43) Edith Marlowe: <b>not bold</b> \"q\" & \nnext"],
+    "(Loading area, 10:00:43) Edith Marlowe: <b>not bold</b> \"q\" &\nnext"],
   [[60, { ...IVAN, locationId: 11, message: "/me waves <script>x</script>." }],
     "(D Deck Reception Room, 10:01:00) Ivan Petrov waves <script>x</script>."],
   ...Array.from({ length: 70 }, (_, k) => [
@@ -62,7 +64,9 @@ describe("an address given by a script", () => {
       ["view=15&player=9", "no player “9”"],
       ["view=15&location=x", "no location “x”"],
       ["view=all&q=%20%22%22", "the query “ \"\"” holds no word"],
-      ["view=15&day=3", "unknown field “day”"],
+      ["view=15&day=3", "unknown field “day” (a view has view, location, player, q, at, id)"],
+      ["view=15&view=16", "“view” is given more than once"],
+      ["view=15&player=176&player=176", "“player” is given more than once"],
       ["view=cast", null],
       ["view=character&id=176", null],
       ["view=character", "no id= (the player whose page it is)"],
@@ -75,13 +79,14 @@ describe("an address given by a script", () => {
 });
 
 describe("keeping the whole view", () => {
-  test("as text: what copying the whole view gives, folded groups included", async () => {
+  test("as text: the title's line, then what copying the whole view gives, folded groups included", async () => {
     const page = await openLoadedPage(LOG, { sightings: true });
     const handle = page.evaluate("velmora_page");
     assert.ok(page.groups().some((group) => group.classList.contains("chat_folded")));
     const kept = await handle.keepView("text", "");
     assert.equal(kept.title, `12 of Nov. · ${DAY_12.length} messages`);
-    assert.equal(kept.content, DAY_12.map(([, shown]) => shown).join("\n\n") + "\n");
+    const copied = DAY_12.map(([, shown]) => shown.replace("\n", "\n    "));
+    assert.equal(kept.content, [kept.title, ...copied].join("\n\n") + "\n");
     page.close();
   });
 
@@ -94,14 +99,34 @@ describe("keeping the whole view", () => {
     assert.equal(kept.title, `All days · “not” · ${option} · 1 message`);
     const doc = new page.window.DOMParser().parseFromString(kept.content, "text/html");
     const names = new Set([...doc.querySelectorAll("*")].map((element) => element.localName));
-    assert.deepEqual([...names].sort(), ["body", "h1", "head", "html", "meta", "p", "style", "title"]);
+    assert.deepEqual([...names].sort(), ["body", "h1", "h2", "head", "html", "main", "meta", "p", "style", "title"]);
     assert.equal(doc.title, kept.title);
-    const lines = [...doc.querySelectorAll("body > p")].map((p) => [p.className, p.textContent, p.getAttribute("style")]);
+    const lines = [...doc.querySelectorAll("body > main > *")].map((p) => [p.localName, p.className, p.textContent,
+      p.getAttribute("style"), p.getAttribute("data-colour")]);
     assert.deepEqual(lines, [
-      ["day", "— 12 of Nov. —", null],
-      ["message", "(Loading area, 12 Nov. 10:00:43) Edith Marlowe: <b>not bold</b> \"q\" & \nnext", "color: #1a2b3c;"],
+      ["h1", "", kept.title, null, null],
+      ["h2", "day", "— 12 of Nov. —", null, null],
+      ["p", "message", "(Loading area, 12 Nov. 10:00:43) Edith Marlowe: <b>not bold</b> \"q\" &\nnext",
+        "color: #1a2b3c;", "#1a2b3c"],
     ]);
     await assert.rejects(handle.keepView("html", "view=all&player=1"), /no player “1”/);
+    page.close();
+  });
+
+  test("on paper a pale colour is lifted to read at 4.5:1 on white, and the saved page keeps the original", async () => {
+    const page = await openLoadedPage(LOG);
+    const handle = page.evaluate("velmora_page");
+    const kept = await handle.keepView("html", "view=all&q=waves");
+    const doc = new page.window.DOMParser().parseFromString(kept.content, "text/html");
+    const message = doc.querySelector("p.message");
+    assert.equal(message.getAttribute("data-colour"), IVAN.color);
+    const paper = message.style.color;
+    const hex = "#" + paper.match(/\d+/g).map((c) => Number(c).toString(16).padStart(2, "0")).join("");
+    const ratio = ContrastRatio(hex, "#ffffff");
+    assert.ok(ratio >= 4.5 && ratio < 4.5 * 1.05, `${hex} reads ${ratio.toFixed(2)}:1 on white`);
+    await handle.keepView("print", "view=all&q=waves");
+    assert.equal(page.byId("print_view").querySelector(".message").style.color, paper, "printed as saved");
+    handle.endPrint();
     page.close();
   });
 
@@ -120,6 +145,32 @@ describe("keeping the whole view", () => {
     handle.endPrint();
     assert.equal(page.byId("print_view"), null);
     assert.equal(scroller.scrollTop, 200);
+    page.close();
+  });
+
+  test("an empty view, as a day, a search or all days narrowed: at once, its title and no message", async () => {
+    const page = await openLoadedPage(LOG);
+    const handle = page.evaluate("velmora_page");
+    const cases = [
+      // [address, title]
+      ["view=13&location=162", "13 of Nov. · Midship Ward · 0 messages"],
+      ["view=all&q=zqxj", "All days · “zqxj” · 0 messages"],
+      [`view=all&location=11&player=${EDITH_ID}`, null],
+    ];
+    for (const [address, title] of cases) {
+      const text = await handle.keepView("text", address);
+      assert.equal(handle.view().count, 0, address);
+      if (title !== null) assert.equal(text.title, title);
+      assert.match(text.title, / · 0 messages$/);
+      assert.equal(text.content, text.title + "\n");
+      assert.equal(handle.viewName().title, text.title, "what Ctrl+S offers");
+      const html = await handle.keepView("html", "");
+      const doc = new page.window.DOMParser().parseFromString(html.content, "text/html");
+      assert.deepEqual([doc.querySelector("h1").textContent, doc.querySelectorAll("p").length], [text.title, 0]);
+      await handle.keepView("print", "");
+      assert.deepEqual([...page.byId("print_view").children].map((child) => child.textContent), [text.title]);
+      handle.endPrint();
+    }
     page.close();
   });
 

@@ -189,9 +189,11 @@ describe("the plan in the page", () => {
     const page = await planPage();
     page.window.velmora_page.setPlan(true);
     const slider = page.byId("plan_time");
+    assert.equal(slider.getAttribute("aria-valuetext"), "the whole day", "not the slider's -1");
     slider.value = "40";   // 10:00-10:15: the first six messages
     slider.dispatchEvent(new page.window.Event("input", { bubbles: true }));
     assert.equal(page.byId("plan_time_label").textContent, "10:00–10:15");
+    assert.equal(slider.getAttribute("aria-valuetext"), "10:00 to 10:15");
     assert.deepEqual(counts(page), expected(LOG.slice(0, 6)));
     slider.value = "41";
     slider.dispatchEvent(new page.window.Event("input", { bubbles: true }));
@@ -219,6 +221,7 @@ describe("the plan in the page", () => {
     slider.value = "1500";
     slider.dispatchEvent(new page.window.Event("input", { bubbles: true }));
     assert.equal(page.byId("plan_sinking_label").textContent, "minute 25 of 57");
+    assert.equal(slider.getAttribute("aria-valuetext"), "minute 25 of 57");
     for (const record of CATALOGUE) {
       const element = placeOf(page, Number(record.id));
       if (element === null) continue;

@@ -15,6 +15,7 @@ const PEOPLE = {
   reed: [12, "Bob Reed"],
   stone: [13, "Mary Stone"],
   cole: [14, "Tom Cole"],
+  blake: [15, "John Blake"],
   orlov: [21, "Иван Орлов"],
   gromov: [22, "Пётр Громов"],
   master: [2, "Game Master"],
@@ -49,12 +50,29 @@ describe("scenes of hand-made logs", () => {
       [12, "10:02", 5, "reed", "Morning."],
       [12, "10:32", 5, "hart", "Still here?"],
     ], [[0, 1, 2]]],
-    ["a new cast after the old one fell quiet splits", [
+    ["a new cast taking over the place splits", [
       [12, "10:00", 5, "hart", "Good morning."],
       [12, "10:05", 5, "reed", "Morning."],
-      [12, "10:30", 5, "stone", "Anyone seen the purser?"],
-      [12, "10:31", 5, "cole", "Not today."],
-    ], [[0, 1], [2, 3]]],
+      [12, "10:06", 5, "hart", "Tea?"],
+      [12, "10:20", 5, "stone", "Anyone seen the purser?"],
+      [12, "10:21", 5, "cole", "Not today."],
+      [12, "10:22", 5, "stone", "Odd."],
+    ], [[0, 1, 2], [3, 4, 5]]],
+    ["a passer-by's remark or two stays in the talk", [
+      [12, "10:00", 5, "hart", "Good morning."],
+      [12, "10:05", 5, "reed", "Morning."],
+      [12, "10:06", 5, "hart", "Tea?"],
+      [12, "10:20", 5, "stone", "Anyone seen the purser?"],
+      [12, "10:21", 5, "cole", "Not today."],
+    ], [[0, 1, 2, 3, 4]]],
+    ["one who stays on with a new partner begins a new talk", [
+      ...["10:00", "10:01", "10:02", "10:03", "10:04", "10:05"].map((clock, k) => [12, clock, 5, k % 2 ? "reed" : "hart", "Yes."]),
+      ...["10:10", "10:11", "10:12", "10:13", "10:14", "10:15"].map((clock, k) => [12, clock, 5, k % 2 ? "stone" : "hart", "No."]),
+    ], [[0, 1, 2, 3, 4, 5], [6, 7, 8, 9, 10, 11]]],
+    ["but not after a short exchange", [
+      ...["10:00", "10:01", "10:02", "10:03", "10:04"].map((clock, k) => [12, clock, 5, k % 2 ? "reed" : "hart", "Yes."]),
+      ...["10:10", "10:11", "10:12", "10:13", "10:14", "10:15"].map((clock, k) => [12, clock, 5, k % 2 ? "stone" : "hart", "No."]),
+    ], [[0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10]]],
     ["a newcomer to a talk going on joins it", [
       [12, "10:00", 5, "hart", "Good morning."],
       [12, "10:05", 5, "reed", "Morning."],
@@ -76,24 +94,32 @@ describe("scenes of hand-made logs", () => {
       [12, "10:04", 5, "hart", "Tea?"],
       [12, "10:05", 5, "orlov", "Плохо."],
     ], [[0, 2, 4], [1, 3, 5]]],
-    ["a name joins a latecomer to the talk of the one named", [
+    // Blake writes Russian: the script alone would take the newcomer to
+    // Hart and Reed.
+    ["a name takes a newcomer to the talk of the one named", [
       [12, "10:00", 7, "stone", "Good morning."],
       [12, "10:00", 5, "hart", "Good morning."],
-      [12, "10:05", 5, "reed", "Morning."],
-      [12, "10:30", 5, "stone", "There you are, Hart."],
-    ], [[0], [1, 2, 3]]],
-    ["a name found in another place ties nobody", [
+      [12, "10:01", 5, "blake", "Доброе утро."],
+      [12, "10:02", 5, "reed", "Morning."],
+      [12, "10:03", 5, "orlov", "Утро."],
+      [12, "10:05", 5, "stone", "There you are, Blake."],
+    ], [[0], [1, 3], [2, 4, 5]]],
+    ["and one named, coming, to the talk that called for them", [
       [12, "10:00", 7, "stone", "Good morning."],
       [12, "10:00", 5, "hart", "Good morning."],
-      [12, "10:05", 5, "reed", "Morning."],
-      [12, "10:30", 5, "stone", "Has anyone seen Cole?"],
-    ], [[0], [1, 2], [3]]],
-    ["the one named answering joins the talk that called for them", [
-      [12, "10:00", 7, "stone", "Good morning."],
+      [12, "10:01", 5, "orlov", "Доброе утро."],
+      [12, "10:02", 5, "reed", "Morning."],
+      [12, "10:03", 5, "gromov", "Где Stone?"],
+      [12, "10:05", 5, "stone", "Here."],
+    ], [[0], [1, 3], [2, 4, 5]]],
+    // A name is known once its character has spoken.
+    ["two groups at one place in one script, each calling its own by name, stay apart", [
       [12, "10:00", 5, "hart", "Good morning."],
-      [12, "10:05", 5, "reed", "Where is Stone today?"],
-      [12, "10:30", 5, "stone", "Right here."],
-    ], [[0], [1, 2, 3]]],
+      [12, "10:01", 5, "stone", "Sit down."],
+      [12, "10:02", 5, "reed", "Morning, Hart."],
+      [12, "10:03", 5, "cole", "Thank you, Stone."],
+      [12, "10:04", 5, "hart", "Tea, Reed?"],
+    ], [[0, 2, 4], [1, 3]]],
     ["a scene runs across midnight", [
       [12, "23:50", 5, "hart", "Late again."],
       [12, "23:58", 5, "reed", "Nearly midnight."],
@@ -117,12 +143,12 @@ describe("announcements", () => {
   test("belong to no scene and neither split nor join one", () => {
     const log = Log([
       [12, "10:00", 5, "hart", "Good morning."],
-      [12, "10:10", 5, "master", "The ship's bell strikes eight times."],
-      [12, "10:20", 5, "stone", "Was that eight bells?"],
+      [12, "10:02", 5, "reed", "Morning."],
+      [12, "10:30", 5, "master", "The ship's bell strikes eight times."],
+      [12, "11:10", 5, "hart", "Eight bells already?"],
     ], new Set([2]));
-    // Without the announcement the newcomer comes twenty minutes after the
-    // talk and begins a scene of her own.
-    assert.deepEqual(Records(FindScenes(log)), [[0], [2]]);
+    // Counted as a line, the announcement would bridge the silence.
+    assert.deepEqual(Records(FindScenes(log)), [[0, 1], [3]]);
   });
 
   test("the game master is whoever says one line in ten places within a second", () => {
@@ -156,6 +182,21 @@ describe("a scene's fields", () => {
     for (const message of log.slice(0, 3)) AddToScenes(finder, message);
     for (const message of log.slice(3)) AddToScenes(finder, message);
     assert.deepEqual(FinishScenes(finder), FindScenes(log));
+  });
+
+  test("of a talk cut from another are its own: day, span and cast", () => {
+    const [, taken] = FindScenes(Log([
+      [12, "23:50", 5, "hart", "Late again."],
+      [12, "23:52", 5, "reed", "Nearly midnight."],
+      [12, "23:53", 5, "hart", "Good night."],
+      [13, "00:05", 5, "stone", "Anyone awake?"],
+      [13, "00:06", 5, "cole", "Only us."],
+      [13, "00:08", 5, "cole", "And the cat."],
+    ]));
+    assert.deepEqual(taken, {
+      id: 3, day: 13, location: 5, start: Seconds(13, "00:05"), end: Seconds(13, "00:08"), records: [3, 4, 5],
+      cast: [{ player: 14, name: "Tom Cole", messages: 2 }, { player: 13, name: "Mary Stone", messages: 1 }],
+    });
   });
 
   test("name a speaker by the last name they used there", () => {

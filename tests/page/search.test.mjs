@@ -37,7 +37,7 @@ function voyageBlocks(page) {
   return [...page.panel().children].flatMap((group) => {
     assert.ok(group.matches("div.chat_group"));
     return [...group.children].filter((child) => {
-      assert.ok(child.matches("div.chat_day, div.chat_message"), child.outerHTML);
+      assert.ok(child.matches("h2.chat_day, div.chat_message"), child.outerHTML);
       return child.matches("div.chat_message");
     });
   });

@@ -103,6 +103,27 @@ std::string shown_lines(std::string text) {
   return text;
 }
 
+std::string copied_text(std::string_view block) {
+  std::vector<std::string> lines(1);
+  bool blank = false;
+  for (const char c : block) {
+    if (c == '\n') {
+      lines.emplace_back();
+      blank = false;
+    } else if (c == ' ' || c == '\t' || c == '\r' || c == '\f') {
+      blank = true;
+    } else {
+      if (blank && !lines.back().empty()) lines.back() += ' ';
+      lines.back() += c;
+      blank = false;
+    }
+  }
+  std::string text = lines.front();
+  for (std::size_t k = 1; k < lines.size(); ++k)
+    text += k + 1 == lines.size() && lines[k].empty() ? "\n" : "\n    " + lines[k];
+  return text;
+}
+
 MessageForm message_form(const std::string& text) {
   const auto at = text.find("/me ");
   if (at == std::string::npos) return {false, text};

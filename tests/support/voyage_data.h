@@ -73,6 +73,12 @@ struct MessageForm {
 };
 MessageForm message_form(const std::string& text);
 
+// A block's text as a text made from the view holds it (the clipboard, a
+// saved .txt): as the screen shows it, each run of blanks (space, tab,
+// carriage return, form feed) one space and none at a line's start or end;
+// every line after the first, an empty one too, opens with four spaces.
+std::string copied_text(std::string_view block);
+
 // A decoded message's name and text as its block reads them, in one run:
 // "Name: text", or "Name text" for an action, both as shown_lines has them.
 std::string spoken_text(const nlohmann::json& message);

@@ -149,6 +149,15 @@ TEST(VoyageData, ShownLinesDecodeTheLogsReferencesOnce) {
   EXPECT_EQ(shown_lines("a<br><br>b &amp;amp;"), "a\n\nb &amp;");
 }
 
+TEST(VoyageData, CopiedTextReadsAsTheScreenWithFurtherLinesIndented) {
+  using Case = std::tuple<std::string, std::string>;
+  for (const auto& [block, copied] : std::vector<Case>{
+           {"(Ward, 10:00:00) Oliver  Jennings : a \t b", "(Ward, 10:00:00) Oliver Jennings : a b"},
+           {" one \n two\n\nthree\n", "one\n    two\n    \n    three\n"},
+       })
+    EXPECT_EQ(copied_text(block), copied) << block;
+}
+
 TEST(VoyageData, AnActionShowsWhatFollowsItsFirstMarkAfterTheName) {
   using Case = std::tuple<std::string, std::string>;
   for (const auto& [stored, spoken] : std::vector<Case>{

@@ -16,84 +16,13 @@
 #include <utility>
 
 #include "harness.h"
+#include "stand_in_portal.h"
+#include "view_snapshot.h"
 
 namespace velmora::testing {
 namespace {
 
 using json = nlohmann::json;
-using Setting = std::pair<std::string, std::string>;  // namespace, key
-
-constexpr const char* kSettingsXml = R"(
-<node>
-  <interface name="org.freedesktop.portal.Settings">
-    <method name="ReadOne">
-      <arg type="s" name="namespace" direction="in"/>
-      <arg type="s" name="key" direction="in"/>
-      <arg type="v" name="value" direction="out"/>
-    </method>
-    <signal name="SettingChanged">
-      <arg type="s" name="namespace"/>
-      <arg type="s" name="key"/>
-      <arg type="v" name="value"/>
-    </signal>
-  </interface>
-</node>)";
-
-// org.freedesktop.portal.Settings on a session bus that only this test
-// process sees; its values are GVariants that it owns.
-class StandInPortal {
- public:
-  explicit StandInPortal(std::map<Setting, GVariant*> values) : values_(std::move(values)) {
-    for (auto& [setting, value] : values_) g_variant_ref_sink(value);
-    bus_ = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
-    g_autoptr(GDBusNodeInfo) node = g_dbus_node_info_new_for_xml(kSettingsXml, nullptr);
-    static const GDBusInterfaceVTable vtable = {on_call, nullptr, nullptr, {}};
-    g_dbus_connection_register_object(bus_, "/org/freedesktop/portal/desktop", node->interfaces[0], &vtable, this,
-                                      nullptr, nullptr);
-    owner_ = g_bus_own_name_on_connection(bus_, "org.freedesktop.portal.Desktop", G_BUS_NAME_OWNER_FLAGS_NONE, nullptr,
-                                          nullptr, nullptr, nullptr);
-  }
-  ~StandInPortal() {
-    g_bus_unown_name(owner_);
-    for (auto& [setting, value] : values_) g_variant_unref(value);
-    g_object_unref(bus_);
-  }
-  StandInPortal(const StandInPortal&) = delete;
-  StandInPortal& operator=(const StandInPortal&) = delete;
-
-  void change(const Setting& setting, GVariant* value) {
-    g_variant_ref_sink(value);
-    if (auto it = values_.find(setting); it != values_.end()) g_variant_unref(it->second);
-    values_[setting] = value;
-    g_dbus_connection_emit_signal(
-        bus_, nullptr, "/org/freedesktop/portal/desktop", "org.freedesktop.portal.Settings", "SettingChanged",
-        g_variant_new("(ssv)", setting.first.c_str(), setting.second.c_str(), value), nullptr);
-  }
-
- private:
-  static void on_call(GDBusConnection*, const char*, const char*, const char*, const char*, GVariant* parameters,
-                      GDBusMethodInvocation* invocation, gpointer data) {
-    auto* self = static_cast<StandInPortal*>(data);
-    const char* space = nullptr;
-    const char* key = nullptr;
-    g_variant_get(parameters, "(&s&s)", &space, &key);
-    const auto it = self->values_.find({space, key});
-    if (it == self->values_.end()) {
-      g_dbus_method_invocation_return_dbus_error(invocation, "org.freedesktop.portal.Error.NotFound",
-                                                 "no such setting");
-      return;
-    }
-    g_dbus_method_invocation_return_value(invocation, g_variant_new("(v)", it->second));
-  }
-
-  std::map<Setting, GVariant*> values_;
-  GDBusConnection* bus_ = nullptr;
-  guint owner_ = 0;
-};
-
-const Setting kColorScheme{"org.freedesktop.appearance", "color-scheme"};
-const Setting kContrast{"org.freedesktop.appearance", "contrast"};
-const Setting kAnimations{"org.gnome.desktop.interface", "enable-animations"};
 
 constexpr const char* kBlocks = "document.querySelectorAll('#history_chat .chat_group > .chat_message').length";
 
@@ -128,41 +57,6 @@ std::string css_rgb(const std::string& hex) {
   return "rgb(" + channel(1) + ", " + channel(3) + ", " + channel(5) + ")";
 }
 
-struct SurfaceUnref {
-  void operator()(cairo_surface_t* surface) const { cairo_surface_destroy(surface); }
-};
-using Surface = std::unique_ptr<cairo_surface_t, SurfaceUnref>;
-
-Surface snapshot(WindowHarness& harness) {
-  struct Result {
-    bool done = false;
-    cairo_surface_t* surface = nullptr;
-  } result;
-  webkit_web_view_get_snapshot(
-      harness.view(), WEBKIT_SNAPSHOT_REGION_VISIBLE, WEBKIT_SNAPSHOT_OPTIONS_NONE, nullptr,
-      [](GObject* view, GAsyncResult* async, gpointer data) {
-        auto* out = static_cast<Result*>(data);
-        out->surface = webkit_web_view_get_snapshot_finish(WEBKIT_WEB_VIEW(view), async, nullptr);
-        out->done = true;
-      },
-      &result);
-  if (!harness.wait_until([&] { return result.done; }, 10s) || result.surface == nullptr)
-    throw std::runtime_error("no snapshot of the view");
-  cairo_surface_flush(result.surface);
-  return Surface(result.surface);
-}
-
-// The pixel at a point of the view as "#rrggbb".
-std::string pixel(cairo_surface_t* surface, const json& point) {
-  const int x = point[0].get<int>();
-  const int y = point[1].get<int>();
-  const unsigned char* row = cairo_image_surface_get_data(surface) + y * cairo_image_surface_get_stride(surface);
-  const auto argb = *reinterpret_cast<const std::uint32_t*>(row + x * 4);
-  char hex[8];
-  std::snprintf(hex, sizeof hex, "#%02x%02x%02x", (argb >> 16) & 0xff, (argb >> 8) & 0xff, argb & 0xff);
-  return hex;
-}
-
 // The pixel at a point of the view as the X server shows it in the window.
 std::string window_pixel(WindowHarness& harness, const json& point) {
   GtkWidget* view = GTK_WIDGET(harness.view());
@@ -187,22 +81,11 @@ double luminance(const std::string& hex) {
 
 class DesktopAppearance : public ::testing::Test {
  protected:
-  // A bus of the test's own, before anything of the toolkit connects to one.
-  void SetUp() override {
-    // The test bus unsets DISPLAY, against X11's autolaunch of a bus; the
-    // window needs it.
-    const std::string display = g_getenv("DISPLAY") ? g_getenv("DISPLAY") : "";
-    bus_ = g_test_dbus_new(G_TEST_DBUS_NONE);
-    g_test_dbus_up(bus_);
-    g_setenv("DISPLAY", display.c_str(), TRUE);
-  }
+  void SetUp() override { bus_.emplace(); }
   void TearDown() override {
     harness_.reset();
     portal_.reset();
-    // The application's connection lives as long as the process: the bus
-    // stops without waiting for it to end, and is kept (its last reference
-    // would wait for that again).
-    g_test_dbus_stop(bus_);
+    bus_.reset();
   }
 
   void open_day(int day) {
@@ -226,7 +109,7 @@ class DesktopAppearance : public ::testing::Test {
     return *harness_;
   }
 
-  GTestDBus* bus_ = nullptr;
+  std::optional<PrivateSessionBus> bus_;
   std::optional<StandInPortal> portal_;
   std::optional<WindowHarness> harness_;
 };
@@ -323,7 +206,7 @@ TEST_F(DesktopAppearance, WithNoPreferenceDayTwelveIsDrawnAsWithoutTheStylesOfTh
     for (let i = sheet.cssRules.length - 1; i >= 0; i--) {
       const rule = sheet.cssRules[i];
       const text = rule.cssText;
-      if (/prefers-color-scheme|prefers-reduced-motion|data-contrast/.test(text)) {
+      if (/prefers-color-scheme|prefers-reduced-motion|data-contrast|data-colours/.test(text)) {
         sheet.deleteRule(i);
         rules++;
       }

@@ -22,6 +22,7 @@ namespace {
 
 using json = nlohmann::json;
 using voyage_data::as_number;
+using voyage_data::copied_text;
 using voyage_data::embedded_voyage;
 using voyage_data::game_clock;
 using voyage_data::game_day;
@@ -57,7 +58,7 @@ std::string day_12_text(Keep keep) {
   for (const auto& m : voyage()) {
     if (m.day != 12 || !keep(m)) continue;
     if (!text.empty()) text += "\n\n";
-    text += m.shown;
+    text += copied_text(m.shown);
   }
   return text;
 }
@@ -273,7 +274,7 @@ TEST_F(CopyFromThePanel, ACtrlAInAllDaysCopiesTheWholeVoyage) {
     if (!expected.empty()) expected += "\n\n";
     if (m.day != day) expected += "— " + std::to_string(m.day) + " of Nov. —\n";
     day = m.day;
-    expected += "(" + m.place + ", " + std::to_string(m.day) + " Nov. " + m.clock + ") " + m.spoken;
+    expected += copied_text("(" + m.place + ", " + std::to_string(m.day) + " Nov. " + m.clock + ") " + m.spoken);
   }
   EXPECT_TRUE(text == expected) << difference(text, expected);
 }

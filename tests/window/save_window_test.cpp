@@ -15,8 +15,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <optional>
 #include <sstream>
@@ -37,6 +40,7 @@ namespace {
 namespace fs = std::filesystem;
 using json = nlohmann::json;
 using voyage_data::as_number;
+using voyage_data::copied_text;
 using voyage_data::embedded_voyage;
 using voyage_data::game_clock;
 using voyage_data::game_day;
@@ -71,29 +75,39 @@ struct View {
   std::vector<const Message*> messages;
 };
 
-// The lines of a kept view: each day's line across days, each message as its block reads.
+// A message's block text as the page holds it.
+std::string block_of(const View& view, const Message& m) {
+  const std::string clock = view.across_days ? std::to_string(m.day) + " Nov. " + m.clock : m.clock;
+  return "(" + m.place + ", " + clock + ") " + m.spoken;
+}
+
+// The lines of a kept web page or PDF: each day's line across days, each
+// message as its block reads on the screen (blank runs as one).
 std::vector<std::string> lines_of(const View& view) {
   std::vector<std::string> lines;
   int day = 0;
   for (const Message* m : view.messages) {
     if (view.across_days && m->day != day) lines.push_back("— " + std::to_string(m->day) + " of Nov. —");
     day = m->day;
-    const std::string clock = view.across_days ? std::to_string(m->day) + " Nov. " + m->clock : m->clock;
-    lines.push_back("(" + m->place + ", " + clock + ") " + m->spoken);
+    std::string line = copied_text(block_of(view, *m));
+    for (auto at = line.find("\n    "); at != std::string::npos; at = line.find("\n    ", at + 1))
+      line.erase(at + 1, 4);
+    lines.push_back(line);
   }
   return lines;
 }
 
-// As copying the whole view gives it: a day's line on the line before its first message.
-std::string text_of(const View& view) {
-  std::string text;
+// A kept .txt: the title's line, then each message as copying the whole
+// view gives it, an empty line before each; a day's line on the line
+// before its first message.
+std::string text_of(const View& view, const std::string& title) {
+  std::string text = title;
   int day = 0;
   for (const Message* m : view.messages) {
-    if (!text.empty()) text += "\n\n";
+    text += "\n\n";
     if (view.across_days && m->day != day) text += "— " + std::to_string(m->day) + " of Nov. —\n";
     day = m->day;
-    const std::string clock = view.across_days ? std::to_string(m->day) + " Nov. " + m->clock : m->clock;
-    text += "(" + m->place + ", " + clock + ") " + m->spoken;
+    text += copied_text(block_of(view, *m));
   }
   return text + "\n";
 }
@@ -141,6 +155,12 @@ std::string read_file(const fs::path& path) {
   return text.str();
 }
 
+// A kept .txt's first line.
+std::string title_line(const fs::path& path) {
+  const std::string text = read_file(path);
+  return text.substr(0, text.find('\n'));
+}
+
 std::string unescaped(std::string text) {
   for (const auto& [from, to] : std::vector<std::pair<std::string, std::string>>{
            {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&#39;", "'"}, {"&amp;", "&"}}) {
@@ -151,7 +171,7 @@ std::string unescaped(std::string text) {
 }
 
 // Every "<" of the document opens one of its own tags: texts are escaped.
-// Gives the texts of its paragraphs, and of its title line first.
+// Gives the texts of its paragraphs and day lines, and of its title line first.
 std::vector<std::string> html_lines(const std::string& html) {
   static const std::vector<std::string> kTags = {"<!DOCTYPE html>",
                                                  "<html lang=\"en\">",
@@ -163,9 +183,12 @@ std::vector<std::string> html_lines(const std::string& html) {
                                                  "</style>",
                                                  "</head>",
                                                  "<body class=\"kept_view\">",
+                                                 "<main>",
+                                                 "</main>",
                                                  "<h1>",
                                                  "</h1>",
-                                                 "<p class=\"day\">",
+                                                 "<h2 class=\"day\">",
+                                                 "</h2>",
                                                  "<p class=\"message\">",
                                                  "<p class=\"message\" style=\"color: #",
                                                  "</p>",
@@ -177,7 +200,7 @@ std::vector<std::string> html_lines(const std::string& html) {
         std::ranges::any_of(kTags, [&](const std::string& tag) { return html.compare(at, tag.size(), tag) == 0; });
     EXPECT_TRUE(known) << html.substr(at, 80);
     if (!known) return lines;
-    if (html.compare(at, 3, "<h1") == 0 || html.compare(at, 2, "<p") == 0) {
+    if (html.compare(at, 3, "<h1") == 0 || html.compare(at, 3, "<h2") == 0 || html.compare(at, 2, "<p") == 0) {
       const auto start = html.find('>', at) + 1;
       lines.push_back(unescaped(html.substr(start, html.find("</", start) - start)));
     }
@@ -340,14 +363,17 @@ TEST_F(SaveTheView, TextWebPageAndPdfHoldEveryMessageOfTheViewInOrderAndNothingE
     const std::vector<std::string> lines = lines_of(view);
 
     ASSERT_TRUE(keep(stem + ".txt", SaveForm::text, view.address));
-    EXPECT_TRUE(read_file(stem + ".txt") == text_of(view)) << read_file(stem + ".txt").substr(0, 300);
+    const std::string text = read_file(stem + ".txt");
+    const std::string title = text.substr(0, text.find('\n'));
+    EXPECT_TRUE(title.starts_with(view.across_days ? "All days · " : "15 of Nov. · ")) << title;
+    EXPECT_TRUE(title.ends_with(" · " + std::to_string(view.messages.size()) + " messages"))
+        << title << " (counts under 1,000)";
+    EXPECT_TRUE(text == text_of(view, title)) << text.substr(0, 300);
 
     ASSERT_TRUE(keep(stem + ".html", SaveForm::html, ""));
     std::vector<std::string> shown = html_lines(read_file(stem + ".html"));
     ASSERT_FALSE(shown.empty());
-    const std::string title = shown.front();
-    EXPECT_NE(title.find(std::to_string(view.messages.size()) + " message"), std::string::npos)
-        << title << " (counts under 1,000)";
+    EXPECT_EQ(shown.front(), title);
     shown.erase(shown.begin());
     EXPECT_TRUE(shown == lines) << shown.size() << " lines for " << lines.size();
 
@@ -394,7 +420,7 @@ TEST_F(SaveTheView, CtrlSAndCtrlPKeepTheViewThroughTheirDialogs) {
       30s));
   press(chooser, GTK_RESPONSE_ACCEPT);
   ASSERT_TRUE(harness_.wait_until([&] { return fs::exists(text) && !save_running(harness_.view()); }, 60s));
-  EXPECT_TRUE(read_file(text) == text_of(view)) << read_file(text).substr(0, 300);
+  EXPECT_TRUE(read_file(text) == text_of(view, title_line(folder_ / "shown.txt"))) << read_file(text).substr(0, 300);
 
   // The print dialog cancelled: nothing else happens.
   const json before = screen();
@@ -421,6 +447,67 @@ TEST_F(SaveTheView, CtrlSAndCtrlPKeepTheViewThroughTheirDialogs) {
   std::vector<std::string> kept = names();
   std::ranges::sort(kept);
   EXPECT_EQ(kept, (std::vector<std::string>{"chosen.txt", "printed.pdf", "shown.txt"})) << "no temporary file left";
+}
+
+// The list of a dialog's widgets, its internal children too, that shows `text` as its choice.
+struct ListSearch {
+  std::string text;
+  GtkComboBox* found = nullptr;
+};
+
+void search_lists(GtkWidget* widget, gpointer data) {
+  auto& search = *static_cast<ListSearch*>(data);
+  if (search.found != nullptr) return;
+  if (GTK_IS_COMBO_BOX_TEXT(widget)) {
+    g_autofree char* shown = gtk_combo_box_text_get_active_text(GTK_COMBO_BOX_TEXT(widget));
+    if (shown != nullptr && search.text == shown) search.found = GTK_COMBO_BOX(widget);
+  } else if (GTK_IS_CONTAINER(widget)) {
+    gtk_container_forall(GTK_CONTAINER(widget), search_lists, data);
+  }
+}
+
+GtkComboBox* list_showing(GtkWidget* dialog, const std::string& text) {
+  ListSearch search{text};
+  search_lists(dialog, &search);
+  return search.found;
+}
+
+TEST_F(SaveTheView, AFilterChosenGivesTheNameItsExtensionAndATypedExtensionWins) {
+  const View view = chosen_views().front();
+  ASSERT_TRUE(keep((folder_ / "shown.txt").string(), SaveForm::text, view.address));
+  activate(harness_);
+  xdotool(harness_, {"key", "--clearmodifiers", "ctrl+s"});
+  GtkWidget* chooser = nullptr;
+  ASSERT_TRUE(
+      harness_.wait_until([&] { return (chooser = shown_toplevel(GTK_TYPE_FILE_CHOOSER_DIALOG)) != nullptr; }, 30s));
+  auto* files = GTK_FILE_CHOOSER(chooser);
+  const auto current_name = [&] {
+    g_autofree char* name = gtk_file_chooser_get_current_name(files);
+    return std::string(name == nullptr ? "" : name);
+  };
+  const std::string title = title_line(folder_ / "shown.txt");
+  EXPECT_EQ(current_name(), title + ".pdf") << "the view's title, as the first filter's form";
+  // The filters' list, as the reader picks from it.
+  GtkComboBox* list = list_showing(chooser, "PDF document (*.pdf)");
+  ASSERT_NE(list, nullptr);
+  for (const auto& [at, extension] : std::vector<std::pair<int, std::string>>{{1, ".txt"}, {2, ".html"}, {1, ".txt"}}) {
+    gtk_combo_box_set_active(list, at);
+    EXPECT_TRUE(harness_.wait_until([&] { return current_name() == title + extension; }, 5s))
+        << current_name() << " after choosing " << extension;
+  }
+  // The name typed with another form's extension than the filter's: the name's form is written.
+  const fs::path typed = folder_ / "typed.pdf";
+  gtk_file_chooser_set_current_folder(files, folder_.c_str());
+  gtk_file_chooser_set_current_name(files, "typed.pdf");
+  ASSERT_TRUE(harness_.wait_until(
+      [&] {
+        g_autofree char* chosen = gtk_file_chooser_get_filename(files);
+        return chosen != nullptr && typed == chosen;
+      },
+      30s));
+  press(chooser, GTK_RESPONSE_ACCEPT);
+  ASSERT_TRUE(harness_.wait_until([&] { return fs::exists(typed) && !save_running(harness_.view()); }, 90s));
+  EXPECT_TRUE(read_file(typed).starts_with("%PDF-")) << read_file(typed).substr(0, 20);
 }
 
 struct PrintChoice;
@@ -585,8 +672,7 @@ struct ProgramRun {
   std::string err;
 };
 
-ProgramRun run_program(const std::vector<std::string>& args) {
-  std::vector<const char*> argv{VELMORA_EXECUTABLE};
+ProgramRun run_argv(std::vector<const char*> argv, const std::vector<std::string>& args) {
   for (const auto& arg : args) argv.push_back(arg.c_str());
   argv.push_back(nullptr);
   g_autoptr(GError) error = nullptr;
@@ -598,6 +684,18 @@ ProgramRun run_program(const std::vector<std::string>& args) {
   g_autofree char* err = nullptr;
   g_subprocess_communicate_utf8(process, nullptr, nullptr, &out, &err, nullptr);
   return {g_subprocess_get_exit_status(process), out ? out : "", err ? err : ""};
+}
+
+ProgramRun run_program(const std::vector<std::string>& args) {
+  std::vector<const char*> argv{VELMORA_EXECUTABLE};
+  return run_argv(argv, args);
+}
+
+// The program ended by `timeout` after `seconds` (status 124) when it has not ended by itself.
+ProgramRun run_program_within(int seconds, const std::vector<std::string>& args) {
+  const std::string limit = std::to_string(seconds);
+  std::vector<const char*> argv{"timeout", limit.c_str(), VELMORA_EXECUTABLE};
+  return run_argv(argv, args);
 }
 
 TEST(SaveFromTheCommandLine, StatusesAndMessages) {
@@ -622,6 +720,11 @@ TEST(SaveFromTheCommandLine, StatusesAndMessages) {
        "cannot tell the format of " + (folder / "notes.doc").string() + ": name it .txt, .html or .pdf\n"},
       {{"--view", "view=13"}, 2, "--view goes with --save FILE\n"},
       {{"--save", out, "--view", "view=99"}, 2, "no day “99” (a day from 12 to 21, all, cast or character)\n"},
+      {{"--save", out, "--view", "view=15&view=16"}, 2, "“view” is given more than once\n"},
+      {{"--save", out, "--view", "view=15&day=3"},
+       2,
+       "unknown field “day” (a view has view, location, player, q, at, id)\n"},
+      {{"--save", "--view", "view=15"}, 2, "--save needs a FILE to write, such as --save day-15.pdf\n"},
       {{"--save", (folder / "none" / "out.txt").string()},
        2,
        "cannot write " + (folder / "none" / "out.txt").string() + ": No such file or directory\n"},
@@ -634,13 +737,150 @@ TEST(SaveFromTheCommandLine, StatusesAndMessages) {
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err, c.err.empty() ? "" : "velmora-voyage-history: " + c.err);
   }
-  EXPECT_TRUE(read_file(out) == text_of(day)) << read_file(out).substr(0, 300);
+  const std::string title = title_line(out);
+  EXPECT_TRUE(title.starts_with("13 of Nov. · ") &&
+              title.ends_with(" · " + std::to_string(day.messages.size()) + " messages"))
+      << title;
+  EXPECT_TRUE(read_file(out) == text_of(day, title)) << read_file(out).substr(0, 300);
   std::vector<std::string> left;
   for (const auto& entry : fs::directory_iterator(folder)) left.push_back(entry.path().filename());
   EXPECT_EQ(left, std::vector<std::string>{"out.txt"}) << "nothing half-written";
   const ProgramRun help = run_program({"--help"});
   EXPECT_EQ(help.status, 0);
   EXPECT_NE(help.out.find("--save FILE"), std::string::npos) << help.out;
+  fs::remove_all(folder);
+}
+
+// The ids and names that --list prints, one "id name" a line.
+std::map<long, std::string> listed(const std::string& what) {
+  const ProgramRun run = run_program({"--list", what});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.err, "");
+  std::map<long, std::string> names;
+  std::istringstream lines(run.out);
+  for (std::string line; std::getline(lines, line);) {
+    const auto blank = line.find(' ');
+    EXPECT_TRUE(blank != std::string::npos && blank > 0 && blank + 1 < line.size()) << line;
+    if (blank == std::string::npos) continue;
+    EXPECT_TRUE(names.emplace(std::stol(line.substr(0, blank)), line.substr(blank + 1)).second) << line;
+  }
+  return names;
+}
+
+TEST(SaveFromTheCommandLine, ListsTheIdsAndTakesANameForAnId) {
+  const std::map<long, std::string> players = listed("players");
+  for (const auto& m : voyage()) ASSERT_TRUE(players.contains(m.player)) << "a speaker the list lacks: " << m.player;
+  const std::map<long, std::string> places = listed("places");
+  EXPECT_GT(places.size(), 100U);
+  const std::string help = run_program({"--help"}).out;
+  for (const char* part : {"--list players", "--list places"}) EXPECT_NE(help.find(part), std::string::npos) << part;
+
+  char pattern[] = "/tmp/keep-names-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const fs::path folder = pattern;
+  // The busiest speaker of day 13 and the place of their first message there, by id and by name.
+  std::map<long, int> spoken;
+  for (const auto& m : voyage())
+    if (m.day == 13) ++spoken[m.player];
+  const long player = std::ranges::max_element(spoken, {}, &std::pair<const long, int>::second)->first;
+  const auto first =
+      std::ranges::find_if(voyage(), [&](const Message& m) { return m.day == 13 && m.player == player; });
+  std::string place = places.count(first->location) ? places.at(first->location) : "";
+  ASSERT_FALSE(place.empty());
+  // A place's name that several places share is no name of one of them.
+  const auto sharing = std::ranges::count_if(places, [&](const auto& p) { return p.second == place; });
+  const std::string by_id = "view=13&player=" + std::to_string(player) + "&location=" + std::to_string(first->location);
+  std::string encoded;
+  for (const unsigned char c : place) {
+    char escape[4];
+    std::snprintf(escape, sizeof escape, "%%%02X", c);
+    encoded += std::isalnum(c) ? std::string(1, static_cast<char>(c)) : std::string(escape);
+  }
+  const std::string by_name = "view=13&player=\"" + players.at(player) + "\"&location=" + encoded;
+  ASSERT_EQ(run_program({"--save", (folder / "by_id.txt").string(), "--view", by_id}).status, 0);
+  const ProgramRun named = run_program({"--save", (folder / "by_name.txt").string(), "--view", by_name});
+  if (sharing > 1) {
+    EXPECT_EQ(named.status, 2);
+    EXPECT_NE(named.err.find("“" + place + "” names more than one location: "), std::string::npos) << named.err;
+  } else {
+    EXPECT_EQ(named.status, 0) << named.err;
+    EXPECT_EQ(read_file(folder / "by_name.txt"), read_file(folder / "by_id.txt"));
+  }
+  fs::remove_all(folder);
+}
+
+// Views of every kind, empty ones among them, each with the count of its
+// messages that the data give: each save ends, well within its time.
+TEST(SaveFromTheCommandLine, ASaveOfEveryKindOfViewEndsWithItsTitleAndCount) {
+  char pattern[] = "/tmp/keep-kinds-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const fs::path folder = pattern;
+  std::map<long, int> on_21;
+  for (const auto& m : voyage())
+    if (m.day == 21) ++on_21[m.location];
+  // A place where day 21 has no message, though other days do.
+  const auto silent =
+      std::ranges::find_if(voyage(), [&](const Message& m) { return m.day != 21 && !on_21.contains(m.location); });
+  ASSERT_NE(silent, voyage().end());
+  const long place = silent->location;
+  const long player = voyage().front().player;
+  std::string nowhere = "zqxj";
+  while (std::ranges::any_of(voyage(), [&](const Message& m) {
+    return search_fold(m.spoken).find(nowhere) != std::string::npos ||
+           search_fold(m.place).find(nowhere) != std::string::npos;
+  }))
+    nowhere += "q";
+  const auto found = [](const std::string& word) {
+    return [word](const Message& m) {
+      return search_fold(m.place).find(word) != std::string::npos ||
+             search_fold(m.spoken).find(word) != std::string::npos;
+    };
+  };
+  struct Kind {
+    std::string address;
+    std::function<bool(const Message&)> keep;
+    std::vector<std::string> forms;
+  };
+  const std::string P = std::to_string(place);
+  const std::vector<Kind> kinds = {
+      {"view=15", [](const Message& m) { return m.day == 15; }, {"txt"}},
+      {"view=21&location=" + P, [](const Message&) { return false; }, {"txt", "html", "pdf"}},
+      {"view=12&player=" + std::to_string(player),
+       [&](const Message& m) { return m.day == 12 && m.player == player; },
+       {"txt"}},
+      {"view=15&q=stretcher", [&](const Message& m) { return found("stretcher")(m); }, {"txt"}},
+      {"view=15&q=" + nowhere, [](const Message&) { return false; }, {"txt", "pdf"}},
+      {"view=all", [](const Message&) { return true; }, {"txt"}},
+      {"view=all&player=" + std::to_string(player), [&](const Message& m) { return m.player == player; }, {"txt"}},
+      {"view=all&q=" + nowhere, [](const Message&) { return false; }, {"txt", "html", "pdf"}},
+      {"view=all&location=" + P + "&q=" + nowhere, [](const Message&) { return false; }, {"txt"}},
+  };
+  int n = 0;
+  for (const Kind& kind : kinds) {
+    const auto count = std::ranges::count_if(voyage(), kind.keep);
+    for (const std::string& form : kind.forms) {
+      SCOPED_TRACE(kind.address + " as " + form);
+      const fs::path file = folder / ("kind" + std::to_string(n++) + "." + form);
+      // A save that hangs is ended, and fails here with the status of `timeout`.
+      const ProgramRun run = run_program_within(120, {"--save", file.string(), "--view", kind.address});
+      ASSERT_EQ(run.status, 0) << run.err;
+      ASSERT_TRUE(fs::exists(file));
+      std::string said = std::to_string(count);
+      for (auto at = static_cast<long>(said.size()) - 3; at > 0; at -= 3) said.insert(at, ",");
+      said += count == 1 ? " message" : " messages";
+      if (form == "txt") {
+        const std::string title = title_line(file);
+        EXPECT_TRUE(title.ends_with(" · " + said)) << title;
+        if (count == 0) EXPECT_EQ(read_file(file), title + "\n");
+      } else if (form == "pdf") {
+        EXPECT_NE(squeezed(numbered_pdf_text(file)).find(squeezed(" · " + said)), std::string::npos);
+      } else {
+        const auto lines = html_lines(read_file(file));
+        ASSERT_EQ(lines.size(), 1U) << "the title alone";
+        EXPECT_TRUE(lines.front().ends_with(" · " + said)) << lines.front();
+      }
+    }
+  }
   fs::remove_all(folder);
 }
 

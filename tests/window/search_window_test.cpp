@@ -231,7 +231,7 @@ TEST_F(SearchWindow, AQueryIsNeverMarkupNorAPattern) {
   EXPECT_EQ(harness().eval(std::string("return ") + kShownRecords + ";"), json(angled));
   // Only the page's own elements, in every group: no tag of the data or the query became one.
   EXPECT_EQ(harness().eval(R"(
-    const own = ['DIV', 'SPAN', 'A', 'MARK', 'BR'];
+    const own = ['DIV', 'H2', 'SPAN', 'A', 'MARK', 'BR'];
     const panel = chat_bar.getContentElement();
     return [...panel.querySelectorAll('*')].filter((e) => !own.includes(e.tagName)).map((e) => e.tagName);)"),
             json::array());

@@ -17,15 +17,16 @@ using Action = CommandLine::Action;
 struct Case {
   std::vector<std::string_view> args;
   Action action;
-  std::string file_view_or_fault;  // "FILE | VIEW" for a save, the fault for a fault
+  std::string file_view_or_fault;  // "FILE | VIEW" for a save, what to list, the fault for a fault
 };
 
 std::string described(const CommandLine& line) {
   if (line.action == Action::save) return line.file + " | " + line.view;
+  if (line.action == Action::list) return line.list;
   return line.fault;
 }
 
-TEST(CommandLine, ReadsSaveViewAndHelpAndNamesEveryFault) {
+TEST(CommandLine, ReadsSaveViewListAndHelpAndNamesEveryFault) {
   const std::vector<Case> cases = {
       {{}, Action::open_window, ""},
       // The toolkit's options and anything else are ignored, as before.
@@ -35,8 +36,19 @@ TEST(CommandLine, ReadsSaveViewAndHelpAndNamesEveryFault) {
       {{"--save", "out.txt"}, Action::save, "out.txt | "},
       {{"--save", "/tmp/Day.PDF", "--view", "view=15&player=176"}, Action::save, "/tmp/Day.PDF | view=15&player=176"},
       {{"--view=view=all&q=lifeboat", "--save=a b.html"}, Action::save, "a b.html | view=all&q=lifeboat"},
-      {{"--save"}, Action::fault, "--save needs a FILE to write"},
-      {{"--save="}, Action::fault, "--save needs a FILE to write"},
+      {{"--save"}, Action::fault, "--save needs a FILE to write, such as --save day-15.pdf"},
+      {{"--save="}, Action::fault, "--save needs a FILE to write, such as --save day-15.pdf"},
+      // An option is never taken for the FILE or the VIEW that is missing.
+      {{"--save", "--view", "view=15"}, Action::fault, "--save needs a FILE to write, such as --save day-15.pdf"},
+      {{"--view", "--save", "a.txt"}, Action::fault, "--view needs a VIEW, such as view=15&player=176"},
+      {{"--save=--view", "--view", "view=all"},
+       Action::fault,
+       "cannot tell the format of --view: name it .txt, .html or .pdf"},
+      {{"--list", "players"}, Action::list, "players"},
+      {{"--list=places"}, Action::list, "places"},
+      {{"--list"}, Action::fault, "--list needs what to list: players or places"},
+      {{"--list", "days"}, Action::fault, "--list needs what to list: players or places"},
+      {{"--list", "places", "--save", "a.txt"}, Action::fault, "--list goes alone, without --save or --view"},
       {{"--save", "a.txt", "--view"}, Action::fault, "--view needs a VIEW, such as view=15&player=176"},
       {{"--view", "view=15"}, Action::fault, "--view goes with --save FILE"},
       {{"--save", "notes.doc"}, Action::fault, "cannot tell the format of notes.doc: name it .txt, .html or .pdf"},
@@ -65,8 +77,8 @@ TEST(CommandLine, TheFormFollowsTheExtensionInAnyCase) {
 
 TEST(CommandLine, HelpNamesTheOptionsWithExamples) {
   const std::string text = usage_text("velmora-voyage-history");
-  for (const char* part : {"--save FILE", "--view VIEW", "--help", ".txt", ".html", ".pdf",
-                           "velmora-voyage-history --save day-21.pdf --view 'view=21'"})
+  for (const char* part : {"--save FILE", "--view VIEW", "--help", ".txt", ".html", ".pdf", "--list players",
+                           "--list places", "\"id name\"", "velmora-voyage-history --save day-21.pdf --view 'view=21'"})
     EXPECT_NE(text.find(part), std::string::npos) << part;
 }
 
