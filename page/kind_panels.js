@@ -5,6 +5,7 @@
 import { NumericValue } from "./records.js";
 import { view } from "./view.js";
 import { SetPlanOpen } from "./plan_view.js";
+import { MarkCurrentControl } from "./current_control.js";
 
 // kind: { panel (its element's id), draw(kind_id) }
 const kinds = new Map();
@@ -29,6 +30,7 @@ export function DrawKind() {
     if (kind === undefined) return false;
     SetPlanOpen(false);
     ShowPanel(view.kind);
+    MarkCurrentControl(view.kind === "cast" ? document.getElementById("cast_control") : null);
     kind.draw(view.kind_id);
     return true;
 }
