@@ -1,9 +1,12 @@
 // The view is kept in the address's fragment, so that a page loaded again
 // after its process ended comes back where the reader was. The asset scheme
-// never sees a fragment, and nothing is written anywhere else.
+// never sees a fragment; the shell keeps the same address as the reading
+// position (reading_position.js).
 import { Log } from "./page_data.js";
 import { AddressFault, AddressView, ViewAddress } from "./view_address.js";
 import { CurrentView } from "./view.js";
+import { EntryOfRecord } from "./chat_log.js";
+import { KeepPosition } from "./reading_position.js";
 
 const REMEMBER_DELAY_MS = 250;
 let remember_timer = null;
@@ -13,7 +16,9 @@ export function RememberViewSoon() {
     if (remember_timer !== null || Log() === null) return;
     remember_timer = setTimeout(function () {
         remember_timer = null;
-        window.history.replaceState(null, "", ViewAddress(CurrentView()));
+        const address = ViewAddress(CurrentView());
+        window.history.replaceState(null, "", address);
+        KeepPosition(address);
     }, REMEMBER_DELAY_MS);
 }
 
@@ -30,8 +35,12 @@ export function RememberedView() {
     return AddressView(window.location.hash, IsShownDay, IsListOption);
 }
 
+function IsLogRecord(record) {
+    return EntryOfRecord(record) !== null;
+}
+
 // The view that `fragment` names, as { view } or { fault }.
 export function AddressedView(fragment) {
-    const fault = AddressFault(fragment, IsShownDay, IsListOption);
+    const fault = AddressFault(fragment, IsShownDay, IsListOption, IsLogRecord);
     return fault === null ? { view: AddressView(fragment, IsShownDay, IsListOption) } : { fault: fault };
 }

@@ -202,6 +202,21 @@ export function ShownEntryOf(record) {
     return Shown(entry) ? entry : null;
 }
 
+// The entry of any record of the log, decoded now if it was not yet (a
+// link or a bookmark may name a day that no view has shown), or null.
+export function EntryOfRecord(record) {
+    const log = Log() === null ? null : PreparedLog();
+    if (log === null || !Number.isInteger(record) || record < 0 || record >= log.end) return null;
+    if (log.entries[record] === undefined) DecodeRecord(log, record);
+    return ShownEntryOf(record);
+}
+
+// The speaker's name and the text as the block shows them, each one line.
+export function EntryWords(entry) {
+    const lines = MessageLines(entry);
+    return { speaker: lines.name.join(" "), text: lines.text.join(" ") };
+}
+
 // Whether the whole log is decoded and its search index made.
 export function LogIndexed() {
     return prepared_log !== null && prepared_log.index !== null;

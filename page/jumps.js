@@ -7,6 +7,7 @@ import { ClockInText } from "./message_block.js";
 import { BlockRecord } from "./panel_places.js";
 import { CurrentView, DayViewNarrowed, view } from "./view.js";
 import { LeaveVoyage, RestoreView, SetLists } from "./view_change.js";
+import { SetPlacedRecord } from "./bookmarks.js";
 
 const BACK_VIEWS_KEPT = 50;
 const back_views = [];      // views left by jumps, the latest last
@@ -20,6 +21,7 @@ export function JumpToRecord(record) {
     SetLists(0, 0);
     view.day = entry.day;
     view.anchor = { record: record, offset: null, mark: true };
+    SetPlacedRecord(record);
     window.ShowHistory(view.day, view.location, view.player);
     ShowBack();
 }

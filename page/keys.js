@@ -1,8 +1,10 @@
 // The page's keys. Ctrl+PageDown and Ctrl+PageUp step through the days,
 // Ctrl+F and "/" go to the search, F and Esc switch reading mode, P and Esc
 // the ship's plan (whose places take the arrow keys), C and Esc who's who,
-// Alt+Left goes back, Ctrl+Shift+H switches "Readable colours"; with no
-// field in focus the panel's keys scroll it (with Shift
+// B and Esc the bookmarks, Ctrl+D bookmarks the message read, R continues
+// reading where the reader was at the last run, Alt+Left goes back,
+// Ctrl+Shift+H switches "Readable colours"; with no field in focus the
+// panel's keys scroll it (with Shift
 // they extend the selection, as the engine does), and Enter or Space press
 // the day button in focus. Fields and lists keep their own keys.
 import { ChatBar } from "./page_data.js";
@@ -15,6 +17,9 @@ import { ReadingMode, SetReadingMode } from "./reading_mode.js";
 import { PlanKeyPressed, PlanOpen, SetPlanOpen } from "./plan_view.js";
 import { KindOpen } from "./kind_panels.js";
 import { BackToMessages, OpenKind } from "./view_change.js";
+import { AddBookmark, ReadingRecord } from "./bookmarks.js";
+import { BookmarksOpen, SetBookmarksOpen } from "./bookmarks_view.js";
+import { CanContinue, ContinueReading } from "./reading_position.js";
 import { ToggleReadableColours } from "./readable_colours.js";
 
 const SCROLL_LINE_PX = 40;
@@ -45,6 +50,9 @@ export function KeyPressed(event) {
         StepDay(event.key === "PageDown" ? 1 : -1);
     } else if (event.ctrlKey && !event.altKey && (event.key === "f" || event.key === "F")) {
         FocusSearch();
+    } else if (event.ctrlKey && !event.altKey && !event.shiftKey && !inField && (event.key === "d" || event.key === "D")) {
+        const record = BookmarksOpen() ? -1 : ReadingRecord();
+        if (record >= 0) AddBookmark(record);
     } else if (event.ctrlKey && event.shiftKey && !event.altKey && (event.key === "h" || event.key === "H")) {
         ToggleReadableColours();
     } else if (event.altKey && !event.ctrlKey && event.key === "ArrowLeft" && CanGoBack()) {
@@ -63,7 +71,14 @@ export function KeyPressed(event) {
     } else if (event.key === "Escape" && KindOpen()) {
         BackToMessages();
     } else if ((event.key === "p" || event.key === "P") && !KindOpen()) {
+        SetBookmarksOpen(false);
         SetPlanOpen(!PlanOpen());
+    } else if (event.key === "b" || event.key === "B") {
+        SetBookmarksOpen(!BookmarksOpen());
+    } else if ((event.key === "r" || event.key === "R") && CanContinue()) {
+        ContinueReading();
+    } else if (event.key === "Escape" && BookmarksOpen()) {
+        SetBookmarksOpen(false);
     } else if (event.key === "Escape" && PlanOpen()) {
         SetPlanOpen(false);
     } else if (event.key === "Escape" && ReadingMode()) {

@@ -39,11 +39,19 @@ export function KindOpen() {
     return kinds.has(view.kind);
 }
 
-// The messages are drawn: the panel is back, and with a player chosen in
-// the list the control beside it leads to their page.
+// Who's who out of the panel's place, for another view to take it.
+export function HideKindPanels() {
+    ShowPanel(null);
+}
+
+// The messages are drawn: the panel is back (a view of another kind, the
+// bookmarks', stays over it), and with a player chosen in the list the
+// control beside it leads to their page.
 export function HistoryShown() {
-    view.kind = "history";
-    view.kind_id = 0;
+    if (kinds.has(view.kind)) {
+        view.kind = "history";
+        view.kind_id = 0;
+    }
     ShowPanel(null);
     document.getElementById("player_about").hidden = !(NumericValue(view.player) > 0);
 }

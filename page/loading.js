@@ -8,9 +8,12 @@
 // request. The handlers run with the finished request as `this`.
 /* global SendRequest, ResponseJson, InitTranslate, ShowMessage */
 import { SetCatalogue, SetLog, TableText } from "./page_data.js";
-import { RememberedView } from "./address_memory.js";
+import { AddressedView, RememberedView } from "./address_memory.js";
 import { view } from "./view.js";
 import { RestoreView } from "./view_change.js";
+import { LinkAddress } from "./bookmark_rules.js";
+import { ShowNotice } from "./reader_notice.js";
+import { OfferContinue } from "./reading_position.js";
 import { StartScenes } from "./scenes.js";
 
 const REQUEST_ERROR_FALLBACK = "Ошибка запроса.<br>Request error.";
@@ -44,16 +47,39 @@ export function LocationsHandler() {
     SendRequest("json/history.json", window.HistoryHandler);
 }
 
+// The link that the window was opened with ("#open=velmora-voyage:…", the
+// shell's, from the command line), or null.
+function OpenedLink() {
+    return new URLSearchParams(window.location.hash.replace(/^#/, "")).get("open");
+}
+
+// The view that a link names, or the first day with a bar naming what is
+// wrong with it.
+function OpenLink(link) {
+    const address = LinkAddress(link);
+    const addressed = address.fault === undefined ? AddressedView(address.fragment) : { fault: address.fault };
+    if (addressed.fault === undefined) {
+        RestoreView(addressed.view);
+        return;
+    }
+    window.ShowHistory(view.day, view.location, view.player);
+    ShowNotice("This link cannot be opened: " + addressed.fault + " (" + link + ").", null, true);
+}
+
 // The log arrived: the search opens, and the view that the address names
-// (a page loaded again after its process ended) or the first day is shown.
-// The scenes are made after the search index, in its wake.
+// (a page loaded again after its process ended, a link the window was
+// opened with) or the first day is shown; then the reading position kept
+// last is offered. The scenes are made after the search index, in its wake.
 export function HistoryHandler() {
     const log = AnswerList(this);
     if (log === null) return;
     SetLog(log);
     StartScenes();
     document.getElementById("search").disabled = false;
-    const remembered = RememberedView();
-    if (remembered === null) window.ShowHistory(view.day, view.location, view.player);
+    const link = OpenedLink();
+    const remembered = link === null ? RememberedView() : null;
+    if (link !== null) OpenLink(link);
+    else if (remembered === null) window.ShowHistory(view.day, view.location, view.player);
     else RestoreView(remembered);
+    OfferContinue();
 }

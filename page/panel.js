@@ -40,6 +40,12 @@ const BACKGROUND_FILL_BLOCKS = 8000;
 let block_height = 40;
 let current_draw = null;
 let draws_made = 0;
+// What a filled group gets besides its blocks (the bookmarks' marks).
+let decorate_group = function () {};
+
+export function SetGroupDecorator(decorate) {
+    decorate_group = decorate;
+}
 
 export function CurrentDraw() {
     return current_draw;
@@ -202,6 +208,7 @@ export function FillGroup(draw, group) {
     }
     group.wrapper.innerHTML = markup;
     group.filled = true;
+    decorate_group(draw, group);
 }
 
 // Whether the `at`th of a view's entries is the first of its day there.
@@ -218,6 +225,7 @@ function FillVoyageGroup(draw, group) {
     }
     group.wrapper.innerHTML = markup;
     group.filled = true;
+    decorate_group(draw, group);
 }
 
 // The class and the height go in as attributes, so that script makes no

@@ -9,7 +9,7 @@ import { CurrentDraw, GroupAt, GroupBlocks, Unfold, VIEW_MARGIN_PX } from "./pan
 const MARK_MS = 2000;
 let marked_block = null;
 
-function Scroller() {
+export function Scroller() {
     return ChatBar().getScrollElement();
 }
 

@@ -1,8 +1,9 @@
 // A right click, the Menu key or Shift+F10 over a message block tells the
 // shell's menu which block it is, in the same turn, before the engine asks the
-// shell for its menu: the block's text as shown, the same with its day before
-// the clock, whether its clock leads to its conversation, and its record,
-// speaker and name (for the page about them). Outside the
+// shell for its menu: the block's record and text as shown, the same with its
+// day before the clock, whether its clock leads to its conversation, its
+// speaker and name (for the page about them), and the links to the message
+// and to the view; away from a block, the view's link alone. Outside the
 // application's window there is no one to tell.
 import { ShownEntryOf } from "./chat_log.js";
 import { TextWithDay } from "./message_block.js";
@@ -11,6 +12,10 @@ import { DayViewNarrowed } from "./view.js";
 import { JumpToRecord } from "./jumps.js";
 import { NameText } from "./cast_view.js";
 import { OpenKind } from "./view_change.js";
+import { ViewAddress } from "./view_address.js";
+import { CurrentView } from "./view.js";
+import { MessageLink, ViewLink } from "./bookmark_rules.js";
+import { AddBookmark } from "./bookmarks.js";
 
 let menu_block_record = -1;
 let menu_by_pointer = false;
@@ -38,19 +43,24 @@ function MenuOpened(event) {
     if (block === null && !menu_by_pointer && caret !== null) block = MenuBlock(caret);
     menu_by_pointer = false;
     menu_block_record = block === null ? -1 : BlockRecord(block);
+    const address = ViewAddress(CurrentView());
+    const view_link = ViewLink(address.replace(/&at=[^&]*/, ""));
     if (block === null || menu_block_record < 0) {
-        handlers.reader_menu.postMessage(null);
+        handlers.reader_menu.postMessage({ view_link: view_link });
         return;
     }
     const text = block.firstElementChild.innerText;
     const entry = ShownEntryOf(menu_block_record);
     handlers.reader_menu.postMessage({
+        record: menu_block_record,
         text: text,
         text_with_day: BlockTextWithDay(block, text, menu_block_record),
         jump: block.querySelector("a.chat_clock") !== null || DayViewNarrowed(),
         record: menu_block_record,
         player: entry === null ? 0 : entry.speaker,
         name: entry === null ? "" : NameText(entry.name),
+        message_link: MessageLink(address, menu_block_record),
+        view_link: view_link,
     });
 }
 
@@ -64,6 +74,12 @@ export function ShowMenuBlockInConversation() {
 export function ShowMenuBlockCharacter() {
     const entry = menu_block_record >= 0 ? ShownEntryOf(menu_block_record) : null;
     if (entry !== null) OpenKind("character", entry.speaker);
+}
+
+// "Bookmark this message", for the block of the last menu; the shell calls
+// it by name.
+export function BookmarkMenuBlock() {
+    if (menu_block_record >= 0) AddBookmark(menu_block_record);
 }
 
 export function WireReaderMenu() {

@@ -19,13 +19,17 @@ import { WireJumps } from "./jumps.js";
 import { WireReadingMode } from "./reading_mode.js";
 import { SetPlanOpen, WirePlan } from "./plan_view.js";
 import { KeyPressed } from "./keys.js";
-import { ShowMenuBlockCharacter, ShowMenuBlockInConversation, WireReaderMenu } from "./reader_menu.js";
+import { BookmarkMenuBlock, ShowMenuBlockCharacter, ShowMenuBlockInConversation, WireReaderMenu } from "./reader_menu.js";
 import { WireCopy } from "./copy.js";
 import { page_handle } from "./page_handle.js";
 import { SetGrounds, WireAppearance } from "./appearance.js";
+import { WireNotice } from "./reader_notice.js";
+import { WireBookmarks } from "./bookmarks.js";
+import { WireBookmarksView } from "./bookmarks_view.js";
 
 Object.assign(window, {
-    TranslateHandler, LocationsHandler, HistoryHandler, ShowHistory, ShowMenuBlockInConversation, ShowMenuBlockCharacter,
+    TranslateHandler, LocationsHandler, HistoryHandler, ShowHistory, ShowMenuBlockInConversation, BookmarkMenuBlock,
+    ShowMenuBlockCharacter,
     velmora_page: page_handle,
 });
 // Before the first frame, which may come before the load.
@@ -108,6 +112,9 @@ window.addEventListener("load", function () {
     WireWhosWho();
     WireReaderMenu();
     WireCopy();
+    WireNotice();
+    WireBookmarks();
+    WireBookmarksView();
     WireAppearance();
     document.addEventListener("keydown", KeyPressed);
 });

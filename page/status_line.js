@@ -6,8 +6,19 @@ import { CountText, DayLabel, MessageCount } from "./labels.js";
 import { CurrentDraw } from "./panel.js";
 import { EntryBlock, PlaceEntry } from "./panel_places.js";
 
+// An offer that the status line holds after what the view says, whatever
+// the view: { text, run } ("Continue reading: …"), or null.
+let offer = null;
+let last_parts = [];
+
+export function SetStatusOffer(given) {
+    offer = given;
+    SetStatus(last_parts);
+}
+
 // `parts`: texts, and links { day, text, title } to a day of the view.
 export function SetStatus(parts) {
+    last_parts = parts;
     const status = document.getElementById("history_status");
     status.textContent = "";
     for (const part of parts) {
@@ -21,6 +32,15 @@ export function SetStatus(parts) {
         link.setAttribute("data-day", String(part.day));
         link.title = part.title;
         link.textContent = part.text;
+        status.appendChild(link);
+    }
+    if (offer !== null) {
+        const link = document.createElement("a");
+        link.href = "#";
+        link.className = "status_offer";
+        link.title = "Return where you were reading (R)";
+        link.textContent = offer.text;
+        if (parts.length > 0) status.appendChild(document.createTextNode(" · "));
         status.appendChild(link);
     }
 }
@@ -68,6 +88,11 @@ function ScrollToDay(shownDay) {
 }
 
 export function StatusClicked(event) {
+    if (event.target.closest("a.status_offer") !== null && offer !== null) {
+        event.preventDefault();
+        offer.run();
+        return;
+    }
     const link = event.target.closest("a.status_day");
     if (link === null) return;
     event.preventDefault();

@@ -8,8 +8,9 @@ import { NumericValue } from "./records.js";
 import { CurrentAnchor } from "./panel_places.js";
 
 export const view = Object.defineProperties({
-    // "history" (a day, All days or a search's results), "cast" (who's who)
-    // or "character" (one character's page, `kind_id` their player id)
+    // "history" (a day, All days or a search's results), "bookmarks" (the
+    // reader's bookmarks in the panel's place), "cast" (who's who) or
+    // "character" (one character's page, `kind_id` their player id)
     kind: "history",
     kind_id: 0,
     all_days: false,

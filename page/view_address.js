@@ -1,13 +1,18 @@
 // The view written into the page's address fragment and read back from it:
-// "view=15&location=…&player=…&q=…&at=record,offset", or "view=cast", or
-// "view=character&id=P". Pure: what counts as a day or a list's option is
-// asked of the caller.
+// "view=15&location=…&player=…&q=…&at=record,offset", "view=bookmarks",
+// "view=cast" or "view=character&id=P". A bare "at=record" (a link's)
+// places that message as a jump does: in the middle, marked. Pure: what
+// counts as a day, a list's option or a record is asked of the caller.
 import { FIRST_DAY, NumericValue } from "./records.js";
 import { QueryTerms } from "./search_text.js";
 
 // `view`: { kind, kind_id, all_days, day, location, player, query, anchor }.
 export function ViewAddress(view) {
     const fields = new URLSearchParams();
+    if (view.kind === "bookmarks") {
+        fields.set("view", "bookmarks");
+        return "#" + fields.toString();
+    }
     if (view.kind === "cast") return "#view=cast";
     if (view.kind === "character") return "#view=character&id=" + NumericValue(view.kind_id);
     fields.set("view", view.all_days ? "all" : String(NumericValue(view.day)));
@@ -26,7 +31,7 @@ export function AddressView(fragment, isDay, isOption) {
     const shown = fields.get("view");
     if (shown === null) return null;
     const view = {
-        kind: "history", kind_id: 0,
+        kind: shown === "bookmarks" ? "bookmarks" : "history", kind_id: 0,
         all_days: shown === "all", day: FIRST_DAY, location: 0, player: 0, query: "", before_search: null, anchor: null,
     };
     if (shown === "cast") view.kind = "cast";
@@ -42,19 +47,21 @@ export function AddressView(fragment, isDay, isOption) {
     }
     const query = fields.get("q");
     if (query !== null && QueryTerms(query).length > 0) view.query = query;
-    const at = /^([0-9]+),(-?[0-9]+)$/.exec(fields.get("at") || "");
-    if (at !== null) view.anchor = { record: Number(at[1]), offset: Number(at[2]), mark: false };
+    const at = /^([0-9]+)(?:,(-?[0-9]+))?$/.exec(fields.get("at") || "");
+    if (at !== null && at[2] !== undefined) view.anchor = { record: Number(at[1]), offset: Number(at[2]), mark: false };
+    else if (at !== null) view.anchor = { record: Number(at[1]), offset: null, mark: true };
     return view;
 }
 
-// What is wrong with an address given from outside (a script's `--view`),
-// or null when AddressView reads it as it stands: every field known and
-// given once, the view a day, "all", "cast" or "character" with the id of
-// a player, each list value an option, a query with a word.
+// What is wrong with an address given from outside (a script's `--view`,
+// a link), or null when AddressView reads it as it stands: every field
+// known and given once, the view a day, "all", "bookmarks", "cast" or
+// "character" with the id of a player, each list value an option, a query
+// with a word, a message that `isRecord(record)` knows.
 const ADDRESS_FIELDS = new Set(["view", "location", "player", "q", "at", "id"]);
-const VIEWS_NAMED = "a day from 12 to 21, all, cast or character";
+const VIEWS_NAMED = "a day from 12 to 21, all, bookmarks, cast or character";
 
-export function AddressFault(fragment, isDay, isOption) {
+export function AddressFault(fragment, isDay, isOption, isRecord = () => true) {
     const fields = new URLSearchParams(fragment.replace(/^#/, ""));
     const seen = new Set();
     for (const name of fields.keys()) {
@@ -71,7 +78,7 @@ export function AddressFault(fragment, isDay, isOption) {
         return null;
     }
     if (id !== null) return "id= names the player of view=character only";
-    if (shown === "cast") return null;
+    if (shown === "cast" || shown === "bookmarks") return null;
     if (shown !== "all" && !(/^[0-9]+$/.test(shown) && isDay(Number(shown))))
         return "no day “" + shown + "” (" + VIEWS_NAMED + ")";
     for (const list of ["location", "player"]) {
@@ -80,5 +87,8 @@ export function AddressFault(fragment, isDay, isOption) {
     }
     const query = fields.get("q");
     if (query !== null && QueryTerms(query).length === 0) return "the query “" + query + "” holds no word";
+    const at = fields.get("at");
+    if (at !== null && !(/^[0-9]+(,-?[0-9]+)?$/.test(at) && isRecord(Number(at.split(",")[0]))))
+        return "no message “" + at + "”";
     return null;
 }

@@ -6,6 +6,8 @@ import { ShowVoyage } from "./redraw.js";
 import { StartSearch, StopSearch } from "./search_run.js";
 import { CurrentView, view } from "./view.js";
 import { DrawKind } from "./kind_panels.js";
+import { SetPlacedRecord } from "./bookmarks.js";
+import { SetBookmarksOpen } from "./bookmarks_view.js";
 
 export function SearchField() {
     return document.getElementById("search");
@@ -32,6 +34,7 @@ let messages_view = null;
 
 // Shows a view of who's who (`kind`, with its `id`) in the panel's place.
 export function OpenKind(kind, id) {
+    SetBookmarksOpen(false);
     if (view.kind === "history") messages_view = CurrentView();
     view.kind = kind;
     view.kind_id = id;
@@ -70,10 +73,14 @@ export function SetLists(location, player) {
 }
 
 // Shows a view that CurrentView or the address gave, its message placed:
-// by a day or the whole voyage now, by a search once it is drawn.
+// by a day or the whole voyage now, by a search once it is drawn. The
+// Bookmarks view opens over the view that the rest of it names.
 export function RestoreView(given) {
-    view.kind = given.kind;
-    view.kind_id = given.kind_id;
+    SetBookmarksOpen(given.kind === "bookmarks");
+    if (given.kind !== "bookmarks") {
+        view.kind = given.kind;
+        view.kind_id = given.kind_id;
+    }
     view.all_days = given.all_days;
     view.day = given.day;
     SetLists(given.location, given.player);
@@ -84,5 +91,6 @@ export function RestoreView(given) {
     const field = SearchField();
     if (given.query !== "" || QueryTerms(field.value).length > 0) field.value = given.query;
     view.anchor = given.anchor;
+    if (given.anchor !== null && given.anchor.mark) SetPlacedRecord(given.anchor.record);
     ShowView();
 }

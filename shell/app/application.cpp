@@ -58,8 +58,12 @@ void init_toolkit_or_die(const char* program) {
 // The open windows by label; the loop ends when the set is empty.
 class Runtime {
  public:
-  Runtime(const AppContext& context, AppBridge& bridge, std::optional<SaveRequest> save)
-      : context_(context), bridge_(bridge), assets_(context.assets, std::string(kPageOrigin)), save_(std::move(save)) {}
+  Runtime(const AppContext& context, AppBridge& bridge, std::optional<SaveRequest> save, std::string link)
+      : context_(context),
+        bridge_(bridge),
+        assets_(context.assets, std::string(kPageOrigin)),
+        save_(std::move(save)),
+        link_(std::move(link)) {}
 
   int run_loop(GtkApplication* app) {
     GMainContext* main_context = g_main_context_default();
@@ -80,7 +84,7 @@ class Runtime {
     if (save_) return save_without_window();
     for (const auto& settings : context_.manifest.windows) {
       if (!settings.create) continue;
-      const WindowParts parts = create_window(app_, context_, settings, assets_, bridge_, WindowRole::reader);
+      const WindowParts parts = create_window(app_, context_, settings, assets_, bridge_, WindowRole::reader, link_);
       windows_.emplace(settings.label, parts.window);
       g_signal_connect(parts.window, "destroy", G_CALLBACK(+[](GtkWidget* window, gpointer self) {
                          static_cast<Runtime*>(self)->forget(GTK_WINDOW(window));
@@ -107,12 +111,13 @@ class Runtime {
   GtkApplication* app_ = nullptr;
   std::map<std::string, GtkWindow*> windows_;
   std::optional<SaveRequest> save_;
+  std::string link_;
   std::optional<int> exit_code_;
 };
 
 }  // namespace
 
-int run(std::optional<SaveRequest> save) {
+int run(std::optional<SaveRequest> save, std::string link) {
   AppBridge bridge(make_bridge_key());
   const AppContext context = build_context_or_die();
   bridge.set_context(&context);
@@ -124,7 +129,7 @@ int run(std::optional<SaveRequest> save) {
   if (!g_application_register(G_APPLICATION(app), nullptr, &error))
     fatal(std::string("error while running the application: ") + error->message);
 
-  Runtime runtime(context, bridge, std::move(save));
+  Runtime runtime(context, bridge, std::move(save), std::move(link));
   const int status = runtime.run_loop(app);
   // Pending asset answers may still run on worker threads: end here, before
   // the objects on this stack that they use are unwound.

@@ -2,6 +2,8 @@
 
 #include <optional>
 
+#include "base/ascii_case.h"
+
 namespace velmora {
 
 namespace {
@@ -33,8 +35,14 @@ std::optional<std::optional<std::string>> option_value(std::span<const std::stri
 CommandLine read_command_line(std::span<const std::string_view> args) {
   std::optional<std::string> file;
   std::optional<std::string> view;
+  std::optional<std::string> link;
   std::optional<std::string> list;
   for (std::size_t at = 0; at < args.size(); ++at) {
+    if (args[at].size() >= kLinkScheme.size() &&
+        ascii_equal_ignoring_case(args[at].substr(0, kLinkScheme.size()), kLinkScheme)) {
+      link = std::string(args[at]);
+      continue;
+    }
     if (args[at] == "--help" || args[at] == "-h") {
       CommandLine line;
       line.action = CommandLine::Action::help;
@@ -60,8 +68,10 @@ CommandLine read_command_line(std::span<const std::string_view> args) {
     return line;
   }
   if (!file) {
-    if (view) return fault("--view goes with --save FILE");
-    return {};
+    CommandLine line;
+    if (link) line.link = *link;
+    else if (view) line.link = std::string(kLinkScheme) + *view;
+    return line;
   }
   const auto form = save_form_of(*file);
   if (!form) return fault("cannot tell the format of " + *file + ": name it .txt, .html or .pdf");
@@ -76,16 +86,20 @@ CommandLine read_command_line(std::span<const std::string_view> args) {
 std::string usage_text(std::string_view program) {
   const std::string name(program);
   return "Usage: " + name +
-         " [--save FILE [--view VIEW]] [--list players|places]\n"
+         " [LINK | --view VIEW | --save FILE [--view VIEW]] [--list players|places]\n"
          "\n"
          "Without options, opens the window to read the Velmora Voyage's chat history.\n"
+         "\n"
+         "  LINK          open the window at a link's view and message, such as\n"
+         "                velmora-voyage:view=15&at=12345 (\"Copy link to this message\")\n"
          "\n"
          "  --save FILE   write the view to FILE without opening a window, in the format\n"
          "                of FILE's extension: .txt (the text that copying the view gives),\n"
          "                .html (a self-contained web page) or .pdf (the printed pages)\n"
-         "  --view VIEW   the view to write, as the window's address names it:\n"
-         "                view=15 (a day, 12 to 21) or view=all, and optionally\n"
-         "                &location=PLACE, &player=PLAYER, &q=WORDS; day 12 when not given.\n"
+         "  --view VIEW   the view to write, or without --save to open the window at,\n"
+         "                as the window's address names it: view=15 (a day, 12 to 21),\n"
+         "                view=all or view=bookmarks, and optionally &location=PLACE,\n"
+         "                &player=PLAYER, &q=WORDS, &at=RECORD; day 12 when not given.\n"
          "                PLACE and PLAYER are an id or a name as the lists show it,\n"
          "                percent-encoded (Lionel%20Spencer) or in double quotes\n"
          "  --list players, --list places\n"

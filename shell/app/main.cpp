@@ -52,5 +52,5 @@ int main(int argc, char** argv) {
     case velmora::CommandLine::Action::open_window:
       break;
   }
-  return velmora::run();
+  return velmora::run(std::nullopt, line.link);
 }

@@ -87,6 +87,7 @@ std::vector<GroupCommands> command_groups() {
         "request_user_attention"}},
       {"opener", {"open_url", "reveal_item_in_dir"}, {"open_path"}},
       {"clipboard", {"append_text", "write_text"}, {}},
+      {"bookmarks", {"list", "add", "restore", "remove", "set_note", "position", "keep_position"}, {}},
   };
 }
 
@@ -281,14 +282,14 @@ PermissionTables PermissionTables::resolve(std::vector<PermissionGroup> catalogu
 }
 
 PermissionTables PermissionTables::compiled_in() {
-  // The one capability: the core defaults, the link opener's and the
-  // clipboard's, for the main window's pages of our own origin, in any of its
-  // web views.
+  // The one capability: the core defaults, the link opener's, the
+  // clipboard's and the bookmarks', for the main window's pages of our own
+  // origin, in any of its web views.
   const Capability main_capability{
       .windows = {"main"},
       .webviews = {},
       .local_origin_only = true,
-      .permissions = {"core:default", "opener:default", "clipboard:default"},
+      .permissions = {"core:default", "opener:default", "clipboard:default", "bookmarks:default"},
   };
   return resolve(compiled_in_catalogue(), main_capability);
 }

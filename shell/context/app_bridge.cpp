@@ -3,10 +3,13 @@
 #include <utility>
 #include <vector>
 
+#include "commands/bookmark_commands.h"
 #include "commands/event_commands.h"
 #include "commands/greet_command.h"
+#include "commands/off_main_thread.h"
 #include "commands/opener_commands.h"
 #include "context/app_identity.h"
+#include "reader_files/reader_folder.h"
 
 namespace velmora {
 
@@ -16,13 +19,28 @@ void put_on_clipboard(std::string_view text) {
   gtk_clipboard_set_text(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD), text.data(), static_cast<int>(text.size()));
 }
 
+// Without a folder for the reader's files (no HOME), every bookmarks command
+// fails with the fault of a folder that cannot be made, and says so.
+std::string reader_folder() {
+  auto folder = reader_folder_path();
+  return folder ? *folder : std::string();
+}
+
 }  // namespace
 
-AppBridge::AppBridge(std::string bridge_key) : clipboard_(put_on_clipboard), bridge_(std::move(bridge_key)) {
+AppBridge::AppBridge(std::string bridge_key)
+    : clipboard_(put_on_clipboard),
+      bookmarks_(reader_folder()),
+      bridge_(std::move(bridge_key)),
+      bookmarks_watch_(bookmarks_.folder(), [this] {
+        for (const auto& delivery : events_.emit("bookmarks-changed", nlohmann::json::object()))
+          bridge_.run_script(delivery.webview_label, delivery.script);
+      }) {
   BridgeDispatcher& dispatcher = bridge_.dispatcher();
   dispatcher.set_application_handler(application_commands());
   dispatcher.add_group("opener", opener_commands());
   dispatcher.add_group("clipboard", clipboard_.handler());
+  dispatcher.add_group("bookmarks", bookmark_commands(bookmarks_, run_off_main_thread));
   dispatcher.add_group("event", event_commands(events_, [this](const std::vector<EventDelivery>& deliveries) {
                          for (const auto& delivery : deliveries)
                            bridge_.run_script(delivery.webview_label, delivery.script);

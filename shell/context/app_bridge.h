@@ -7,15 +7,18 @@
 #include <webkit2/webkit2.h>
 
 #include "bridge/page_bridge.h"
+#include "commands/bookmarks_watch.h"
 #include "commands/clipboard_commands.h"
 #include "commands/event_registry.h"
 #include "context/app_context.h"
+#include "reader_files/bookmark_store.h"
 
 namespace velmora {
 
 class AppBridge {
  public:
-  // greet and the `opener`, `event` and `clipboard` groups answer from the start.
+  // greet and the `opener`, `event`, `clipboard` and `bookmarks` groups
+  // answer from the start.
   explicit AppBridge(std::string bridge_key);
 
   // Gives the permission tables, the `app` group and the page API scripts;
@@ -31,7 +34,11 @@ class AppBridge {
   // its own end.
   EventRegistry events_;
   ClipboardCommands clipboard_;
+  // In the reader's data folder; its changes are told to every page as the
+  // event "bookmarks-changed".
+  BookmarkStore bookmarks_;
   PageBridge bridge_;
+  BookmarksWatch bookmarks_watch_;
 };
 
 }  // namespace velmora

@@ -62,8 +62,15 @@ std::string entry_url(const WindowSettings& settings) {
   return std::string(kPageOrigin) + "/" + settings.url;
 }
 
+std::string entry_url_with_link(const WindowSettings& settings, std::string_view link) {
+  std::string url = entry_url(settings);
+  if (link.empty()) return url;
+  g_autofree char* escaped = g_uri_escape_string(std::string(link).c_str(), nullptr, FALSE);
+  return url + (settings.url == "index.html" ? "/" : "") + "#open=" + escaped;
+}
+
 WindowParts create_window(GtkApplication* app, const AppContext& context, const WindowSettings& settings,
-                          AssetScheme& assets, AppBridge& bridge, WindowRole role) {
+                          AssetScheme& assets, AppBridge& bridge, WindowRole role, std::string_view link) {
   // An offscreen window maps its view, so the page draws and prints as in a
   // shown window, but nothing reaches the screen.
   auto* window =
@@ -84,7 +91,7 @@ WindowParts create_window(GtkApplication* app, const AppContext& context, const 
   add_reader_menu(view);
   follow_desktop_appearance(view);
 
-  webkit_web_view_load_uri(view, entry_url(settings).c_str());
+  webkit_web_view_load_uri(view, entry_url_with_link(settings, link).c_str());
   if (settings.visible || role == WindowRole::offscreen) gtk_widget_show_all(GTK_WIDGET(window));
   return {window, view};
 }

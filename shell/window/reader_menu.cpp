@@ -16,11 +16,14 @@ struct MenuBlock {
   std::string text;
   std::string text_with_day;
   bool jump = false;
+  std::string message_link;  // velmora-voyage:view=…&at=RECORD
 };
 
-// The block that the page named for the menu being opened.
+// The block that the page named for the menu being opened, and the link to
+// the view it shows.
 struct ReaderMenu {
   std::optional<MenuBlock> block;
+  std::string view_link;
 };
 
 constexpr RecordKey<ReaderMenu> kMenuKey{"velmora-reader-menu"};
@@ -111,12 +114,27 @@ void append_jump(WebKitContextMenu* menu, WebKitWebView* view) {
       menu, webkit_context_menu_item_new_from_gaction(G_ACTION(action), "Show in its conversation", nullptr));
 }
 
+// Bookmarks the block of the page's last menu.
+void append_bookmark(WebKitContextMenu* menu, WebKitWebView* view) {
+  g_autoptr(GSimpleAction) action = g_simple_action_new("bookmark-message", nullptr);
+  g_signal_connect(action, "activate", G_CALLBACK(+[](GSimpleAction*, GVariant*, gpointer view) {
+                     webkit_web_view_evaluate_javascript(WEBKIT_WEB_VIEW(view), "BookmarkMenuBlock();", -1, nullptr,
+                                                         nullptr, nullptr, nullptr, nullptr);
+                   }),
+                   view);
+  webkit_context_menu_append(
+      menu, webkit_context_menu_item_new_from_gaction(G_ACTION(action), "Bookmark this message", nullptr));
+}
+
 void append_block_items(WebKitContextMenu* menu, WebKitWebView* view, const MenuBlock& block) {
   if (webkit_context_menu_get_n_items(menu) > 0)
     webkit_context_menu_append(menu, webkit_context_menu_item_new_separator());
   append_copy(menu, view, "copy-message", "Copy message", block.text);
   append_copy(menu, view, "copy-message-with-day", "Copy message with day", block.text_with_day);
   if (block.jump) append_jump(menu, view);
+  append_bookmark(menu, view);
+  if (!block.message_link.empty())
+    append_copy(menu, view, "copy-message-link", "Copy link to this message", block.message_link);
 }
 
 struct ViewCommand {
@@ -138,10 +156,12 @@ void append_view_command(WebKitContextMenu* menu, WebKitWebView* view, const cha
   webkit_context_menu_append(menu, webkit_context_menu_item_new_from_gaction(G_ACTION(action), label, nullptr));
 }
 
-// Printing and saving take the whole view, wherever the menu was opened.
-void append_view_items(WebKitContextMenu* menu, WebKitWebView* view) {
+// Printing, saving and the view's link take the whole view, wherever the
+// menu was opened.
+void append_view_items(WebKitContextMenu* menu, WebKitWebView* view, const std::string& view_link) {
   if (webkit_context_menu_get_n_items(menu) > 0)
     webkit_context_menu_append(menu, webkit_context_menu_item_new_separator());
+  if (!view_link.empty()) append_copy(menu, view, "copy-view-link", "Copy link to this view", view_link);
   append_view_command(menu, view, "print-view", "Print…", print_view);
   append_view_command(menu, view, "save-view-as", "Save view as…", save_view_as);
 }
@@ -153,7 +173,8 @@ gboolean on_context_menu(WebKitWebView* view, WebKitContextMenu* menu, GdkEvent*
   if (reader.block && webkit_hit_test_result_context_is_editable(hit) == 0)
     append_block_items(menu, view, *reader.block);
   reader.block.reset();
-  append_view_items(menu, view);
+  append_view_items(menu, view, reader.view_link);
+  reader.view_link.clear();
   return FALSE;
 }
 
@@ -167,13 +188,14 @@ std::string string_property(JSCValue* object, const char* name) {
 void on_block_named(WebKitUserContentManager*, WebKitJavascriptResult* message, gpointer view) {
   auto& reader = reader_of(view);
   JSCValue* value = webkit_javascript_result_get_js_value(message);
-  if (!jsc_value_is_object(value)) {
-    reader.block.reset();
-    return;
-  }
+  reader.block.reset();
+  reader.view_link.clear();
+  if (!jsc_value_is_object(value)) return;
+  reader.view_link = string_property(value, "view_link");
+  if (!jsc_value_object_has_property(value, "text")) return;
   g_autoptr(JSCValue) jump = jsc_value_object_get_property(value, "jump");
   reader.block = MenuBlock{string_property(value, "text"), string_property(value, "text_with_day"),
-                           jsc_value_to_boolean(jump) != 0};
+                           jsc_value_to_boolean(jump) != 0, string_property(value, "message_link")};
 }
 
 }  // namespace

@@ -7,8 +7,10 @@ and names."""
 import json
 import os
 import re
+import shutil
 import subprocess
 import sys
+import tempfile
 import time
 import unittest
 from pathlib import Path
@@ -79,6 +81,9 @@ class AccessibleTree(unittest.TestCase):
         switch_accessibility_on()
         env = dict(os.environ)
         env.pop("NO_AT_BRIDGE", None)
+        # The reader's files in a scratch folder, never the account's.
+        cls.data_home = tempfile.mkdtemp(prefix="velmora-a11y-data-")
+        env["XDG_DATA_HOME"] = cls.data_home
         cls.program = subprocess.Popen([EXECUTABLE], env=env)
         cls.nodes = cls.wait_for_page()
 
@@ -86,6 +91,7 @@ class AccessibleTree(unittest.TestCase):
     def tearDownClass(cls):
         cls.program.terminate()
         cls.program.wait(30)
+        shutil.rmtree(cls.data_home, ignore_errors=True)
 
     @classmethod
     def wait_for_page(cls):

@@ -47,7 +47,9 @@ entry() { sed -n "s/^$1=//p" "$desktop"; }
 [ "$(entry Type)" = Application ] || fail "Type is '$(entry Type)'"
 [ "$(entry Name)" = "$title" ] || fail "Name is '$(entry Name)'"
 [ "$(entry Icon)" = "$app_id" ] || fail "Icon is '$(entry Icon)'"
-[ "$(entry Exec)" = "$executable" ] || fail "Exec is '$(entry Exec)', not the bare executable"
+# A link is handed over as the one argument (%u): velmora-voyage: links open here.
+[ "$(entry Exec)" = "$executable %u" ] || fail "Exec is '$(entry Exec)', not the executable with %u"
+[ "$(entry MimeType)" = "x-scheme-handler/velmora-voyage;" ] || fail "MimeType is '$(entry MimeType)'"
 [ "$(entry Terminal)" = false ] || fail "Terminal is '$(entry Terminal)'"
 [ -n "$(entry Categories)" ] || fail "no Categories"
 
@@ -150,7 +152,7 @@ lintian --fail-on error,warning "$deb" || fail "lintian reports an error or a wa
 # user does and expects exit status 0.
 run_window() {
   local wid="" id pid name status wmclass
-  "$1" >"$scratch/app.log" 2>&1 &
+  XDG_DATA_HOME="$scratch/data" "$1" >"$scratch/app.log" 2>&1 &
   app=$!
   for _ in $(seq 600); do
     while read -r id _ pid _ name; do

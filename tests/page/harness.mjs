@@ -72,7 +72,9 @@ class RecordingIntersectionObserver {
   }
 }
 
-export async function openPage({ sightings = false, url = PAGE_URL } = {}) {
+// `shell(window)`, when given, runs before the page's scripts: it may put
+// there what the application's injected scripts would (window.velmora).
+export async function openPage({ sightings = false, url = PAGE_URL, shell = null } = {}) {
   const requests = [];
   const observers = [];
   const logs = [];
@@ -117,6 +119,7 @@ export async function openPage({ sightings = false, url = PAGE_URL } = {}) {
     virtualConsole,
     beforeParse(window) {
       window.XMLHttpRequest = ScriptedRequest;
+      if (shell !== null) shell(window);
       if (sightings) {
         window.IntersectionObserver = class extends RecordingIntersectionObserver {
           constructor(callback, options) {

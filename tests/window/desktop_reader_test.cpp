@@ -389,7 +389,8 @@ TEST_F(ReaderMenu, OverABlockItOffersTheReadersItemsAndCopiesTheBlockAsShown) {
   auto labels = labels_of(menu);
   std::erase_if(labels, [](const std::string& label) { return label == "Inspect Element" || label == "-"; });
   EXPECT_EQ(labels, (std::vector<std::string>{"Copy message", "Copy message with day", "Show in its conversation",
-                                              "Print…", "Save view as…"}));
+                                              "Bookmark this message", "Copy link to this message",
+                                              "Copy link to this view", "Print…", "Save view as…"}));
   expect_no_navigation(menu);
   gtk_clipboard_set_text(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD), "before", -1);
   choose(menu, "Copy message");
@@ -407,6 +408,20 @@ TEST_F(ReaderMenu, OverABlockItOffersTheReadersItemsAndCopiesTheBlockAsShown) {
   choose(right_click("window.menu_block"), "Copy message with day");
   EXPECT_EQ(clipboard_text(), with_day);
   EXPECT_EQ(view(), before);
+
+  // The links: the view's address as the page keeps it, without its
+  // scroll place, and with the block's record for the message.
+  const std::string address =
+      harness.eval("return location.hash.slice(1).replace(/&at=[^&]*/, '');").get<std::string>();
+  choose(right_click("window.menu_block"), "Copy link to this message");
+  EXPECT_EQ(clipboard_text(), "velmora-voyage:" + address + "&at=" + std::to_string(record));
+  choose(right_click("window.menu_block"), "Copy link to this view");
+  EXPECT_EQ(clipboard_text(), "velmora-voyage:" + address);
+  EXPECT_EQ(view(), before);
+
+  choose(right_click("window.menu_block"), "Bookmark this message");
+  EXPECT_TRUE(harness.wait_for_page("velmora_page.blockOf(" + std::to_string(record) +
+                                    ")?.querySelector('.chat_bookmark') != null"));
 }
 
 TEST_F(ReaderMenu, WithASelectionCopyCopiesItAndShowInItsConversationJumps) {

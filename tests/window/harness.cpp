@@ -1,5 +1,7 @@
 #include "harness.h"
 
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <set>
 #include <stdexcept>
@@ -18,9 +20,25 @@ namespace {
 
 using Answer = std::function<std::optional<HttpResponse>(const std::string& path)>;
 
+// XDG_DATA_HOME set to a scratch folder before the bridge reads it, and
+// removed when the process ends.
+struct ScratchDataHome {
+  std::string path;
+  ScratchDataHome() {
+    char pattern[] = "/tmp/velmora-window-data-XXXXXX";
+    if (mkdtemp(pattern) == nullptr) throw std::runtime_error("cannot make a scratch data folder");
+    path = pattern;
+    setenv("XDG_DATA_HOME", path.c_str(), 1);
+    static std::string removed;
+    removed = path;
+    std::atexit([] { std::filesystem::remove_all(removed); });
+  }
+};
+
 // One application per test process, as in the real program: the schemes
 // live on the shared web context and are registered once.
 struct TestApplication {
+  ScratchDataHome data_home;
   AppContext context = build_app_context();
   AppBridge bridge{make_bridge_key()};
   AssetScheme assets{context.assets, std::string(kPageOrigin)};
@@ -93,6 +111,8 @@ void on_eval_done(GObject* view, GAsyncResult* result, gpointer data) {
 
 const AppContext& WindowHarness::context() { return application().context; }
 
+std::string WindowHarness::reader_folder() { return application().data_home.path + "/velmora-voyage-history"; }
+
 void WindowHarness::override_asset(const std::string& path, HttpResponse response) {
   application().fixed[path] = std::move(response);
 }
@@ -118,12 +138,13 @@ void WindowHarness::release_held() {
 
 const std::vector<std::string>& WindowHarness::requested_paths() { return application().requested; }
 
-WindowHarness::WindowHarness() {
+WindowHarness::WindowHarness(const std::string& link) {
   TestApplication& app = application();
   app.requested.clear();
   const WindowSettings* settings = app.context.manifest.window("main");
   if (settings == nullptr) throw std::runtime_error("the manifest has no window \"main\"");
-  const WindowParts parts = create_window(app.app, app.context, *settings, app.assets, app.bridge);
+  const WindowParts parts =
+      create_window(app.app, app.context, *settings, app.assets, app.bridge, WindowRole::reader, link);
   window_ = parts.window;
   view_ = parts.view;
   g_signal_connect(view_, "load-changed", G_CALLBACK(on_load_changed), &loaded_);

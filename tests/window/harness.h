@@ -22,8 +22,9 @@ using namespace std::chrono_literals;
 
 class WindowHarness {
  public:
-  // Opens the manifest's main window and waits until its page has loaded.
-  WindowHarness();
+  // Opens the manifest's main window and waits until its page has loaded;
+  // with `link`, as the command line opens it at a link.
+  explicit WindowHarness(const std::string& link = {});
   ~WindowHarness();
   WindowHarness(const WindowHarness&) = delete;
   WindowHarness& operator=(const WindowHarness&) = delete;
@@ -62,6 +63,10 @@ class WindowHarness {
   GtkWindow* window() const { return window_; }
   WebKitWebView* view() const { return view_; }
   static const AppContext& context();
+  // The reader's data folder of this test process: a fresh scratch folder
+  // (XDG_DATA_HOME), so that no test reads what another wrote, nor the
+  // bookmarks of the account that runs them.
+  static std::string reader_folder();
 
  private:
   bool wait_for_load(std::chrono::milliseconds timeout);

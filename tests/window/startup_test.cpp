@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <filesystem>
 #include <optional>
 #include <regex>
 #include <string>
@@ -37,6 +38,10 @@ class App {
       g_subprocess_launcher_unsetenv(launcher, "DISPLAY");
       g_subprocess_launcher_unsetenv(launcher, "WAYLAND_DISPLAY");
     }
+    // The reader's files (bookmarks, the reading position) in a scratch
+    // folder, never in the account's own.
+    data_home_ = g_dir_make_tmp("velmora-startup-data-XXXXXX", nullptr);
+    g_subprocess_launcher_setenv(launcher, "XDG_DATA_HOME", data_home_, TRUE);
     // A file rather than a pipe: nobody has to drain it while the program runs.
     err_path_ = g_build_filename(g_get_tmp_dir(), "velmora-startup-XXXXXX", nullptr);
     g_close(g_mkstemp(err_path_), nullptr);
@@ -51,6 +56,8 @@ class App {
     g_clear_object(&process_);
     g_unlink(err_path_);
     g_free(err_path_);
+    if (data_home_ != nullptr) std::filesystem::remove_all(data_home_);
+    g_free(data_home_);
   }
 
   pid_t pid() const {
@@ -76,6 +83,7 @@ class App {
  private:
   GSubprocess* process_ = nullptr;
   char* err_path_ = nullptr;
+  char* data_home_ = nullptr;
 };
 
 // X ids of the windows titled `kTitle`, as the window manager lists them.

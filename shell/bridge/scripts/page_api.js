@@ -106,6 +106,13 @@
     // writeText(bytes) puts the parts kept and its own on the clipboard.
     define(api, "clipboard", groupSection("clipboard", { appendText: "append_text", writeText: "write_text" }));
 
+    // The reader's bookmarks and reading position, kept in the reader's
+    // data folder; each change resolves to the list as it now stands.
+    define(api, "bookmarks", groupSection("bookmarks", {
+        list: "list", add: "add", restore: "restore", remove: "remove", setNote: "set_note",
+        position: "position", keepPosition: "keep_position",
+    }));
+
     // Not frozen: the link opener's script adds its section.
     define(window, "velmora", api);
 })();

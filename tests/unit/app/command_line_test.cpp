@@ -17,11 +17,13 @@ using Action = CommandLine::Action;
 struct Case {
   std::vector<std::string_view> args;
   Action action;
-  std::string file_view_or_fault;  // "FILE | VIEW" for a save, what to list, the fault for a fault
+  // "FILE | VIEW" for a save, what to list, the fault for a fault, the link for a window
+  std::string file_view_or_fault;
 };
 
 std::string described(const CommandLine& line) {
   if (line.action == Action::save) return line.file + " | " + line.view;
+  if (line.action == Action::open_window) return line.link;
   if (line.action == Action::list) return line.list;
   return line.fault;
 }
@@ -50,7 +52,13 @@ TEST(CommandLine, ReadsSaveViewListAndHelpAndNamesEveryFault) {
       {{"--list", "days"}, Action::fault, "--list needs what to list: players or places"},
       {{"--list", "places", "--save", "a.txt"}, Action::fault, "--list goes alone, without --save or --view"},
       {{"--save", "a.txt", "--view"}, Action::fault, "--view needs a VIEW, such as view=15&player=176"},
-      {{"--view", "view=15"}, Action::fault, "--view goes with --save FILE"},
+      // A window opened at a link, or at --view's VIEW as one; what it names
+      // is the page's to judge, and a bad one still opens the window.
+      {{"--view", "view=15"}, Action::open_window, "velmora-voyage:view=15"},
+      {{"velmora-voyage:view=15&at=12345"}, Action::open_window, "velmora-voyage:view=15&at=12345"},
+      {{"--g-fatal-warnings", "Velmora-Voyage:view=99"}, Action::open_window, "Velmora-Voyage:view=99"},
+      {{"velmora-voyage:view=16", "--view", "view=15"}, Action::open_window, "velmora-voyage:view=16"},
+      {{"velmora-voyag:view=15"}, Action::open_window, ""},
       {{"--save", "notes.doc"}, Action::fault, "cannot tell the format of notes.doc: name it .txt, .html or .pdf"},
       {{"--save", "dir.pdf/out"}, Action::fault, "cannot tell the format of dir.pdf/out: name it .txt, .html or .pdf"},
       {{"--save", ".pdf"}, Action::fault, "cannot tell the format of .pdf: name it .txt, .html or .pdf"},

@@ -39,7 +39,7 @@ std::pair<std::string, std::string> split_bridge_name(const std::string& name) {
   const auto split = split_group_command(name);
   if (!split) return {};
   std::string group(split->group);
-  if (group != "opener" && group != "clipboard") group = "core:" + group;
+  if (group != "opener" && group != "clipboard" && group != "bookmarks") group = "core:" + group;
   return {group, std::string(split->name)};
 }
 
@@ -59,6 +59,9 @@ TEST(PermissionCheck, CommandsOfTheMainPage) {
       {"plugin:window|internal_toggle_maximize", true, false},
       {"plugin:window|set_title", false, false},  // in the catalogue, not granted
       {"plugin:event|listen", true, false},
+      {"plugin:bookmarks|add", true, false},
+      {"plugin:bookmarks|keep_position", true, false},
+      {"plugin:bookmarks|export", false, false},
       {"plugin:resources|close", true, false},
       {"plugin:core:window|title", false, false},
       {"plugin:window|Title", false, false},
@@ -146,8 +149,8 @@ TEST(PermissionCheck, WebViewLabelIsNotRestricted) {
 
 TEST(ResolvedCapability, GroupCountsAndEntries) {
   const std::map<std::string, std::size_t> expected = {
-      {"app", 5},  {"clipboard", 2}, {"event", 4}, {"image", 5},   {"menu", 22},   {"opener", 2},
-      {"path", 8}, {"resources", 1}, {"tray", 11}, {"webview", 4}, {"window", 26},
+      {"app", 5},    {"bookmarks", 7}, {"clipboard", 2}, {"event", 4}, {"image", 5},   {"menu", 22},
+      {"opener", 2}, {"path", 8},      {"resources", 1}, {"tray", 11}, {"webview", 4}, {"window", 26},
   };
   std::map<std::string, std::size_t> counted;
   std::set<std::string> names;
@@ -163,7 +166,7 @@ TEST(ResolvedCapability, GroupCountsAndEntries) {
     EXPECT_TRUE(entry.local_origin_only);
   }
   EXPECT_EQ(counted, expected);
-  EXPECT_EQ(tables().allowed().size(), 90u);
+  EXPECT_EQ(tables().allowed().size(), 97u);
 }
 
 TEST(ResolvedCapability, OpenerScopeAllowsWebAndMailLinksOnly) {
@@ -183,7 +186,7 @@ TEST(ResolvedCapability, OpenerScopeAllowsWebAndMailLinksOnly) {
 
 TEST(PermissionCatalogue, EveryGroupHasItsDefaultSetAndPairs) {
   const std::set<std::string> groups_expected = {
-      "clipboard", "core",           "core:app",  "core:event",   "core:image",  "core:menu",
+      "bookmarks", "clipboard",      "core",      "core:app",     "core:event",  "core:image", "core:menu",
       "core:path", "core:resources", "core:tray", "core:webview", "core:window", "opener",
   };
   std::set<std::string> groups;
