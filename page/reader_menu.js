@@ -56,7 +56,6 @@ function MenuOpened(event) {
         text: text,
         text_with_day: BlockTextWithDay(block, text, menu_block_record),
         jump: block.querySelector("a.chat_clock") !== null || DayViewNarrowed(),
-        record: menu_block_record,
         player: entry === null ? 0 : entry.speaker,
         name: entry === null ? "" : NameText(entry.name),
         message_link: MessageLink(address, menu_block_record),
