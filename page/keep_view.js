@@ -104,7 +104,9 @@ export function KeepView(form) {
     if (WhosWhoShown()) {
         CancelKeep();
         try {
-            return Promise.resolve(KeepWhosWho(form));
+            const kept = KeepWhosWho(form);
+            kept_content = kept.content;
+            return Promise.resolve(kept);
         } catch (error) {
             return Promise.reject(error);
         }
@@ -145,7 +147,8 @@ export async function KeepAddressedView(form, address) {
     await Until(LogIndexed);
     if (cancels !== cancels_at_call) throw new Error("cancelled");
     if (address !== "") {
-        const addressed = AddressedView(address);
+        // A view's bare name ("cast", "all", "21") stands for its address.
+        const addressed = AddressedView(/^[a-z0-9]+$/.test(address) ? "view=" + address : address);
         if (addressed.fault !== undefined) throw new Error(addressed.fault);
         RestoreView(addressed.view);
     }

@@ -74,7 +74,7 @@ CommandLine read_command_line(std::span<const std::string_view> args) {
     return line;
   }
   const auto form = save_form_of(*file);
-  if (!form) return fault("cannot tell the format of " + *file + ": name it .txt, .html or .pdf");
+  if (!form) return fault("cannot tell the format of " + *file + ": name it .txt, .html, .pdf, .json or .csv");
   CommandLine line;
   line.action = CommandLine::Action::save;
   line.file = *file;
@@ -95,11 +95,14 @@ std::string usage_text(std::string_view program) {
          "\n"
          "  --save FILE   write the view to FILE without opening a window, in the format\n"
          "                of FILE's extension: .txt (the text that copying the view gives),\n"
-         "                .html (a self-contained web page) or .pdf (the printed pages)\n"
+         "                .html (a self-contained web page), .pdf (the printed pages), or\n"
+         "                for view=cast .json or .csv (every character who speaks)\n"
          "  --view VIEW   the view to write, or without --save to open the window at,\n"
          "                as the window's address names it: view=15 (a day, 12 to 21),\n"
          "                view=all or view=bookmarks, and optionally &location=PLACE,\n"
-         "                &player=PLAYER, &q=WORDS, &at=RECORD; day 12 when not given.\n"
+         "                &player=PLAYER, &q=WORDS, &at=RECORD; day 12 when not given;\n"
+         "                or view=cast (who's who) or view=character&id=PLAYER (one page);\n"
+         "                a bare name (cast, all, 21) stands for view=NAME.\n"
          "                PLACE and PLAYER are an id or a name as the lists show it,\n"
          "                percent-encoded (Lionel%20Spencer) or in double quotes\n"
          "  --list players, --list places\n"
@@ -116,6 +119,9 @@ std::string usage_text(std::string_view program) {
          "  " +
          name +
          " --save spencer.txt --view 'view=all&player=\"Lionel Spencer\"'\n"
+         "  " +
+         name +
+         " --save cast.json --view cast\n"
          "\n"
          "Exit status: 0 when the file is written, 2 with one line on standard error\n"
          "when it is not (a bad VIEW, an unknown extension, a file that cannot be written).\n";

@@ -25,6 +25,8 @@ constexpr std::array kFilters = {
     FormFilter{SaveForm::pdf, "PDF document (*.pdf)", "*.pdf"},
     FormFilter{SaveForm::text, "Plain text (*.txt)", "*.txt"},
     FormFilter{SaveForm::html, "Web page (*.html)", "*.html"},
+    FormFilter{SaveForm::json, "The cast as JSON (*.json)", "*.json"},
+    FormFilter{SaveForm::csv, "The cast as CSV (*.csv)", "*.csv"},
 };
 
 constexpr const char* kFormKey = "velmora-save-form";

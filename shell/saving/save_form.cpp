@@ -9,11 +9,9 @@ namespace velmora {
 
 namespace {
 
-constexpr std::array<std::pair<std::string_view, SaveForm>, 4> kExtensions = {{
-    {".txt", SaveForm::text},
-    {".html", SaveForm::html},
-    {".htm", SaveForm::html},
-    {".pdf", SaveForm::pdf},
+constexpr std::array<std::pair<std::string_view, SaveForm>, 6> kExtensions = {{
+    {".txt", SaveForm::text}, {".html", SaveForm::html}, {".htm", SaveForm::html},
+    {".pdf", SaveForm::pdf},  {".json", SaveForm::json}, {".csv", SaveForm::csv},
 }};
 
 }  // namespace
@@ -38,6 +36,10 @@ std::string_view save_extension(SaveForm form) {
       return ".html";
     case SaveForm::pdf:
       return ".pdf";
+    case SaveForm::json:
+      return ".json";
+    case SaveForm::csv:
+      return ".csv";
   }
   return {};
 }
@@ -56,6 +58,10 @@ std::string_view page_form(SaveForm form) {
       return "html";
     case SaveForm::pdf:
       return "print";
+    case SaveForm::json:
+      return "json";
+    case SaveForm::csv:
+      return "csv";
   }
   return {};
 }

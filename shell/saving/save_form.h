@@ -1,7 +1,8 @@
 #pragma once
 // The forms in which a view is saved in a file, told by the file's extension:
-// the text that copying the whole view gives, a self-contained web page, or
-// the printed pages as a PDF.
+// the text that copying the whole view gives, a self-contained web page, the
+// printed pages as a PDF, or, for the cast alone, a JSON or CSV table of
+// every character who speaks.
 
 #include <optional>
 #include <string>
@@ -9,9 +10,10 @@
 
 namespace velmora {
 
-enum class SaveForm { text, html, pdf };
+enum class SaveForm { text, html, pdf, json, csv };
 
-// By the extension, in any case: ".txt", ".html" (or ".htm"), ".pdf".
+// By the extension, in any case: ".txt", ".html" (or ".htm"), ".pdf",
+// ".json", ".csv".
 std::optional<SaveForm> save_form_of(std::string_view path);
 
 // The extension that a file of the form gets, with its dot.

@@ -305,7 +305,8 @@ describe("who's who in the page", () => {
   test("saved: the cast as JSON and CSV, a character's page as text and a web page; other views have no JSON", async () => {
     const page = await openLoadedPage(LOG);
     const handle = page.window.velmora_page;
-    const json = JSON.parse((await handle.keepView("json", "view=cast")).content);
+    // a bare view name stands for its address
+    const json = JSON.parse((await handle.keepView("json", "cast")).content);
     assert.deepEqual(json.map((c) => [c.player, c.names, c.messages, c.first, c.last, c.days]), [
       [Number(EDITH_ID), ["Edith Marlowe", "Dr Marlowe"], 4, 1, 5, [12, 13]],
       [Number(IVAN_ID), ["Ёлкин Иван"], 2, 2, 7, [12, 13]],
@@ -313,7 +314,10 @@ describe("who's who in the page", () => {
     ]);
     assert.deepEqual(json[0].places, [{ location: 11, messages: 2 }, { location: 1, messages: 1 }, { location: 2004, messages: 1 }]);
     assert.deepEqual(json[1].colours, ["#0e7752", "#123456"]);
-    const csv = (await handle.keepView("csv", "view=cast")).content.split("\r\n");
+    const kept = await handle.keepView("csv", "view=cast");
+    // the shell takes what was made part by part
+    assert.equal(handle.keptPart(0, 100).text + handle.keptPart(100, 1e6).text, kept.content);
+    const csv = kept.content.split("\r\n");
     assert.equal(csv.length, 5);
     assert.match(csv[1], new RegExp(`^${EDITH_ID},Edith Marlowe,Edith Marlowe; Dr Marlowe,#1a2b3c,4,1,5,12; 13,11:2; 1:1; 2004:1,`));
     const text = await handle.keepView("text", `view=character&id=${EDITH_ID}`);

@@ -2,18 +2,23 @@
 // the data file once, with their count, their names (the commonest first),
 // their first and last message and their days; the busiest character's page,
 // opened with the pointer, shows their count and their busiest place; a
-// click on a cell of their presence reads that moment. Every figure is
-// counted here from the data files.
+// click on a cell of their presence reads that moment; the cast saved from
+// the command line as JSON and CSV holds every one of them with the same
+// figures. Every figure is counted here from the data files.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <map>
 #include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "desktop_tools.h"
 #include "harness.h"
 #include "screen_input.h"
 #include "voyage_data.h"
@@ -188,6 +193,72 @@ TEST_F(Cast, AClickOnAPresenceCellReadsThatMoment) {
   EXPECT_EQ(page("return String(velmora_page.view().day);"), "15");
   EXPECT_EQ(page("return velmora_page.recordOf(document.querySelector('.chat_target'));"), first->record);
   EXPECT_EQ(page("return document.getElementById('history_chat').offsetParent !== null;"), true);
+}
+
+
+std::string read_file(const std::filesystem::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::stringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+// The cast saved by the program itself, as a script would save it.
+TEST(CastSaved, AsJsonAndCsvEveryCharacterWithTheirFiguresFromTheDataFile) {
+  char pattern[] = "/tmp/cast-saved-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const std::filesystem::path folder = pattern;
+  const std::string data_home = "XDG_DATA_HOME=" + (folder / "data").string();
+  for (const char* name : {"cast.json", "cast.csv"}) {
+    const std::string file = (folder / name).string();
+    output_of({"env", data_home.c_str(), VELMORA_EXECUTABLE, "--save", file.c_str(), "--view", "cast"});
+  }
+  const json saved = json::parse(read_file(folder / "cast.json"));
+  const std::map<long, Speaker> all = speakers();
+  const json log = voyage_data::data_file(AssetTable::embedded(), "/json/history.json");
+  ASSERT_EQ(saved.size(), all.size());
+  std::set<long> players;
+  for (const json& c : saved) {
+    const auto found = all.find(c["player"].get<long>());
+    ASSERT_NE(found, all.end()) << c.dump();
+    const Speaker& s = found->second;
+    players.insert(s.player);
+    EXPECT_EQ(c["messages"], s.messages) << s.player;
+    EXPECT_EQ(c["names"], json(names_commonest_first(s))) << s.player;
+    EXPECT_EQ(c["first"], as_number(log[s.first]["id"])) << s.player;
+    EXPECT_EQ(c["last"], as_number(log[s.last]["id"])) << s.player;
+    json days = json::array();
+    for (std::size_t d = 0; d < s.days.size(); d++)
+      if (s.days[d] > 0) days.push_back(kFirstDay + static_cast<int>(d));
+    EXPECT_EQ(c["days"], days) << s.player;
+    std::map<long, long> places;
+    long previous = s.messages;
+    for (const json& place : c["places"]) {
+      places[place["location"].get<long>()] = place["messages"].get<long>();
+      EXPECT_LE(place["messages"].get<long>(), previous) << "the busiest first, " << s.player;
+      previous = place["messages"].get<long>();
+    }
+    EXPECT_EQ(places, s.places) << s.player;
+    long shared = -1;
+    for (const json& companion : c["companions"]) {
+      EXPECT_NE(companion["player"], s.player);
+      EXPECT_TRUE(all.contains(companion["player"].get<long>())) << companion;
+      if (shared >= 0) {
+        EXPECT_LE(companion["scenes"].get<long>(), shared) << "the most shared first, " << s.player;
+      }
+      shared = companion["scenes"].get<long>();
+    }
+  }
+  EXPECT_EQ(players.size(), saved.size()) << "a player saved twice";
+  std::istringstream csv(read_file(folder / "cast.csv"));
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(csv, line);) lines.push_back(line);
+  ASSERT_EQ(lines.size(), all.size() + 1);
+  EXPECT_EQ(lines[0], "player,name,names,colours,messages,first,last,days,places,companions\r");
+  std::set<long> rows;
+  for (std::size_t k = 1; k < lines.size(); k++) rows.insert(std::stol(lines[k].substr(0, lines[k].find(','))));
+  EXPECT_EQ(rows, players);
+  std::filesystem::remove_all(folder);
 }
 
 }  // namespace

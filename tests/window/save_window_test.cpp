@@ -717,7 +717,7 @@ TEST(SaveFromTheCommandLine, StatusesAndMessages) {
   const std::vector<Case> cases = {
       {{"--save", (folder / "notes.doc").string()},
        2,
-       "cannot tell the format of " + (folder / "notes.doc").string() + ": name it .txt, .html or .pdf\n"},
+       "cannot tell the format of " + (folder / "notes.doc").string() + ": name it .txt, .html, .pdf, .json or .csv\n"},
       {{"--view", "view=13"}, 2, "--view goes with --save FILE\n"},
       {{"--save", out, "--view", "view=99"}, 2, "no day “99” (a day from 12 to 21, all, bookmarks, cast or character)\n"},
       {{"--save", out, "--view", "view=15&view=16"}, 2, "“view” is given more than once\n"},
