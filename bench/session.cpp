@@ -472,6 +472,11 @@ class Session {
 
     pump(1500ms);
     out["memory_first_day"] = memory();
+    // The voyage's scenes, made in slices after the search index: the page
+    // work that they took.
+    out["scenes"] =
+        eval("while (!velmora_page.scenes().ready) await new Promise((resolve) => setTimeout(resolve, 20));\n"
+             "return velmora_page.scenes();");
     for (int i = 0; i < 3; ++i) {
       pump(200ms);
       out["paint_floor"].push_back(eval("return await __velmora_bench.paintFloor();"));

@@ -245,6 +245,8 @@ void read_viewer(Figures& figures, const json& run) {
   figures.add("stall.startup_at", run["startup_stall"]["ended_ms"]);
   add_memory(figures, "memory.at_load", run["memory_at_load"]);
   add_memory(figures, "memory.first_day", run["memory_first_day"]);
+  figures.add("scenes.work_ms", run["scenes"]["work_ms"]);
+  figures.add("scenes.count", run["scenes"]["count"]);
   add_memory(figures, "memory.every_day", run["memory_every_day"]);
   add_memory(figures, "memory.after_filters", run["memory_after_filters"]);
   add_memory(figures, "memory.after_copies", run["memory_after_copies"]);
@@ -536,6 +538,9 @@ void print_table(const Figures& f, const json& plan, const json& files, const Dr
               f["cast.filter"].max());
   std::printf("  %s memory with the cast and ten pages made <= 1.05 x without: %.3fx\n",
               goal(cast_memory <= 1.05).c_str(), cast_memory);
+  std::printf("  %s the voyage's scenes (%s) made in <= 50 ms of page work, in slices: %.1f (most %.1f)\n",
+              goal(f.median("scenes.work_ms") <= 50).c_str(), thousands(f.median("scenes.count")).c_str(),
+              f.median("scenes.work_ms"), f["scenes.work_ms"].max());
   std::printf("  %s copy of day 21 on the clipboard <= 200 ms: %.0f\n",
               goal(f.median("copy.clipboard_ms") <= 200).c_str(), f.median("copy.clipboard_ms"));
   std::printf("  %s copy of All days on the clipboard <= 500 ms: %.0f\n",

@@ -3,6 +3,7 @@
 // never sees a fragment; the shell keeps the same address as the reading
 // position (reading_position.js).
 import { Log } from "./page_data.js";
+import { PreparedLocationNames } from "./chat_log.js";
 import { AddressFault, AddressView, ViewAddress } from "./view_address.js";
 import { CurrentView } from "./view.js";
 import { EntryOfRecord } from "./chat_log.js";
@@ -26,7 +27,10 @@ function IsShownDay(shownDay) {
     return document.querySelector('.deck_button[data-day="' + shownDay + '"]') !== null;
 }
 
+// A place of the catalogue counts as the location list's, as the plan can
+// choose one that the list has no option for.
 function IsListOption(list, value) {
+    if (list === "location" && PreparedLocationNames().has(Number(value))) return true;
     return document.querySelector("#" + list + ' option[value="' + value + '"]') !== null;
 }
 

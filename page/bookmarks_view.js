@@ -5,8 +5,8 @@
 // edited and it can be removed (with Undo). A bookmark whose message the log
 // no longer holds as it was is listed as "not found", with what it
 // remembered. Built with DOM calls, each text a text node.
-import { EntryOfRecord, EntryWords, PreparedLocationNames } from "./chat_log.js";
-import { BookmarkFound, BookmarksByDay, OpeningWords } from "./bookmark_rules.js";
+import { EntryOfRecord, EntryWords, MessageLines, PreparedLocationNames } from "./chat_log.js";
+import { BookmarkFound, BookmarksByDay, MessageLink, OpeningWords } from "./bookmark_rules.js";
 import { DayLabel, CountText } from "./labels.js";
 import { LocationLines } from "./locations.js";
 import { AllBookmarks, RemoveBookmark, SetBookmarkNote, Shell, WhenBookmarksChange } from "./bookmarks.js";
@@ -109,7 +109,7 @@ function BookmarkItem(list, bookmark, described) {
     const item = Text(list, "li", "bookmark_item", "");
     item.setAttribute("data-record", String(bookmark.record));
     if (described.entry !== null) {
-        const place = LocationLines(PreparedLocationNames(), described.entry.location).join(" ");
+        const place = PlaceOf(described.entry);
         const link = Text(item, "a", "bookmark_jump", place + " · " + bookmark.clock + " · " + described.words.speaker +
             ": " + OpeningWords(described.words.text));
         link.href = "#";
@@ -131,6 +131,30 @@ function BookmarkItem(list, bookmark, described) {
     Button(item, bookmark.note === "" ? "Add note" : "Edit note", function () { EditBookmarkNote(bookmark.record); });
     Button(item, "Remove", function () { RemoveBookmark(bookmark.record); });
     if (bookmark.note !== "") Text(item, "p", "bookmark_note", bookmark.note);
+}
+
+function PlaceOf(entry) {
+    return LocationLines(PreparedLocationNames(), entry.location).join(" ");
+}
+
+// The bookmarks in the view's order, as bookmarks_export.js writes them.
+export function BookmarkItems() {
+    const all = AllBookmarks();
+    const described = new Map(all.map((bookmark) => [bookmark, Described(bookmark)]));
+    const items = [];
+    for (const day of BookmarksByDay(all, (bookmark) => described.get(bookmark).entry !== null)) {
+        for (const { bookmark } of day.bookmarks) {
+            const entry = described.get(bookmark).entry;
+            items.push({
+                record: bookmark.record, day: bookmark.day, clock: bookmark.clock, speaker: bookmark.speaker,
+                note: bookmark.note, created: bookmark.created,
+                place: entry === null ? null : PlaceOf(entry),
+                message: entry === null ? [] : MessageLines(entry).text,
+                link: MessageLink("view=" + bookmark.day, bookmark.record),
+            });
+        }
+    }
+    return items;
 }
 
 export function DrawBookmarks() {

@@ -255,3 +255,8 @@ export function PreparedLocationNames() {
     }
     return prepared_names.names;
 }
+
+// A place's name in one line, as the panel shows it before the clock.
+export function PlaceName(locationId) {
+    return LocationLines(PreparedLocationNames(), locationId).join(" ");
+}

@@ -9,16 +9,20 @@ import { EntrySpokenText, LogIndexed } from "./chat_log.js";
 import { AddressedView } from "./address_memory.js";
 import { Searching } from "./search_run.js";
 import { RestoreView } from "./view_change.js";
-import { BlockText, DaySeparatorText } from "./message_block.js";
+import { BlockText, BlockTextRanges, DaySeparatorText } from "./message_block.js";
 import { CurrentDraw, OpensDay } from "./panel.js";
 import { QueueSlice, RegisterSliceJob } from "./slices.js";
 import { EntryText } from "./copy.js";
 import { ShownBlanks } from "./copy_text.js";
 import { FileNameOf, ViewTitle } from "./view_title.js";
-import { KEPT_DOCUMENT_END, KeptDayLine, KeptDocumentStart, KeptMessage, KeptTitle } from "./kept_document.js";
+import { KEPT_DOCUMENT_END, KeptDayLine, KeptDocumentStart, KeptMessage, KeptTitle, MarkedText }
+    from "./kept_document.js";
 import { EndPrintedView, PrintedView } from "./printed_view.js";
 import { view } from "./view.js";
 import { CastOnly, KeepWhosWho, WhosWhoName, WhosWhoReady, WhosWhoShown } from "./keep_whos_who.js";
+import { BookmarkItems } from "./bookmarks_view.js";
+import { LoadBookmarks, Shell } from "./bookmarks.js";
+import { BookmarksDocument, BookmarksFormKnown, BookmarksTitle } from "./bookmarks_export.js";
 
 // Messages made between two looks at the clock.
 const STRIDE = 64;
@@ -48,7 +52,9 @@ function MessageMarkup(draw, at) {
     const entry = draw.entries[at];
     const acrossDays = draw.voyage !== null;
     const line = acrossDays && OpensDay(draw.entries, at) ? KeptDayLine(DaySeparatorText(entry.day)) : "";
-    const text = ShownBlanks(BlockText(entry, EntrySpokenText(entry), draw.names, acrossDays));
+    const spoken = EntrySpokenText(entry);
+    const ranges = acrossDays ? BlockTextRanges(entry, spoken, draw.names, true, draw.voyage.terms) : [];
+    const text = ShownBlanks(MarkedText(BlockText(entry, spoken, draw.names, acrossDays), ranges));
     return line + KeptMessage(text, entry.color);
 }
 
@@ -58,6 +64,7 @@ export function ViewName() {
     if (WhosWhoShown()) return WhosWhoName();
     const draw = CurrentDraw();
     if (draw === null || Log() === null) return null;
+    if (view.kind === "bookmarks") return { title: "Bookmarks", name: "Bookmarks" };
     const title = DrawTitle(draw);
     return { title: title, name: FileNameOf(title) };
 }
@@ -97,9 +104,22 @@ function FlushPrinted(job) {
     job.parts = [];
 }
 
-// The view as `form` ("text", "html" or "print"): a promise of
-// { title, name, content }. The view is the draw at the call; a later keep
-// replaces one under way, which then fails.
+// The bookmarks as `form` ("markdown", "text", "html", "json"), read from
+// the shell first: a promise of { title, name, content }.
+async function KeepBookmarks(form) {
+    if (!BookmarksFormKnown(form)) throw new Error("the bookmarks are saved as .md, .txt, .html or .json");
+    if (Shell() === null) throw new Error("the bookmarks are kept by the application's window");
+    const listed = await LoadBookmarks();
+    if (listed === null) throw new Error("the bookmarks could not be read");
+    const items = BookmarkItems();
+    kept_content = BookmarksDocument(items, form);
+    return { title: BookmarksTitle(items.length), name: "Bookmarks", content: kept_content };
+}
+
+// The view as `form` ("text", "html" or "print"; the Bookmarks view also
+// "markdown" and "json", and no "print"): a promise of { title, name,
+// content }. The view is the draw at the call; a later keep replaces one
+// under way, which then fails.
 export function KeepView(form) {
     if (WhosWhoShown()) {
         CancelKeep();
@@ -111,7 +131,11 @@ export function KeepView(form) {
             return Promise.reject(error);
         }
     }
-    if (form === "json" || form === "csv") return Promise.reject(new Error(CastOnly(form)));
+    if (view.kind === "bookmarks") return KeepBookmarks(form);
+    if (form === "markdown" || form === "json" || form === "csv") {
+        return Promise.reject(new Error("Markdown and JSON are forms of the bookmarks (view=bookmarks), " +
+            "JSON and CSV of the cast (view=cast)"));
+    }
     const draw = CurrentDraw();
     const made = FORMS[form];
     if (made === undefined) return Promise.reject(new Error("no such form: " + form));

@@ -4,7 +4,7 @@
 // kept beside it (`data-colour`), and no script. Every text is escaped, so
 // no element comes from the data or a query. The printed view uses the
 // same markup and style. Pure.
-import { PAPER_GROUND, ReadableColour, TEXT_RATIO } from "./contrast.js";
+import { MARK_GROUND, PAPER_GROUND, ReadableColour, TEXT_RATIO } from "./contrast.js";
 
 // The style of `.kept_view` and what it holds; the printed page gets it too.
 // Without ligatures, a PDF's text reads back (and is found) as it was written.
@@ -12,7 +12,8 @@ export const KEPT_STYLE =
     ".kept_view { font: 11pt/1.35 sans-serif; font-variant-ligatures: none; color: #222; background: #fff; }\n" +
     ".kept_view h1 { font-size: 13pt; margin: 0 0 1em; }\n" +
     ".kept_view .day { font-size: inherit; font-weight: bold; margin: 1.2em 0 0.6em; }\n" +
-    ".kept_view .message { margin: 0 0 0.8em; white-space: pre-wrap; overflow-wrap: anywhere; }\n";
+    ".kept_view .message { margin: 0 0 0.8em; white-space: pre-wrap; overflow-wrap: anywhere; }\n" +
+    ".kept_view mark { background: " + MARK_GROUND + "; color: inherit; print-color-adjust: exact; }\n";
 
 const TEXT_CHARACTER = /[&<>"']/g;
 const TEXT_ESCAPE = { "&": "&amp;", "<": "&lt;", ">": "&gt;", "\"": "&quot;", "'": "&#39;" };
@@ -31,22 +32,48 @@ export function KeptDayLine(text) {
     return '<h2 class="day">' + EscapedText(text) + "</h2>\n";
 }
 
-// `color` is a message's colour that has passed the log's colour rule, or null.
-export function KeptMessage(text, color) {
-    const style = color === null ? "" : ' style="color: ' + PaperColour(color) + ';" data-colour="' +
-        EscapedText(color) + '"';
-    return '<p class="message"' + style + ">" + EscapedText(text) + "</p>\n";
+// A search's marks travel in a message's text as two characters of Unicode's
+// private use area around each marked part, which the blanks' rules leave
+// alone; KeptMessage turns them into marks.
+const MARK_START = "\ue000";
+const MARK_END = "\ue001";
+const MARK_SIGN = /[\ue000\ue001]/;
+
+// `text` with the [start, end) parts of `ranges` (in order) marked.
+export function MarkedText(text, ranges) {
+    let marked = "";
+    let at = 0;
+    for (const [start, end] of ranges) {
+        marked += text.slice(at, start) + MARK_START + text.slice(start, end) + MARK_END;
+        at = end;
+    }
+    return marked + text.slice(at);
 }
 
-const paper_colours = new Map();
+// `color` is a message's colour that has passed the log's colour rule, or
+// null; the marked parts of `text` (MarkedText's) take the colour made
+// readable on the mark.
+export function KeptMessage(text, color) {
+    const style = color === null ? "" : ' style="color: ' + Lifted(color, PAPER_GROUND) + ';" data-colour="' +
+        EscapedText(color) + '"';
+    const mark = color === null ? "<mark>" : '<mark style="color: ' + Lifted(color, MARK_GROUND) + ';">';
+    const markup = text.split(MARK_SIGN).map(function (part, k) {
+        return (k === 0 ? "" : k % 2 === 1 ? mark : "</mark>") + EscapedText(part);
+    }).join("");
+    return '<p class="message"' + style + ">" + markup + "</p>\n";
+}
 
-function PaperColour(color) {
-    let paper = paper_colours.get(color);
-    if (paper === undefined) {
-        paper = ReadableColour(color, PAPER_GROUND, TEXT_RATIO);
-        paper_colours.set(color, paper);
+// `color` made readable on `ground`, made once per colour and ground.
+const lifted_colours = new Map();
+
+function Lifted(color, ground) {
+    const key = color + ground;
+    let lifted = lifted_colours.get(key);
+    if (lifted === undefined) {
+        lifted = ReadableColour(color, ground, TEXT_RATIO);
+        lifted_colours.set(key, lifted);
     }
-    return paper;
+    return lifted;
 }
 
 export function KeptDocumentStart(title) {

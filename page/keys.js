@@ -1,12 +1,12 @@
 // The page's keys. Ctrl+PageDown and Ctrl+PageUp step through the days,
 // Ctrl+F and "/" go to the search, F and Esc switch reading mode, P and Esc
-// the ship's plan (whose places take the arrow keys), C and Esc who's who,
-// B and Esc the bookmarks, Ctrl+D bookmarks the message read, R continues
-// reading where the reader was at the last run, Alt+Left goes back,
-// Ctrl+Shift+H switches "Readable colours"; with no field in focus the
-// panel's keys scroll it (with Shift
-// they extend the selection, as the engine does), and Enter or Space press
-// the day button in focus. Fields and lists keep their own keys.
+// the ship's plan (whose places take the arrow keys; Esc closes it from its
+// sliders too), C and Esc who's who, B and Esc the bookmarks, Ctrl+D bookmarks the message read,
+// R continues reading where the reader was at the last run, Alt+Left goes
+// back, Ctrl+Shift+H switches "Readable colours"; with no field in focus the
+// panel's keys scroll it (with Shift they extend the selection, as the
+// engine does; Space and Shift+Space page down and up), and Enter or Space
+// press the day button in focus. Fields and lists keep their own keys.
 import { ChatBar } from "./page_data.js";
 import { FIRST_DAY, LAST_DAY, NumericValue } from "./records.js";
 import { ScrollToEnd } from "./panel_places.js";
@@ -30,6 +30,16 @@ function StepDay(step) {
     const dayView = !view.all_days && view.query === "";
     if (dayView && next === NumericValue(view.day)) return;
     document.querySelector('.deck_button[data-day="' + next + '"]').click();
+}
+
+// The plan's sliders are fields, but Esc there means the plan.
+function InPlan(target) {
+    return target instanceof Element && target.closest("#plan_view") !== null;
+}
+
+// Space pages as it does in a browser, except on a button, which it presses.
+function PagingSpace(event) {
+    return event.key === " " && !(event.target instanceof Element && event.target.closest("button") !== null);
 }
 
 function ScrollPanel(key) {
@@ -57,6 +67,8 @@ export function KeyPressed(event) {
         ToggleReadableColours();
     } else if (event.altKey && !event.ctrlKey && event.key === "ArrowLeft" && CanGoBack()) {
         GoBack();
+    } else if (event.key === "Escape" && plain && PlanOpen() && (!inField || InPlan(event.target))) {
+        SetPlanOpen(false);
     } else if (inField || !plain) {
         handled = false;
     } else if (event.key === "/") {
@@ -79,8 +91,6 @@ export function KeyPressed(event) {
         ContinueReading();
     } else if (event.key === "Escape" && BookmarksOpen()) {
         SetBookmarksOpen(false);
-    } else if (event.key === "Escape" && PlanOpen()) {
-        SetPlanOpen(false);
     } else if (event.key === "Escape" && ReadingMode()) {
         SetReadingMode(false);
     } else if ((event.key === "Enter" || event.key === " ") && event.target instanceof Element &&
@@ -88,6 +98,8 @@ export function KeyPressed(event) {
         event.target.click();
     } else if (PANEL_KEYS.has(event.key) && !event.shiftKey) {
         ScrollPanel(event.key);
+    } else if (PagingSpace(event)) {
+        ScrollPanel(event.shiftKey ? "PageUp" : "PageDown");
     } else {
         handled = false;
     }

@@ -205,11 +205,16 @@ export function TailSpokenText(tail) {
     return pieces.join("");
 }
 
-// The name alone, as TailSpokenPieces gives it, and the text's part of the
-// tail as markup (escaped, "<br>" between lines; ": " before speech):
-// enough for what reads only words, without the cost of unescaping.
+// The name alone, as TailSpokenPieces gives it, and the name's and the
+// text's parts of the tail as markup (escaped, "<br>" between lines; ": "
+// before speech): enough for what reads only words, without the cost of
+// unescaping.
 export function TailName(tail) {
-    return TailLinesText(tail.slice(NAME_OPEN.length, tail.indexOf(NAME_CLOSE)));
+    return TailLinesText(TailNameMarkup(tail));
+}
+
+export function TailNameMarkup(tail) {
+    return tail.slice(NAME_OPEN.length, tail.indexOf(NAME_CLOSE));
 }
 
 export function TailTextMarkup(tail) {
@@ -240,6 +245,18 @@ export function BlockText(entry, spoken, names, acrossDays) {
 // The same up to the name, as pieces pushed onto `into`.
 export function BlockTextPieces(entry, names, acrossDays, into) {
     into.push(PlaceText(names, entry.location), ClockText(entry, acrossDays), CLOCK_CLOSE);
+}
+
+// Where a search's `terms` are marked in the block's text (BlockText's,
+// `spoken` its SpokenText): [start, end) pairs in order, in the place's name
+// and in the name and text, as a view across days marks them.
+export function BlockTextRanges(entry, spoken, names, acrossDays, terms) {
+    if (terms.length === 0) return [];
+    const placeText = PlaceText(names, entry.location);
+    const place = placeText.slice(PLACE_OPEN.length, placeText.length - CLOCK_OPEN.length);
+    const spokenAt = placeText.length + ClockText(entry, acrossDays).length + CLOCK_CLOSE.length;
+    const shifted = function (at) { return function ([start, end]) { return [start + at, end + at]; }; };
+    return Ranges(place, terms).map(shifted(PLACE_OPEN.length)).concat(Ranges(spoken, terms).map(shifted(spokenAt)));
 }
 
 // A day's block text with the entry's day put before its clock.

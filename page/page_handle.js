@@ -7,7 +7,7 @@ import { LocationLines } from "./locations.js";
 import { QueryTerms } from "./search_text.js";
 import { LogIndexed, PreparedLocationNames } from "./chat_log.js";
 import { CurrentDraw, EndDraw, FillGroup, FillsInBackground, GroupAt, GroupBlocks, PlaceGroupsTo } from "./panel.js";
-import { BlockRecord } from "./panel_places.js";
+import { BlockRecord, CurrentAnchor } from "./panel_places.js";
 import { SliceQueued } from "./slices.js";
 import { CountMatches, Searching } from "./search_run.js";
 import { DrawStrip, MakeStrip, StripFigures } from "./strip.js";
@@ -103,8 +103,13 @@ export const page_handle = Object.freeze({
         return group.filled ? GroupBlocks(group)[at - group.start] : null;
     },
     recordOf: BlockRecord,
-    // Redraws the view that the controls ask for, as a change of a list does.
-    redraw: ShowView,
+    // Redraws the view that the controls ask for: at its first message, as
+    // a change of a list does, or with `keepPlace` at the message the panel
+    // reads now, as a view given back is.
+    redraw(keepPlace) {
+        if (keepPlace) view.anchor = CurrentAnchor();
+        ShowView();
+    },
     // Ends the current draw, before another script draws into the panel.
     endDraw: EndDraw,
     // The strip's { counts, across_days }, or null.

@@ -5,7 +5,7 @@
 // plan sets), the places off the ship in lists beside it. Built once per
 // catalogue with DOM calls; a redraw of the view only recolours it.
 import { Catalogue } from "./page_data.js";
-import { PreparedLocationNames } from "./chat_log.js";
+import { PlaceName } from "./chat_log.js";
 import { BoatStations, Boarded, BuildPlan, CountByPlace, CountLevel, FloodState, LevelRanges, PlaceLabel, SinkingEnd }
     from "./deck_plan.js";
 import { LAST_DAY, NumericValue } from "./records.js";
@@ -23,6 +23,9 @@ let source = { entries: function () { return []; }, across_days: false, day: nul
 //   what it shows: count, level, water }], counts }
 let built = null;
 let choose = function () {};
+// The place under the pointer, which the caption names before the one that
+// the keys are on.
+let pointed = null;
 
 export function PlanOpen() {
     return plan_open;
@@ -39,11 +42,6 @@ function PointsText(points) {
     return points.map((p) => p[0] + "," + p[1]).join(" ");
 }
 
-function NameOf(id) {
-    const lines = PreparedLocationNames().get(id);
-    return lines === undefined ? String(id) : lines.join(" ");
-}
-
 function Item(id, deck, box, shape) {
     shape.classList.add("plan_place");
     shape.setAttribute("tabindex", "-1");
@@ -51,7 +49,7 @@ function Item(id, deck, box, shape) {
     shape.setAttribute("data-location", String(id));
     Element("title", {}, shape);
     return {
-        id: id, name: NameOf(id), deck: deck, x: (box[0] + box[2]) / 2, y: (box[1] + box[3]) / 2, element: shape,
+        id: id, name: PlaceName(id), deck: deck, x: (box[0] + box[2]) / 2, y: (box[1] + box[3]) / 2, element: shape,
         count: -1, level: "", water: "",   // as shown
     };
 }
@@ -110,7 +108,7 @@ function BuildOffShip(plan, items) {
             entry.setAttribute("role", "button");
             entry.setAttribute("data-location", String(id));
             lists.appendChild(entry);
-            items.push({ id: id, name: NameOf(id), deck: -1, x: 0, y: items.length, element: entry, count: -1, level: "", water: "" });
+            items.push({ id: id, name: PlaceName(id), deck: -1, x: 0, y: items.length, element: entry, count: -1, level: "", water: "" });
         }
     }
     return lists;
@@ -133,6 +131,7 @@ function Build() {
     const sinking = document.getElementById("plan_sinking");
     sinking.max = String(catalogue === null ? 0 : SinkingEnd(catalogue));
     built = { catalogue: catalogue, records: records, items: items, counts: new Map() };
+    pointed = null;
 }
 
 // The view's entries, or those of the slider's quarter hour (or day).
@@ -208,6 +207,7 @@ function Recolour() {
     built.counts = counts;
     DrawLegend(most);
     ShowSinking();
+    ShowCaption();
 }
 
 function DrawLegend(most) {
@@ -243,7 +243,7 @@ export function SetPlanOpen(open) {
         return;
     }
     Recolour();
-    const roving = built.items.find((item) => item.element.getAttribute("tabindex") === "0");
+    const roving = Roving();
     if (roving !== undefined) roving.element.focus();
 }
 
@@ -260,9 +260,20 @@ function ItemOf(element) {
     return built === null ? undefined : built.items.find((item) => item.element === element);
 }
 
-function Focus(item) {
-    for (const other of built.items) other.element.setAttribute("tabindex", "-1");
+// The one place that Tab reaches, and the arrow keys start from.
+function Roving() {
+    return built.items.find((item) => item.element.getAttribute("tabindex") === "0");
+}
+
+function SetRoving(item) {
+    const before = Roving();
+    if (before === item) return;
+    if (before !== undefined) before.element.setAttribute("tabindex", "-1");
     item.element.setAttribute("tabindex", "0");
+}
+
+function Focus(item) {
+    SetRoving(item);
     item.element.focus();
 }
 
@@ -301,9 +312,27 @@ export function PlanKeyPressed(event) {
     return true;
 }
 
-function Shown(event) {
+// The caption names the place under the pointer, or else the one that the
+// keys are on, with what the plan counts there now.
+function ShowCaption() {
+    if (built === null) return;
+    const item = pointed !== null ? pointed : Roving();
+    const caption = document.getElementById("plan_caption");
+    const text = item === undefined ? "" : item.element.getAttribute("aria-label");
+    if (caption.textContent !== text) caption.textContent = text;
+}
+
+function Pointed(event) {
     const item = ItemOf(event.target);
-    if (item !== undefined) document.getElementById("plan_caption").textContent = item.element.getAttribute("aria-label");
+    pointed = item === undefined ? null : item;
+    ShowCaption();
+}
+
+function Focused(event) {
+    const item = ItemOf(event.target);
+    if (item === undefined) return;
+    SetRoving(item);
+    ShowCaption();
 }
 
 // `chooseLocation(id)` is what a click on a place does.
@@ -314,8 +343,9 @@ export function WirePlan(chooseLocation) {
         const item = ItemOf(event.target);
         if (item !== undefined) choose(item.id);
     });
-    container.addEventListener("mouseover", Shown);
-    container.addEventListener("focusin", Shown);
+    container.addEventListener("mouseover", Pointed);
+    container.addEventListener("mouseleave", Pointed);
+    container.addEventListener("focusin", Focused);
     document.getElementById("plan_time").addEventListener("input", Recolour);
     document.getElementById("plan_sinking").addEventListener("input", function () {
         ShowTimes();

@@ -58,15 +58,13 @@ export function ShowVoyage(search) {
     RememberViewSoon();
 }
 
-// Ends the current draw and empties the panel. The scroll position and
-// height are read first: read after, they would cost a layout and find the
-// position lost.
+// Ends the current draw and empties the panel. The height is read first:
+// read after, it would cost a layout.
 function EmptyPanel() {
     const scroller = ChatBar().getScrollElement();
     const panel = {
         scroller: scroller,
         content: ChatBar().getContentElement(),
-        top: scroller.scrollTop,
         height: scroller.clientHeight,
     };
     EndDraw();
@@ -74,9 +72,10 @@ function EmptyPanel() {
     return panel;
 }
 
-// Puts `shown` into the emptied panel. A day keeps the scroll position, a
-// view across days starts at its top, unless a message waits to be placed
-// (a jump, a view given back).
+// Puts `shown` into the emptied panel. A new view opens at its first
+// message, unless a message waits to be placed (a jump, a view given back):
+// kept at the previous view's offset, a new day would open somewhere in its
+// middle, with nothing to say that it begins earlier.
 function DrawEntries(panel, shown, voyage) {
     const anchor = TakeAnchor();
     if (shown.length === 0) {
@@ -87,12 +86,12 @@ function DrawEntries(panel, shown, voyage) {
         return;
     }
     const at = anchor === null ? -1 : shown.findIndex(function (entry) { return entry.record === anchor.record; });
-    let scrollTop = voyage === null ? panel.top : 0;
+    let scrollTop = 0;
     if (at >= 0) scrollTop = Math.max(0, at * BlockHeight() - (anchor.offset === null ? panel.height / 2 : anchor.offset));
     // Scrolled while the panel is empty, the engine lays out nothing; once
     // the new groups are in, the same would lay them all out at once here
     // and again for the frame.
-    else if (voyage !== null) panel.scroller.scrollTop = 0;
+    else panel.scroller.scrollTop = 0;
     const draw = StartDraw(panel.content, shown, PreparedLocationNames(), scrollTop, panel.height, voyage);
     // A small day is filled whole at once; DrawSome leaves a view across days
     // to the groups that come into view.

@@ -56,7 +56,7 @@
 export const SILENCE = 45 * 60;
 // A newcomer does not join a talk of this many speakers: with that many
 // around, one more is more likely to begin a talk of their own.
-export const CROWD = 6;
+export const CROWD = 8;
 // The messages on each side of a cut between two casts: with fewer, one
 // side would be a remark or two, not a talk.
 export const TAKEOVER = 3;
@@ -65,24 +65,30 @@ export const TAKEOVER_ONE_STAYS = 6;
 // ship at once: nobody but the game master can do that.
 export const BROADCAST_PLACES = 10;
 
-// The speakers who say one thing in BROADCAST_PLACES places or more within
-// one second: the game master, whose every message is then an
-// announcement. `messages` need only { seconds, player, location }.
+// The speakers who say something in BROADCAST_PLACES places or more
+// within one second: the game master, whose every message is then an
+// announcement. `messages` need only { seconds, player, location }; the
+// incremental form keeps nothing of a message object, so that a caller may
+// give the same one again with other values.
 export function MasterSpeakers(messages) {
-    const masters = new Set();
-    let seconds = NaN;
-    let places = new Map();
-    for (const message of messages) {
-        if (message.seconds !== seconds) {
-            seconds = message.seconds;
-            places = new Map();
-        }
-        let set = places.get(message.player);
-        if (set === undefined) places.set(message.player, (set = new Set()));
-        set.add(message.location);
-        if (set.size >= BROADCAST_PLACES) masters.add(message.player);
+    const finder = NewMasterFinder();
+    for (const message of messages) AddToMasters(finder, message);
+    return finder.masters;
+}
+
+export function NewMasterFinder() {
+    return { masters: new Set(), seconds: NaN, places: new Map() };
+}
+
+export function AddToMasters(finder, message) {
+    if (message.seconds !== finder.seconds) {
+        finder.seconds = message.seconds;
+        finder.places.clear();
     }
-    return masters;
+    let places = finder.places.get(message.player);
+    if (places === undefined) finder.places.set(message.player, (places = new Set()));
+    places.add(message.location);
+    if (places.size >= BROADCAST_PLACES) finder.masters.add(message.player);
 }
 
 // ---- The words that name characters -------------------------------------
@@ -109,15 +115,18 @@ function AddName(finder, player, name) {
 }
 
 // The players whom `text` calls by a word of their names, but its speaker.
+const NOBODY = Object.freeze([]);
+
 function NamedPlayers(finder, text, speaker) {
-    const named = [];
-    const found = text.match(WORDS);
-    if (found === null) return named;
-    for (const word of found) {
-        const players = finder.name_words.get(word);
+    let named = NOBODY;
+    WORDS.lastIndex = 0;
+    for (let found = WORDS.exec(text); found !== null; found = WORDS.exec(text)) {
+        const players = finder.name_words.get(found[0]);
         if (players === undefined) continue;
         for (const player of players) {
-            if (player !== speaker && named.indexOf(player) < 0) named.push(player);
+            if (player === speaker || named.indexOf(player) >= 0) continue;
+            if (named === NOBODY) named = [];
+            named.push(player);
         }
     }
     return named;
@@ -164,38 +173,43 @@ function OpenScenes(finder, message) {
     return open;
 }
 
-// The latest of `open` for which `test` holds, or null.
-function Latest(open, test) {
-    for (let k = open.length - 1; k >= 0; k--) if (test(open[k])) return open[k];
-    return null;
-}
-
 // ---- Scripts ----------------------------------------------------------------
 
 const CYRILLIC = /[\u0400-\u04FF]/;
 const LATIN = /[A-Za-z]/;
+
+// A message's script shows in its opening words.
+const OPENING = 80;
 
 // The script that most of the speaker's messages so far are written in,
 // this one counted: 1 Cyrillic, 0 Latin (or none yet).
 function SpeakerScript(finder, message) {
     let tally = finder.scripts.get(message.player);
     if (tally === undefined) finder.scripts.set(message.player, (tally = { cyrillic: 0, latin: 0 }));
-    if (CYRILLIC.test(message.text)) tally.cyrillic++;
-    else if (LATIN.test(message.text)) tally.latin++;
+    const opening = message.text.length > OPENING ? message.text.slice(0, OPENING) : message.text;
+    if (CYRILLIC.test(opening)) tally.cyrillic++;
+    else if (LATIN.test(opening)) tally.latin++;
     return tally.cyrillic > tally.latin ? 1 : 0;
 }
 
 // ---- Choosing a scene ------------------------------------------------------
 
 function ChooseScene(open, message, named, script) {
-    if (open.length === 0) return null;
     const player = message.player;
-    return Latest(open, function (scene) { return named.some(function (p) { return scene.names.has(p); }); }) ||
-        Latest(open, function (scene) { return scene.names.has(player); }) ||
-        Latest(open, function (scene) { return scene.named.has(player); }) ||
-        Latest(open, function (scene) { return scene.script === script && scene.names.size < CROWD; });
+    // The latest first, in each step.
+    for (let k = open.length - 1; k >= 0; k--) {
+        for (const called of named) if (open[k].names.has(called)) return open[k];
+    }
+    for (let k = open.length - 1; k >= 0; k--) if (open[k].names.has(player)) return open[k];
+    for (let k = open.length - 1; k >= 0; k--) if (open[k].named.has(player)) return open[k];
+    for (let k = open.length - 1; k >= 0; k--) {
+        if (open[k].script === script && open[k].names.size < CROWD) return open[k];
+    }
+    return null;
 }
 
+// Keeps nothing of the message object: a caller may give the same one
+// again with other values.
 export function AddToScenes(finder, message) {
     if (message.master) return;
     AddName(finder, message.player, message.name);
@@ -352,10 +366,35 @@ function PartScene(scene, positions) {
     };
 }
 
+// A finished scene of a whole gathered one: the same as its PartScene of
+// every position, made with less.
+function WholeScene(scene) {
+    const counts = new Map();
+    for (const player of scene.players) counts.set(player, (counts.get(player) || 0) + 1);
+    // The names' order is that of the first line of each.
+    const cast = [];
+    for (const [player, name] of scene.names) cast.push({ player: player, name: name, messages: counts.get(player) });
+    cast.sort(function (a, b) { return b.messages - a.messages; });
+    return {
+        id: scene.records[0],
+        day: scene.days[0],
+        location: scene.location,
+        start: scene.times[0],
+        end: scene.end,
+        records: scene.records,
+        cast: cast,
+    };
+}
+
 // The scenes found, in the order of their first message.
 export function FinishScenes(finder) {
     const scenes = [];
     for (const scene of finder.scenes) {
+        // Too small to hold two talks: taken as it is.
+        if (scene.names.size < 4 && scene.records.length < 2 * TAKEOVER) {
+            scenes.push(WholeScene(scene));
+            continue;
+        }
         const parts = [];
         for (const group of ByNameGroups(scene, AllPositions(scene))) CutAtTakeovers(scene, group, parts);
         for (const positions of parts) scenes.push(PartScene(scene, positions));

@@ -7,12 +7,12 @@
 import { Log } from "./page_data.js";
 import { LogIndexed, PreparedLog } from "./chat_log.js";
 import { NumericValue } from "./records.js";
-import { TailName, TailTextMarkup } from "./message_block.js";
-import { AddToScenes, FinishScenes, MasterSpeakers, NewSceneFinder } from "./scene_rule.js";
+import { TailName, TailNameMarkup, TailTextMarkup } from "./message_block.js";
+import { AddToMasters, AddToScenes, FinishScenes, NewMasterFinder, NewSceneFinder } from "./scene_rule.js";
 import { QueueSlice, RegisterSliceJob } from "./slices.js";
 
-// null until StartScenes; then { source, entries, next, finder, masters,
-// scenes, by_id, scene_of, work_ms }.
+// null until StartScenes; then { source, seconds (of each entry), masters,
+// finder, next, scenes, by_id, scene_of, work_ms }.
 let making = null;
 const waiting = [];
 
@@ -21,7 +21,7 @@ const waiting = [];
 // enough; a log replaced starts it again.
 export function StartScenes() {
     if (making === null || making.source !== Log()) {
-        making = { source: Log(), entries: null, next: 0, finder: null, masters: null, scenes: null, by_id: null, scene_of: null, work_ms: 0 };
+        making = { source: Log(), seconds: null, masters: null, finder: null, next: 0, scenes: null, by_id: null, scene_of: null, work_ms: 0 };
     }
     // Not before: the background decoding queues its own slices after the
     // first day's frame, and a slice queued now would come before it.
@@ -67,39 +67,54 @@ export function ScenesWorkTime() {
     return making === null ? 0 : making.work_ms;
 }
 
-// The rule's message of a decoded entry: its name as the block shows it
-// and its text as the block's markup holds it, which the rule reads only
-// for words and letters.
-function RuleMessage(log, entry, master) {
-    return {
-        record: entry.record,
-        day: entry.day,
-        seconds: NumericValue(log.records[entry.record].time),
-        location: entry.location_value,
-        player: entry.speaker,
-        name: TailName(entry.tail),
-        text: TailTextMarkup(entry.tail),
-        master: master,
-    };
+// The rule's message of a decoded entry, one object given again and again
+// (the rule keeps none): its name as the block shows it (made once per
+// name) and its text as the block's markup holds it, which the rule reads
+// only for words and letters.
+const message = { record: 0, day: 0, seconds: 0, location: 0, player: 0, name: "", text: "", master: false };
+const shown_names = new Map();
+
+function RuleMessage(entry, seconds, master) {
+    message.record = entry.record;
+    message.day = entry.day;
+    message.seconds = seconds;
+    message.location = entry.location_value;
+    message.player = entry.speaker;
+    const markup = TailNameMarkup(entry.tail);
+    let name = shown_names.get(markup);
+    if (name === undefined) shown_names.set(markup, (name = TailName(entry.tail)));
+    message.name = name;
+    message.text = TailTextMarkup(entry.tail);
+    message.master = master;
+    return message;
 }
 
+// First each entry's game seconds and the game master (one pass without
+// slices: it is short), then the rule in slices.
 function MakeSome(deadline) {
     if (making === null || making.scenes !== null) return false;
     if (making.source !== Log()) StartScenes();
     if (!LogIndexed()) return false;
     const began = performance.now();
     const log = PreparedLog();
-    if (making.entries === null) {
-        making.entries = log.index.entries;
-        making.masters = MasterSpeakers(making.entries.map(function (entry) {
-            return { seconds: NumericValue(log.records[entry.record].time), player: entry.speaker, location: entry.location_value };
-        }));
+    const entries = log.index.entries;
+    if (making.finder === null) {
+        making.seconds = new Float64Array(entries.length);
+        const masters = NewMasterFinder();
+        for (let k = 0; k < entries.length; k++) {
+            making.seconds[k] = NumericValue(log.records[entries[k].record].time);
+            message.seconds = making.seconds[k];
+            message.player = entries[k].speaker;
+            message.location = entries[k].location_value;
+            AddToMasters(masters, message);
+        }
+        making.masters = masters.masters;
         making.finder = NewSceneFinder();
     }
-    const entries = making.entries;
     while (making.next < entries.length) {
-        const entry = entries[making.next++];
-        AddToScenes(making.finder, RuleMessage(log, entry, making.masters.has(entry.speaker)));
+        const entry = entries[making.next];
+        AddToScenes(making.finder, RuleMessage(entry, making.seconds[making.next], making.masters.has(entry.speaker)));
+        making.next++;
         if ((making.next & 255) === 0 && performance.now() >= deadline) {
             making.work_ms += performance.now() - began;
             return true;
@@ -122,7 +137,7 @@ function Index(scenes, records) {
     }
     making.scenes = scenes;
     making.finder = null;
-    making.entries = null;
+    making.seconds = null;
     making.masters = null;
 }
 

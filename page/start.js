@@ -7,8 +7,8 @@ import { ChatBar, SetChatBar } from "./page_data.js";
 import { HistoryHandler, LocationsHandler, StartLoading, TranslateHandler } from "./loading.js";
 import { ShowHistory } from "./redraw.js";
 import { RememberViewSoon } from "./address_memory.js";
-import { StatusClicked } from "./status_line.js";
-import { DrawStripSoon, StripClicked, StripHovered } from "./strip.js";
+import { StatusClicked, WatchStatusHeight } from "./status_line.js";
+import { DrawStripSoon, HideStripTip, StripClicked, StripHovered } from "./strip.js";
 import { view } from "./view.js";
 import { BackToMessages, LeaveVoyage, OpenKind, SetLists, ShowMessages } from "./view_change.js";
 import { KindOpen } from "./kind_panels.js";
@@ -43,7 +43,7 @@ function WireDayControls() {
         window.ShowHistory(view.day, view.location, view.player);
     });
     document.getElementById("location").addEventListener("change", function () {
-        view.location = this.value;
+        SetLists(this.value, view.player);
         ShowMessages();
     });
     document.getElementById("player").addEventListener("change", function () {
@@ -78,8 +78,10 @@ function WirePanel() {
     scroller.addEventListener("scroll", DrawStripSoon, { passive: true });
     window.addEventListener("resize", DrawStripSoon);
     document.getElementById("history_status").addEventListener("click", StatusClicked);
+    WatchStatusHeight();
     const canvas = document.getElementById("history_strip");
     canvas.addEventListener("mousemove", StripHovered);
+    canvas.addEventListener("mouseleave", HideStripTip);
     canvas.addEventListener("click", StripClicked);
 }
 

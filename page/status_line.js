@@ -1,8 +1,10 @@
 // The status line says what the panel shows; in a view across days each
-// day's count is a link to that day's first message there.
+// day's count is a link to that day's first message there. The line wraps
+// between the links, and the panel gives it the lines it takes, so that the
+// frame keeps its height.
 import { ChatBar, Log } from "./page_data.js";
 import { NumericValue } from "./records.js";
-import { CountText, DayLabel, MessageCount } from "./labels.js";
+import { CountText, DayLabel, MessageCount, ShortDayLabel } from "./labels.js";
 import { CurrentDraw } from "./panel.js";
 import { EntryBlock, PlaceEntry } from "./panel_places.js";
 
@@ -66,7 +68,8 @@ export function ShowVoyageStatus(shown, query) {
         first = false;
         parts.push({
             day: shownDay,
-            text: shownDay + ": " + count.toLocaleString("en-US"),
+            // the day by its name: "12: 37" would read as a clock
+            text: ShortDayLabel(shownDay) + " " + count.toLocaleString("en-US"),
             title: DayLabel(shownDay) + " · " + MessageCount(count),
         });
     }
@@ -97,4 +100,16 @@ export function StatusClicked(event) {
     if (link === null) return;
     event.preventDefault();
     ScrollToDay(Number(link.getAttribute("data-day")));
+}
+
+// The panel's height less what the bar has grown by (a custom property that
+// the style sheet subtracts).
+export function WatchStatusHeight() {
+    if (typeof ResizeObserver !== "function") return;
+    const bar = document.getElementById("history_bar");
+    const base = parseFloat(getComputedStyle(bar).minHeight) || 0;
+    new ResizeObserver(function () {
+        const growth = Math.max(0, bar.offsetHeight - base);
+        document.documentElement.style.setProperty("--status-growth", growth + "px");
+    }).observe(bar);
 }

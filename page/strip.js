@@ -1,7 +1,9 @@
 // The strip under the status line: one bar per quarter of an hour of a
 // day's view, or per game day of a view across days, as tall as the number
 // of the view's messages there, and a marker over the part that the panel
-// shows. Its colours come from the style sheet.
+// shows. Its colours come from the style sheet. The bar under the pointer
+// is named in a tip of the page's own over that bar: the toolkit's tooltip
+// for a title stays where it first came up while the title changes.
 import { CountStrip, StripLabel, StripSlice, StripSummary } from "./strip_counts.js";
 import { CurrentDraw } from "./panel.js";
 import { PlaceEntry, VisibleEntries } from "./panel_places.js";
@@ -19,6 +21,7 @@ export function StripFigures() {
 
 export function MakeStrip(entries, acrossDays) {
     strip = CountStrip(entries, acrossDays);
+    HideStripTip();
     Canvas().setAttribute("aria-label", StripSummary(strip));
     // In the next frame, whose layout finds where the panel reads.
     DrawStripSoon();
@@ -26,6 +29,7 @@ export function MakeStrip(entries, acrossDays) {
 
 export function ClearStrip() {
     strip = null;
+    HideStripTip();
     Canvas().setAttribute("aria-label", "Messages over time: nothing shown");
     DrawStripSoon();
 }
@@ -74,10 +78,29 @@ function StripSliceAt(event) {
     return slice >= 0 && slice < strip.counts.length ? slice : -1;
 }
 
+function Tip() {
+    return document.getElementById("strip_tip");
+}
+
 export function StripHovered(event) {
     const slice = StripSliceAt(event);
-    if (slice < 0) Canvas().removeAttribute("title");
-    else Canvas().title = StripLabel(strip, slice);
+    const tip = Tip();
+    if (slice < 0) {
+        tip.hidden = true;
+        return;
+    }
+    tip.textContent = StripLabel(strip, slice);
+    tip.hidden = false;
+    // Centred over its bar, and kept inside the strip's width.
+    const canvas = Canvas();
+    const centre = canvas.offsetLeft + (slice + 0.5) * canvas.clientWidth / strip.counts.length;
+    const widest = canvas.offsetLeft + canvas.clientWidth - tip.offsetWidth;
+    tip.style.left = Math.max(canvas.offsetLeft, Math.min(widest, centre - tip.offsetWidth / 2)) + "px";
+}
+
+export function HideStripTip() {
+    const tip = Tip();
+    if (!tip.hidden) tip.hidden = true;
 }
 
 export function StripClicked(event) {

@@ -1,6 +1,7 @@
 // Changes of the whole view: redrawing what the controls ask for, a view
 // given back, leaving a search or the whole voyage for one day.
 import { NumericValue } from "./records.js";
+import { PlaceName } from "./chat_log.js";
 import { QueryTerms } from "./search_text.js";
 import { ShowVoyage } from "./redraw.js";
 import { StartSearch, StopSearch } from "./search_run.js";
@@ -64,11 +65,30 @@ export function LeaveVoyage() {
     SearchField().value = "";
 }
 
+// The location list shows the place that narrows the view even where it has
+// no option of its own (a cabin or a boat chosen on the plan): one is added
+// for it, in id order, while it is chosen.
+function ShowLocationChoice(location) {
+    const list = document.getElementById("location");
+    const id = NumericValue(location) > 0 ? NumericValue(location) : 0;
+    const added = list.querySelector("option.chosen_place");
+    if (added !== null && Number(added.value) !== id) added.remove();
+    if (list.querySelector('option[value="' + id + '"]') === null) {
+        const option = document.createElement("option");
+        option.className = "chosen_place";
+        option.value = String(id);
+        option.textContent = PlaceName(id);
+        const after = Array.from(list.options).find((other) => NumericValue(other.value) > id);
+        list.insertBefore(option, after === undefined ? null : after);
+    }
+    list.value = String(id);
+}
+
 // Both lists and the view state behind them.
 export function SetLists(location, player) {
     view.location = location;
     view.player = player;
-    document.getElementById("location").value = String(NumericValue(location) > 0 ? location : 0);
+    ShowLocationChoice(location);
     document.getElementById("player").value = String(NumericValue(player) > 0 ? player : 0);
 }
 

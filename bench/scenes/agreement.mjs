@@ -5,7 +5,7 @@
 // (scenes of two messages or more) and 1 - VI / log n, over the messages
 // that the generator put in a scene. Prints figures; asserts nothing.
 //
-//   node bench/scenes/agreement.mjs [--seeds S,S,...] [--keep DIR]
+//   node --expose-gc bench/scenes/agreement.mjs [--seeds S,S,...] [--keep DIR]
 //
 // "shipped" is the shipped seed and the log in src/json (the generator
 // writes it again into a temporary folder, and the figures say whether the
@@ -76,6 +76,22 @@ function Percent(value) {
     return (100 * value).toFixed(1).padStart(6);
 }
 
+// What the page keeps of the scenes once made (the scenes, a map by id and
+// a scene number per record), as Node's heap holds it after a collection:
+// an estimate of what they add to the web process. Null without --expose-gc.
+function RetainedBytes(messages) {
+    if (typeof globalThis.gc !== "function") return null;
+    globalThis.gc();
+    const before = process.memoryUsage().heapUsed;
+    const scenes = FindScenes(messages);
+    const byId = new Map(scenes.map(function (scene) { return [scene.id, scene]; }));
+    const sceneOf = new Int32Array(messages.length);
+    globalThis.gc();
+    const after = process.memoryUsage().heapUsed;
+    // (What was made is still used here, so that the collection keeps it.)
+    return byId.size > 0 && sceneOf.length > 0 ? after - before : 0;
+}
+
 function Measure(seed, folder) {
     const voyage = Generate(seed, folder);
     let note = "";
@@ -90,7 +106,8 @@ function Measure(seed, folder) {
     // The generator counts records from 1, the page from 0.
     const reference = voyage.scenes.map(function (scene) { return scene.map(function (id) { return id - 1; }); });
     const figures = SceneAgreement(reference, scenes.map(function (scene) { return scene.records; }));
-    return { seed: seed, figures: figures, scenes: scenes.length, took: took, note: note };
+    const retained = seed === "shipped" ? RetainedBytes(messages) : null;
+    return { seed: seed, figures: figures, scenes: scenes.length, took: took, note: note, retained: retained };
 }
 
 function Print(rows) {
@@ -103,6 +120,9 @@ function Print(rows) {
             (String(figures.found_scenes) + " / " + figures.reference_scenes).padStart(20) + took.toFixed(0).padStart(10));
     }
     for (const { seed, note } of rows) if (note !== "") console.log(seed + ": " + note);
+    for (const { seed, scenes, retained } of rows) {
+        if (retained !== null) console.log(seed + ": " + scenes + " scenes, kept in " + (retained / 1048576).toFixed(1) + " MiB of Node's heap");
+    }
     console.log("Goals: one-to-one >= 85 %, exact-match F1 >= 70 % on the shipped log and on a seed not tuned on.");
 }
 

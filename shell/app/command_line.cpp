@@ -74,7 +74,9 @@ CommandLine read_command_line(std::span<const std::string_view> args) {
     return line;
   }
   const auto form = save_form_of(*file);
-  if (!form) return fault("cannot tell the format of " + *file + ": name it .txt, .html, .pdf, .json or .csv");
+  if (!form)
+    return fault("cannot tell the format of " + *file +
+                 ": name it .txt, .html or .pdf (the bookmarks also .md or .json, the cast .json or .csv)");
   CommandLine line;
   line.action = CommandLine::Action::save;
   line.file = *file;
@@ -95,8 +97,9 @@ std::string usage_text(std::string_view program) {
          "\n"
          "  --save FILE   write the view to FILE without opening a window, in the format\n"
          "                of FILE's extension: .txt (the text that copying the view gives),\n"
-         "                .html (a self-contained web page), .pdf (the printed pages), or\n"
-         "                for view=cast .json or .csv (every character who speaks)\n"
+         "                .html (a self-contained web page) or .pdf (the printed pages);\n"
+         "                with --view bookmarks also .md (Markdown) or .json, with\n"
+         "                --view cast also .json or .csv (every character who speaks)\n"
          "  --view VIEW   the view to write, or without --save to open the window at,\n"
          "                as the window's address names it: view=15 (a day, 12 to 21),\n"
          "                view=all or view=bookmarks, and optionally &location=PLACE,\n"

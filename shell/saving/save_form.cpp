@@ -9,9 +9,15 @@ namespace velmora {
 
 namespace {
 
-constexpr std::array<std::pair<std::string_view, SaveForm>, 6> kExtensions = {{
-    {".txt", SaveForm::text}, {".html", SaveForm::html}, {".htm", SaveForm::html},
-    {".pdf", SaveForm::pdf},  {".json", SaveForm::json}, {".csv", SaveForm::csv},
+constexpr std::array<std::pair<std::string_view, SaveForm>, 8> kExtensions = {{
+    {".txt", SaveForm::text},
+    {".html", SaveForm::html},
+    {".htm", SaveForm::html},
+    {".pdf", SaveForm::pdf},
+    {".md", SaveForm::markdown},
+    {".markdown", SaveForm::markdown},
+    {".json", SaveForm::json},
+    {".csv", SaveForm::csv},
 }};
 
 }  // namespace
@@ -36,6 +42,8 @@ std::string_view save_extension(SaveForm form) {
       return ".html";
     case SaveForm::pdf:
       return ".pdf";
+    case SaveForm::markdown:
+      return ".md";
     case SaveForm::json:
       return ".json";
     case SaveForm::csv:
@@ -58,6 +66,8 @@ std::string_view page_form(SaveForm form) {
       return "html";
     case SaveForm::pdf:
       return "print";
+    case SaveForm::markdown:
+      return "markdown";
     case SaveForm::json:
       return "json";
     case SaveForm::csv:

@@ -1,8 +1,8 @@
 #pragma once
 // The forms in which a view is saved in a file, told by the file's extension:
-// the text that copying the whole view gives, a self-contained web page, the
-// printed pages as a PDF, or, for the cast alone, a JSON or CSV table of
-// every character who speaks.
+// the text that copying the whole view gives, a self-contained web page, or
+// the printed pages as a PDF; the bookmarks also as Markdown or JSON, and
+// the cast (every character who speaks) as JSON or CSV.
 
 #include <optional>
 #include <string>
@@ -10,10 +10,10 @@
 
 namespace velmora {
 
-enum class SaveForm { text, html, pdf, json, csv };
+enum class SaveForm { text, html, pdf, markdown, json, csv };
 
-// By the extension, in any case: ".txt", ".html" (or ".htm"), ".pdf",
-// ".json", ".csv".
+// By the extension, in any case: ".txt", ".html" (or ".htm"), ".pdf", ".md"
+// (or ".markdown"), ".json", ".csv".
 std::optional<SaveForm> save_form_of(std::string_view path);
 
 // The extension that a file of the form gets, with its dot.

@@ -6,7 +6,9 @@ import assert from "node:assert/strict";
 import { listValues, openLoadedPage } from "./harness.mjs";
 import { FileNameOf, ViewTitle } from "../../page/view_title.js";
 import { AddressFault } from "../../page/view_address.js";
-import { ContrastRatio } from "../../page/contrast.js";
+import { ContrastRatio, MARK_GROUND } from "../../page/contrast.js";
+
+const rgbHex = (css) => "#" + css.match(/\d+/g).map((c) => Number(c).toString(16).padStart(2, "0")).join("");
 
 const [EDITH_ID, IVAN_ID] = listValues("player").filter((value) => value !== "0");
 const EDITH = { id: EDITH_ID, name: "Edith Marlowe", color: "#1a2b3c" };
@@ -99,7 +101,7 @@ describe("keeping the whole view", () => {
     assert.equal(kept.title, `All days · “not” · ${option} · 1 message`);
     const doc = new page.window.DOMParser().parseFromString(kept.content, "text/html");
     const names = new Set([...doc.querySelectorAll("*")].map((element) => element.localName));
-    assert.deepEqual([...names].sort(), ["body", "h1", "h2", "head", "html", "main", "meta", "p", "style", "title"]);
+    assert.deepEqual([...names].sort(), ["body", "h1", "h2", "head", "html", "main", "mark", "meta", "p", "style", "title"]);
     assert.equal(doc.title, kept.title);
     const lines = [...doc.querySelectorAll("body > main > *")].map((p) => [p.localName, p.className, p.textContent,
       p.getAttribute("style"), p.getAttribute("data-colour")]);
@@ -121,12 +123,29 @@ describe("keeping the whole view", () => {
     const message = doc.querySelector("p.message");
     assert.equal(message.getAttribute("data-colour"), IVAN.color);
     const paper = message.style.color;
-    const hex = "#" + paper.match(/\d+/g).map((c) => Number(c).toString(16).padStart(2, "0")).join("");
+    const hex = rgbHex(paper);
     const ratio = ContrastRatio(hex, "#ffffff");
     assert.ok(ratio >= 4.5 && ratio < 4.5 * 1.05, `${hex} reads ${ratio.toFixed(2)}:1 on white`);
+    // The search's word marked as on screen, in the colour made readable on the mark.
+    const marks = [...message.querySelectorAll("mark")];
+    assert.deepEqual(marks.map((mark) => mark.textContent), ["waves"]);
+    const marked = rgbHex(marks[0].style.color);
+    assert.ok(ContrastRatio(marked, MARK_GROUND) >= 4.5, `${marked} on the mark`);
     await handle.keepView("print", "view=all&q=waves");
     assert.equal(page.byId("print_view").querySelector(".message").style.color, paper, "printed as saved");
+    assert.equal(page.byId("print_view").querySelector("mark").textContent, "waves");
     handle.endPrint();
+    page.close();
+  });
+
+  test("a saved search marks its terms where the panel does: in the place's name and in the text, blanks as shown", async () => {
+    const page = await openLoadedPage(LOG);
+    const kept = await page.evaluate("velmora_page").keepView("html", 'view=all&q="area" "bold "');
+    const doc = new page.window.DOMParser().parseFromString(kept.content, "text/html");
+    const message = doc.querySelector("p.message");
+    assert.equal(message.textContent, "(Loading area, 12 Nov. 10:00:43) Edith Marlowe: <b>not bold</b> \"q\" &\nnext");
+    assert.deepEqual([...message.querySelectorAll("mark")].map((mark) => mark.textContent), ["area", "bold"]);
+    assert.equal(message.querySelector("mark").style.color, "rgb(26, 43, 60)", "readable on the mark already: kept");
     page.close();
   });
 

@@ -176,6 +176,15 @@ describe("the plan in the page", () => {
     press(page, page.document.activeElement, "Escape");
     assert.equal(page.window.velmora_page.plan().open, false);
     assert.equal(page.document.activeElement, page.byId("plan_control"));
+    // from its sliders too, which are fields like the search's
+    page.click(page.dayButton("21"));
+    for (const slider of ["plan_time", "plan_sinking"]) {
+      page.window.velmora_page.setPlan(true);
+      page.byId(slider).focus();
+      press(page, page.byId(slider), "Escape");
+      assert.equal(page.window.velmora_page.plan().open, false, slider);
+      assert.equal(page.document.activeElement, page.byId("plan_control"), slider);
+    }
     press(page, page.document.body, "P");
     const place = page.document.activeElement;
     const id = place.getAttribute("data-location");
@@ -183,6 +192,69 @@ describe("the plan in the page", () => {
     assert.equal(page.window.velmora_page.plan().open, false);
     assert.equal(page.window.velmora_page.view().location, id);
     page.close();
+  });
+
+  test("the caption names the place under the pointer, else the one the keys are on, with the count shown now", async () => {
+    const page = await planPage();
+    page.window.velmora_page.setPlan(true);
+    const caption = () => page.byId("plan_caption").textContent;
+    const ward = placeOf(page, 117);
+    const pier = placeOf(page, 3);
+    ward.focus();
+    assert.equal(caption(), "Midship Ward · 3 messages");
+    pier.dispatchEvent(new page.window.MouseEvent("mouseover", { bubbles: true }));
+    assert.equal(caption(), "Royal Pier · 1 message");
+    // the Time slider moved with the pointer still on the pier, then off it
+    const slider = page.byId("plan_time");
+    slider.value = "41";   // 10:15-10:30: one message, in the ward
+    slider.dispatchEvent(new page.window.Event("input", { bubbles: true }));
+    assert.equal(caption(), "Royal Pier · 0 messages");
+    page.byId("plan_view").dispatchEvent(new page.window.MouseEvent("mouseleave"));
+    assert.equal(caption(), "Midship Ward · 1 message");
+    slider.value = "42";
+    slider.dispatchEvent(new page.window.Event("input", { bubbles: true }));
+    assert.equal(caption(), "Midship Ward · 0 messages");
+    page.close();
+  });
+
+  test("a place without a list option shows in the list while chosen; '-' takes it away; the address keeps it", async () => {
+    const page = await planPage();
+    const list = page.byId("location");
+    const options = list.options.length;
+    const cabin = CATALOGUE.find((record) => String(record.id) === "1017");
+    const name = JSON.parse(TRANSLATION_FILE)[cabin.name];
+    assert.equal(list.querySelector('option[value="1017"]'), null, "the list has no option for a cabin");
+    for (const [id, label] of [["1017", name], ["2004", "Lifeboat 16C"]]) {
+      page.window.velmora_page.setPlan(true);
+      page.click(placeOf(page, id));
+      assert.equal(list.value, id);
+      assert.equal(list.selectedOptions[0].textContent, label);
+      assert.equal(list.options.length, options + 1, "one option added, the one before taken away");
+      const ids = [...list.options].map((option) => Number(option.value));
+      assert.deepEqual(ids, [...ids].sort((a, b) => a - b), "in id order");
+    }
+    // an option of the list's own, then "-"
+    page.choose("location", "117");
+    assert.equal(list.options.length, options);
+    page.window.velmora_page.setPlan(true);
+    page.click(placeOf(page, 1017));
+    await new Promise((resolve) => setTimeout(resolve, 300));
+    const address = page.window.location.hash;
+    assert.match(address, /location=1017/);
+    page.choose("location", "0");
+    assert.equal(list.options.length, options);
+    assert.equal(page.window.velmora_page.view().count, DAY_12.length);
+    page.close();
+
+    // the page loaded again at that address: still narrowed to the cabin
+    const again = await openPage({ url: "velmora://localhost/" + address });
+    again.respond("json/translate.json", 200, TRANSLATION_FILE);
+    again.respond("json/locations.json", 200, CATALOGUE_FILE);
+    again.respond("json/history.json", 200, logFile(LOG));
+    assert.equal(again.byId("location").value, "1017");
+    assert.equal(again.byId("location").selectedOptions[0].textContent, name);
+    assert.deepEqual([...again.window.velmora_page.messages()].map((m) => m.record), [3]);
+    again.close();
   });
 
   test("the time slider counts one quarter hour of the day", async () => {

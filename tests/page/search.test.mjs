@@ -111,7 +111,7 @@ describe("search results", () => {
     const groups = page.panel().children;
     assert.deepEqual([...groups[0].children].filter((c) => c.matches(".chat_day")).map((c) => c.textContent),
       ["— 12 of Nov. —", "— 13 of Nov. —"]);
-    assert.equal(status(page), "6 messages on 2 days: 12: 3 · 13: 3");
+    assert.equal(status(page), "6 messages on 2 days: 12 Nov. 3 · 13 Nov. 3");
 
     const reading = (block) => [...block.firstElementChild.childNodes].map((node) => {
       if (node.nodeType === node.TEXT_NODE) return node.data;
@@ -207,7 +207,7 @@ describe("all days", () => {
     assert.equal(status(page), "12 of Nov. · 3 messages");
     page.click(page.byId("all_days"));
     assert.deepEqual(voyageBlocks(page).map((b) => Number(b.dataset.record)), [0, 1, 2, 3, 4, 5]);
-    assert.equal(status(page), "All days · 6 messages on 2 days: 12: 3 · 13: 3");
+    assert.equal(status(page), "All days · 6 messages on 2 days: 12 Nov. 3 · 13 Nov. 3");
     page.choose("player", EDITH_ID);
     assert.deepEqual(voyageBlocks(page).map((b) => Number(b.dataset.record)), [0, 2, 4]);
     assert.deepEqual(await search(page, "line"), [4]);

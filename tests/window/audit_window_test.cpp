@@ -283,6 +283,8 @@ TEST_P(PageAudit, TheFocusRingIsThePagesOwnOnWhatTakesTheFocus) {
        "document.querySelector('.deck_button[data-day=\"13\"]')"},
       {"document.querySelector('.deck_button[data-day=\"21\"]')", "document.getElementById('location')"},
       {"document.getElementById('reading_mode')", "chat_bar.getScrollElement()"},
+      {"(velmora_page.setPlan(true), document.getElementById('plan_sinking'))",
+       "document.querySelector('.plan_place[tabindex=\"0\"]')"},
   };
   for (const Step& step : steps) {
     SCOPED_TRACE(step.to);
@@ -307,8 +309,8 @@ INSTANTIATE_TEST_SUITE_P(EveryStyle, PageAudit, ::testing::ValuesIn(kStyles),
                          [](const ::testing::TestParamInfo<Style>& info) { return std::string(info.param.name); });
 
 // A saved web page of a view, shown in the web view as a browser shows the
-// file: no violation, each message readable on white at 4.5:1, with the
-// speaker's own colour kept beside it.
+// file: no violation, each message and each mark of a search readable on
+// white at 4.5:1, with the speaker's own colour kept beside it.
 TEST(SavedPageAudit, ASavedViewHasNoViolationAndReadsOnWhite) {
   WindowHarness harness;
   ASSERT_TRUE(harness.wait_for_page("velmora_page.ready() && !velmora_page.busy()", 60s));
@@ -336,16 +338,22 @@ TEST(SavedPageAudit, ASavedViewHasNoViolationAndReadsOnWhite) {
         lifted: messages.filter((p) => p.hasAttribute('data-colour') &&
           ratio(p.getAttribute('data-colour'), paper) < 4.5).length,
         days: document.querySelectorAll('h2.day').length,
+        marks: document.querySelectorAll('mark').length,
+        marks_under: [...document.querySelectorAll('mark')].filter((m) =>
+          ratio(getComputedStyle(m).color, getComputedStyle(m).backgroundColor) < 4.5).length,
       };)");
     ASSERT_GT(measured["messages"].get<int>(), 20);
     EXPECT_EQ(measured["under"], 0) << measured.dump();
     EXPECT_GT(measured["coloured"].get<int>(), 0);
     if (std::string(address).starts_with("view=all")) {
       EXPECT_GT(measured["days"].get<int>(), 0);
+      EXPECT_GT(measured["marks"].get<int>(), 0);
     }
+    EXPECT_EQ(measured["marks_under"], 0) << measured.dump();
     std::cout << "audit: saved " << address << ": " << passed << " rules passed, " << found.size() << " violations; "
               << measured["messages"] << " messages, " << measured["lifted"] << " lifted to read on white, "
-              << measured["under"] << " under 4.5:1" << std::endl;
+              << measured["under"] << " under 4.5:1; " << measured["marks"] << " marks, " << measured["marks_under"]
+              << " under" << std::endl;
   }
 }
 

@@ -3,6 +3,7 @@
 // test's own data folder read back, the expected messages taken from the
 // data file.
 
+#include <glib.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -207,6 +208,67 @@ TEST_F(Bookmarks, ALinkOpensTheWindowAtItsMessageAndABadOneSaysWhy) {
                                  " document.getElementById('reader_notice_text').textContent;");
     EXPECT_EQ(bar.rfind("This link cannot be opened: " + fault, 0), 0U) << bar;
   }
+}
+
+// The bookmarks saved from the command line, in each form, by the real
+// program with no window, from a bookmarks file of the test's own.
+TEST(BookmarksSaved, TheCommandLineWritesEveryFormWithEachBookmarksMessageNoteAndLink) {
+  const fs::path root = fs::path(WindowHarness::reader_folder()).parent_path() / "saved";
+  fs::create_directories(root / "data/velmora-voyage-history");
+  const std::size_t record = record_of_day(19);
+  const auto& message = embedded_voyage().at(record);
+  const std::string speaker = voyage_data::shown_lines(message.message["name"].get<std::string>());
+  const json file = {
+      {"format", 1},
+      {"bookmarks",
+       {{{"record", record},
+         {"day", 19},
+         {"clock", game_clock(message.time)},
+         {"speaker", speaker},
+         {"note", "what she said"},
+         {"created", "2027-01-03T22:41:07Z"}},
+        {{"record", record + 1},
+         {"day", 20},
+         {"clock", "01:02:03"},
+         {"speaker", "Nobody Known"},
+         {"note", ""},
+         {"created", "2027-01-03T22:42:07Z"}}}},
+  };
+  std::ofstream(root / "data/velmora-voyage-history/bookmarks.json") << file.dump();
+  const std::string place = embedded_voyage().location_names.at(voyage_data::as_number(message.message["locationId"]));
+  const std::string link = "velmora-voyage:view=19&at=" + std::to_string(record);
+
+  for (const char* name : {"notes.md", "notes.txt", "notes.html", "notes.json"}) {
+    const std::string target = (root / name).string();
+    g_autofree char* err = nullptr;
+    int status = -1;
+    g_auto(GStrv) environment = g_environ_setenv(g_get_environ(), "XDG_DATA_HOME", (root / "data").c_str(), TRUE);
+    const char* argv[] = {VELMORA_EXECUTABLE, "--save", target.c_str(), "--view", "view=bookmarks", nullptr};
+    ASSERT_TRUE(g_spawn_sync(nullptr, const_cast<char**>(argv), environment, G_SPAWN_DEFAULT, nullptr, nullptr, nullptr,
+                             &err, &status, nullptr));
+    ASSERT_TRUE(g_spawn_check_wait_status(status, nullptr)) << name << ": " << err;
+    std::ifstream in(target);
+    std::stringstream written;
+    written << in.rdbuf();
+    const std::string text = written.str();
+    SCOPED_TRACE(name + std::string(":\n") + text);
+    if (std::string(name) == "notes.json") {
+      const json saved = json::parse(text);
+      ASSERT_EQ(saved["bookmarks"].size(), 2U);
+      EXPECT_EQ(saved["bookmarks"][0]["place"], place);
+      EXPECT_EQ(saved["bookmarks"][0]["link"], link);
+      EXPECT_EQ(saved["bookmarks"][0]["note"], "what she said");
+      EXPECT_EQ(saved["bookmarks"][1]["found"], false);
+      continue;
+    }
+    EXPECT_NE(text.find(place), std::string::npos);
+    EXPECT_NE(text.find(game_clock(message.time)), std::string::npos);
+    EXPECT_NE(text.find("what she said"), std::string::npos);
+    EXPECT_NE(text.find("not found"), std::string::npos);
+    EXPECT_NE(text.find(std::string(name) == "notes.html" ? "view=19&amp;at=" + std::to_string(record) : link),
+              std::string::npos);
+  }
+  fs::remove_all(root);
 }
 
 }  // namespace

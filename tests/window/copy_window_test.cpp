@@ -155,11 +155,11 @@ class CopyFromThePanel : public ::testing::Test {
   }
 
   // Scrolls the panel to the fraction `where` of its height and redraws the
-  // view there, as a day switch keeps the scroll position; true when the
-  // view's first group is folded then, its blocks hidden from the engine.
+  // view there, as a view given back is drawn; true when the view's first
+  // group is folded then, its blocks hidden from the engine.
   bool scroll_to(double where) {
     page("const scroller = chat_bar.getScrollElement(); scroller.scrollTop = scroller.scrollHeight * " +
-         std::to_string(where) + "; velmora_page.redraw();");
+         std::to_string(where) + "; velmora_page.redraw(true);");
     harness_.pump(400ms);
     return page("return velmora_page.groups()[0].folded;").get<bool>();
   }

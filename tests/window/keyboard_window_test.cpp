@@ -163,7 +163,7 @@ TEST_F(ReadingComfort, TheStripCountsTheViewsMessagesAndLeadsToThem) {
                             "const at = { clientX: x, clientY: box.top + 6, bubbles: true };"
                             "canvas.dispatchEvent(new MouseEvent('mousemove', at));"
                             "canvas.dispatchEvent(new MouseEvent('click', at));"
-                            "return canvas.title;");
+                            "return document.getElementById('strip_tip').textContent;");
   EXPECT_TRUE(hovered.get<std::string>().find(" · ") != std::string::npos) << hovered;
   harness().pump(300ms);
   EXPECT_NE(page(kTopBlock).get<std::string>().find(first->clock), std::string::npos) << first->clock;

@@ -38,6 +38,13 @@ long messages_on_day_at(int day, long location) {
   });
 }
 
+// A count of messages as the page writes it: "1,412 messages".
+std::string messages_text(long count) {
+  std::string digits = std::to_string(count);
+  for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3) digits.insert(static_cast<std::size_t>(at), ",");
+  return digits + (count == 1 ? " message" : " messages");
+}
+
 class ShipPlan : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -94,6 +101,68 @@ TEST_F(ShipPlan, OpensFitsNarrowsThePanelToAClickedPlaceAndClosesWithEsc) {
   EXPECT_FALSE(plan_open());
   EXPECT_EQ(page("return document.getElementById('plan_view').hidden;"), true);
   EXPECT_EQ(page(kLayout), before);
+}
+
+// Esc closes the plan from either slider once the pointer has put the focus
+// there; the caption names the place that the arrows walk to and stays in
+// view, and names the place under the pointer with the count of the whole
+// day or the quarter hour that the Time slider, moved by its keys, shows.
+TEST_F(ShipPlan, EscClosesItFromItsSlidersAndTheCaptionFollowsKeysPointerAndTime) {
+  constexpr int kLastDay = voyage_data::kLastDay;
+  page("document.querySelector('.deck_button[data-day=\"21\"]').click(); document.activeElement.blur();");
+  ASSERT_TRUE(harness().wait_for_page("String(day) === '21'"));
+  for (const char* slider : {"plan_time", "plan_sinking"}) {
+    SCOPED_TRACE(slider);
+    key("p");
+    ASSERT_TRUE(plan_open());
+    const ScreenPoint at = screen_point_of(harness(), std::string("document.getElementById('") + slider + "')");
+    xdotool(harness(), {"mousemove", std::to_string(at.x), std::to_string(at.y), "click", "1"});
+    ASSERT_EQ(page("return document.activeElement.id;"), slider);
+    key("Escape");
+    EXPECT_FALSE(plan_open());
+    EXPECT_EQ(page("return document.activeElement.id;"), "plan_control");
+  }
+
+  // The arrows, the pointer off the plan.
+  xdotool(harness(), {"mousemove", "0", "0"});
+  key("p");
+  constexpr const char* kCaption = R"(
+    const caption = document.getElementById('plan_caption').getBoundingClientRect();
+    const plan = document.getElementById('plan_view').getBoundingClientRect();
+    return { text: document.getElementById('plan_caption').textContent,
+             focused: document.activeElement.getAttribute('aria-label'),
+             in_view: caption.height > 0 && caption.top >= plan.top && caption.bottom <= Math.min(plan.bottom, innerHeight) };)";
+  for (const char* arrow : {"Down", "Down", "Down", "Down", "Down", "Down", "Right", "Right"}) {
+    key(arrow);
+    const json shown = page(kCaption);
+    EXPECT_EQ(shown["text"], shown["focused"]) << arrow;
+    EXPECT_TRUE(shown["in_view"].get<bool>()) << arrow << shown;
+  }
+
+  // The pointer on the Midship Ward while Tab and the arrow keys move the
+  // Time slider to its busiest quarter hour of the day.
+  std::vector<long> quarters(96, 0);
+  for (const auto& r : embedded_voyage().records)
+    if (game_day(r.time) == kLastDay && as_number(r.message["locationId"]) == kMidshipWard)
+      ++quarters[static_cast<std::size_t>(voyage_data::quarter_of_day(r.time))];
+  const auto busiest = std::ranges::max_element(quarters) - quarters.begin();
+  const std::string ward = "document.querySelector('#plan_view [data-location=\"117\"]')";
+  page(ward + ".scrollIntoView({ block: 'center' });");
+  harness().pump(150ms);
+  const ScreenPoint at = screen_point_of(harness(), ward);
+  xdotool(harness(), {"mousemove", std::to_string(at.x), std::to_string(at.y)});
+  const std::string name = embedded_voyage().location_names.at(kMidshipWard);
+  key("shift+Tab");
+  key("shift+Tab");
+  ASSERT_EQ(page("return document.activeElement.id;"), "plan_time");
+  key("Home");
+  EXPECT_EQ(page("return document.getElementById('plan_caption').textContent;"),
+            name + " · " + messages_text(messages_on_day_at(kLastDay, kMidshipWard)));
+  xdotool(harness(), {"key", "--repeat", std::to_string(busiest + 1), "--delay", "20", "Right"});
+  harness().pump(300ms);
+  ASSERT_EQ(page("return document.getElementById('plan_time').value;"), std::to_string(busiest));
+  EXPECT_EQ(page("return document.getElementById('plan_caption').textContent;"),
+            name + " · " + messages_text(quarters[static_cast<std::size_t>(busiest)]));
 }
 
 }  // namespace

@@ -170,6 +170,13 @@ std::string unescaped(std::string text) {
   return text;
 }
 
+// A search's marks taken out of a paragraph's markup.
+std::string without_marks(std::string markup) {
+  for (std::size_t at = markup.find('<'); at != std::string::npos; at = markup.find('<', at))
+    markup.erase(at, markup.find('>', at) + 1 - at);
+  return markup;
+}
+
 // Every "<" of the document opens one of its own tags: texts are escaped.
 // Gives the texts of its paragraphs and day lines, and of its title line first.
 std::vector<std::string> html_lines(const std::string& html) {
@@ -192,6 +199,9 @@ std::vector<std::string> html_lines(const std::string& html) {
                                                  "<p class=\"message\">",
                                                  "<p class=\"message\" style=\"color: #",
                                                  "</p>",
+                                                 "<mark>",
+                                                 "<mark style=\"color: #",
+                                                 "</mark>",
                                                  "</body>",
                                                  "</html>"};
   std::vector<std::string> lines;
@@ -202,7 +212,8 @@ std::vector<std::string> html_lines(const std::string& html) {
     if (!known) return lines;
     if (html.compare(at, 3, "<h1") == 0 || html.compare(at, 3, "<h2") == 0 || html.compare(at, 2, "<p") == 0) {
       const auto start = html.find('>', at) + 1;
-      lines.push_back(unescaped(html.substr(start, html.find("</", start) - start)));
+      const std::string end = "</" + html.substr(at + 1, html.compare(at, 2, "<p") == 0 ? 1 : 2) + ">";
+      lines.push_back(unescaped(without_marks(html.substr(start, html.find(end, start) - start))));
     }
   }
   return lines;
@@ -717,8 +728,8 @@ TEST(SaveFromTheCommandLine, StatusesAndMessages) {
   const std::vector<Case> cases = {
       {{"--save", (folder / "notes.doc").string()},
        2,
-       "cannot tell the format of " + (folder / "notes.doc").string() + ": name it .txt, .html, .pdf, .json or .csv\n"},
-      {{"--view", "view=13"}, 2, "--view goes with --save FILE\n"},
+       "cannot tell the format of " + (folder / "notes.doc").string() +
+           ": name it .txt, .html or .pdf (the bookmarks also .md or .json, the cast .json or .csv)\n"},
       {{"--save", out, "--view", "view=99"}, 2, "no day “99” (a day from 12 to 21, all, bookmarks, cast or character)\n"},
       {{"--save", out, "--view", "view=15&view=16"}, 2, "“view” is given more than once\n"},
       {{"--save", out, "--view", "view=15&day=3"},

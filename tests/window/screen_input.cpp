@@ -34,14 +34,18 @@ ScreenPoint screen_point_of(GtkWidget* widget) {
   return on_screen(widget, gtk_widget_get_allocated_width(widget) / 2, gtk_widget_get_allocated_height(widget) / 2);
 }
 
+ScreenPoint screen_point_at(WindowHarness& harness, double x, double y) {
+  // CSS pixels of the page grow with the zoom level.
+  const double zoom = webkit_web_view_get_zoom_level(harness.view());
+  return on_screen(GTK_WIDGET(harness.view()), static_cast<int>(std::lround(x * zoom)),
+                   static_cast<int>(std::lround(y * zoom)));
+}
+
 ScreenPoint screen_point_of(WindowHarness& harness, const std::string& element) {
   const auto centre = harness.eval("const box = (" + element +
                                    ").getBoundingClientRect();"
                                    "return [box.left + box.width / 2, box.top + box.height / 2];");
-  // CSS pixels of the page grow with the zoom level.
-  const double zoom = webkit_web_view_get_zoom_level(harness.view());
-  return on_screen(GTK_WIDGET(harness.view()), static_cast<int>(std::lround(centre[0].get<double>() * zoom)),
-                   static_cast<int>(std::lround(centre[1].get<double>() * zoom)));
+  return screen_point_at(harness, centre[0].get<double>(), centre[1].get<double>());
 }
 
 void xdotool(WindowHarness& harness, const std::vector<std::string>& args) {

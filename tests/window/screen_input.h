@@ -21,6 +21,9 @@ void activate(WindowHarness& harness);
 // `element` yields.
 ScreenPoint screen_point_of(WindowHarness& harness, const std::string& element);
 
+// The screen point of a point of the page's viewport, in CSS pixels.
+ScreenPoint screen_point_at(WindowHarness& harness, double x, double y);
+
 // The screen point at the centre of a widget of this process.
 ScreenPoint screen_point_of(GtkWidget* widget);
 

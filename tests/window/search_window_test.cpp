@@ -181,17 +181,6 @@ TEST_F(SearchWindow, TheNewRowsLeaveTheLayoutAsItWas) {
                   {"content", 840}}));
 }
 
-TEST_F(SearchWindow, ADayStillKeepsTheScrollPositionOfTheDayBefore) {
-  harness().eval("document.querySelector('.deck_button[data-day=\"14\"]').click();");
-  scroll_to(0.5);
-  const json kept = harness().eval(R"(
-    const scroller = chat_bar.getScrollElement();
-    const before = scroller.scrollTop;
-    document.querySelector('.deck_button[data-day="15"]').click();
-    return [before > 1000, scroller.scrollTop === before];)");
-  EXPECT_EQ(kept, json({true, true}));
-}
-
 TEST_F(SearchWindow, FindsWhatTheDataHoldsMarkedInLogOrder) {
   const std::vector<std::string> queries = {"stretcher", "ВОДУ", "\"is this the way\"", "underwood ward"};
   for (const auto& query : queries) {

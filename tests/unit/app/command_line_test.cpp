@@ -45,7 +45,7 @@ TEST(CommandLine, ReadsSaveViewListAndHelpAndNamesEveryFault) {
       {{"--view", "--save", "a.txt"}, Action::fault, "--view needs a VIEW, such as view=15&player=176"},
       {{"--save=--view", "--view", "view=all"},
        Action::fault,
-       "cannot tell the format of --view: name it .txt, .html, .pdf, .json or .csv"},
+       "cannot tell the format of --view: name it .txt, .html or .pdf (the bookmarks also .md or .json, the cast .json or .csv)"},
       {{"--list", "players"}, Action::list, "players"},
       {{"--list=places"}, Action::list, "places"},
       {{"--list"}, Action::fault, "--list needs what to list: players or places"},
@@ -59,9 +59,15 @@ TEST(CommandLine, ReadsSaveViewListAndHelpAndNamesEveryFault) {
       {{"--g-fatal-warnings", "Velmora-Voyage:view=99"}, Action::open_window, "Velmora-Voyage:view=99"},
       {{"velmora-voyage:view=16", "--view", "view=15"}, Action::open_window, "velmora-voyage:view=16"},
       {{"velmora-voyag:view=15"}, Action::open_window, ""},
-      {{"--save", "notes.doc"}, Action::fault, "cannot tell the format of notes.doc: name it .txt, .html, .pdf, .json or .csv"},
-      {{"--save", "dir.pdf/out"}, Action::fault, "cannot tell the format of dir.pdf/out: name it .txt, .html, .pdf, .json or .csv"},
-      {{"--save", ".pdf"}, Action::fault, "cannot tell the format of .pdf: name it .txt, .html, .pdf, .json or .csv"},
+      {{"--save", "notes.doc"},
+       Action::fault,
+       "cannot tell the format of notes.doc: name it .txt, .html or .pdf (the bookmarks also .md or .json, the cast .json or .csv)"},
+      {{"--save", "dir.pdf/out"},
+       Action::fault,
+       "cannot tell the format of dir.pdf/out: name it .txt, .html or .pdf (the bookmarks also .md or .json, the cast .json or .csv)"},
+      {{"--save", ".pdf"},
+       Action::fault,
+       "cannot tell the format of .pdf: name it .txt, .html or .pdf (the bookmarks also .md or .json, the cast .json or .csv)"},
   };
   for (const auto& c : cases) {
     const CommandLine line = read_command_line(c.args);
@@ -72,8 +78,9 @@ TEST(CommandLine, ReadsSaveViewListAndHelpAndNamesEveryFault) {
 
 TEST(CommandLine, TheFormFollowsTheExtensionInAnyCase) {
   const std::vector<std::pair<std::string_view, SaveForm>> cases = {
-      {"a.txt", SaveForm::text}, {"a.TXT", SaveForm::text},  {"x/a.html", SaveForm::html},
-      {"a.htm", SaveForm::html}, {"a.b.Pdf", SaveForm::pdf}, {"cast.json", SaveForm::json}, {"Cast.CSV", SaveForm::csv},
+      {"a.txt", SaveForm::text},          {"a.TXT", SaveForm::text},      {"x/a.html", SaveForm::html},
+      {"a.htm", SaveForm::html},          {"a.b.Pdf", SaveForm::pdf},     {"notes.md", SaveForm::markdown},
+      {"n.Markdown", SaveForm::markdown}, {"notes.JSON", SaveForm::json},     {"Cast.CSV", SaveForm::csv},
   };
   for (const auto& [file, form] : cases) {
     const std::vector<std::string_view> args = {"--save", file};
