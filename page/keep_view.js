@@ -19,7 +19,7 @@ import { KEPT_DOCUMENT_END, KeptDayLine, KeptDocumentStart, KeptMessage, KeptTit
     from "./kept_document.js";
 import { EndPrintedView, PrintedView } from "./printed_view.js";
 import { view } from "./view.js";
-import { CastOnly, KeepWhosWho, WhosWhoName, WhosWhoReady, WhosWhoShown } from "./keep_whos_who.js";
+import { KeepWhosWho, WhosWhoName, WhosWhoReady, WhosWhoShown } from "./keep_whos_who.js";
 import { BookmarkItems } from "./bookmarks_view.js";
 import { LoadBookmarks, Shell } from "./bookmarks.js";
 import { BookmarksDocument, BookmarksFormKnown, BookmarksTitle } from "./bookmarks_export.js";

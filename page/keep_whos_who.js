@@ -73,8 +73,8 @@ export function WhosWhoName() {
     return { title: title, name: FileNameOf(title) };
 }
 
-// What a form of the cast alone says of any other view.
-export function CastOnly(form) {
+// What a form of the cast alone says of a character's page.
+function CastOnly(form) {
     return "a ." + form + " file holds the cast: save the view “cast”";
 }
 
