@@ -6,7 +6,7 @@
 // { day, clock, place (null when not found), speaker, message (its lines,
 // [] when not found), note, link, record, created }.
 import { DayLabel, CountText } from "./labels.js";
-import { EscapedText, KEPT_DOCUMENT_END, KeptDayLine, KeptDocumentStart } from "./kept_document.js";
+import { EscapedText, SAVED_DOCUMENT_END, SavedDayLine, SavedDocumentStart } from "./saved_document.js";
 
 export function BookmarksTitle(count) {
     return "Bookmarks · " + CountText(count, "bookmark", "bookmarks");
@@ -46,17 +46,17 @@ function Text(items, title) {
 }
 
 function Html(items, title) {
-    const parts = [KeptDocumentStart(title)];
+    const parts = [SavedDocumentStart(title)];
     let day = null;
     for (const item of items) {
-        if (item.day !== day) parts.push(KeptDayLine(DayLabel((day = item.day))));
+        if (item.day !== day) parts.push(SavedDayLine(DayLabel((day = item.day))));
         let markup = '<p class="message"><strong>' + EscapedText(Heading(item)) + "</strong>";
         if (item.message.length > 0) markup += "\n" + EscapedText(item.message.join("\n"));
         if (item.note !== "") markup += "\n<em>Note: " + EscapedText(item.note) + "</em>";
         markup += '\n<a href="' + EscapedText(item.link) + '">' + EscapedText(item.link) + "</a></p>\n";
         parts.push(markup);
     }
-    return parts.join("") + KEPT_DOCUMENT_END;
+    return parts.join("") + SAVED_DOCUMENT_END;
 }
 
 function Json(items) {

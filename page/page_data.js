@@ -1,6 +1,6 @@
 // The one module that touches the page's shared lexical globals (declared by
-// prologue.js) and the translation table of main.js: other scripts, the
-// shell and the benchmark read and set them by name, so they keep live
+// prologue.js) and the translation table of main.js: other scripts and the
+// benchmark's reference redraw read and set them by name, so they keep live
 // values here rather than copies.
 /* global locations:writable, history:writable, chat_bar:writable */
 /* global day:writable, player_location:writable, player_player:writable, translation */

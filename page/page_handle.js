@@ -1,6 +1,8 @@
 // The handle through which the benchmark, its reference redraw and the
 // tests reach the page (window.velmora_page), so that none of them depends
-// on a module's inner names. "The view" is what the panel shows now.
+// on a module's inner names or on the page's shared globals. The shell
+// never uses it: its entries are shell_entries.js. "The view" is what the
+// panel shows now.
 import { pad, GameDay, MessageForm, NumericValue } from "./records.js";
 import { DisplayLines } from "./display_text.js";
 import { LocationLines } from "./locations.js";
@@ -16,7 +18,7 @@ import { SelectionText, SelectPanel } from "./copy.js";
 import { view } from "./view.js";
 import { ShowView } from "./view_change.js";
 import { PlanState, SetPlanOpen } from "./plan_view.js";
-import { CancelKeep, EndPrint, KeepAddressedView, KeptPart, ViewName } from "./keep_view.js";
+import { ChatBar } from "./page_data.js";
 import { PreparedCast } from "./cast.js";
 import { CastState } from "./cast_view.js";
 import { CharacterState, PresenceCellElement } from "./character_view.js";
@@ -39,6 +41,14 @@ function AcrossDays() {
 }
 
 export const page_handle = Object.freeze({
+    // The chat panel's scroll area: the element that scrolls, and the one
+    // that holds the view's groups of blocks.
+    scroller() {
+        return ChatBar().getScrollElement();
+    },
+    panel() {
+        return ChatBar().getContentElement();
+    },
     // Whether the whole log is decoded and the search index made.
     ready: LogIndexed,
     // Whether a search runs.
@@ -137,18 +147,6 @@ export const page_handle = Object.freeze({
     // order (counts as last coloured), and opening or closing it.
     plan: PlanState,
     setPlan: SetPlanOpen,
-    // The whole view as "text", "html" or "print" (the printed copy put
-    // into the page): a promise of { title, name (a file name), content };
-    // with an address ("view=15&player=176"; "" for none), that view first.
-    keepView: KeepAddressedView,
-    // The last content that keepView made, from a UTF-16 offset, at most
-    // `count` code units (whole characters): { text ("" at its end), next }.
-    keptPart: KeptPart,
-    // { title, name } of the view, or null before its first draw.
-    viewName: ViewName,
-    cancelKeep: CancelKeep,
-    // The printed copy out of the page, once printed.
-    endPrint: EndPrint,
     // Who's who: the cast made from the whole log, at once, and the
     // milliseconds it took (null before the log is indexed); the cast's
     // table as shown, { order, rows: [{ player, hidden }] } (null before

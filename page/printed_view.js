@@ -4,7 +4,7 @@
 // screen never shows it; the panel's scroll position is put back after, in
 // case the engine's print layout lost it.
 import { ChatBar } from "./page_data.js";
-import { KEPT_STYLE } from "./kept_document.js";
+import { SAVED_STYLE } from "./saved_document.js";
 
 const PRINT_STYLE =
     "@media screen { #print_view { display: none; } }\n" +
@@ -12,7 +12,7 @@ const PRINT_STYLE =
     "  body > :not(#print_view) { display: none !important; }\n" +
     "  html, body { background: #fff none !important; margin: 0 !important; padding: 0 !important; }\n" +
     "  #print_view .message { break-inside: avoid; }\n" +
-    "}\n" + KEPT_STYLE;
+    "}\n" + SAVED_STYLE;
 
 let printed = null;     // { container, style, scroll_top }
 

@@ -1,8 +1,8 @@
 // Opens the shipped script, ahead of the bundled modules: the names that the
-// page shares with its other scripts, the shell and the benchmark, as
-// lexical globals. `history` has to be one: a `var` of that name would land
-// on the window's own read-only `history` property, and assigning the log to
-// it would silently keep the browser's History object. Only page_data.js
+// page shares with its other scripts (main.js) and the benchmark's reference
+// redraw, as lexical globals. `history` has to be one: a `var` of that name
+// would land on the window's own read-only `history` property, and assigning
+// the log to it would silently keep the browser's History object. Only page_data.js
 // reads or writes them.
 "use strict";
 /* exported locations, history, chat_bar, day, player_location, player_player */

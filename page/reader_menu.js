@@ -1,16 +1,17 @@
 // A right click, the Menu key or Shift+F10 over a message block tells the
 // shell's menu which block it is, in the same turn, before the engine asks the
-// shell for its menu: the block's record and text as shown, the same with its
-// day before the clock, whether its clock leads to its conversation, its
-// speaker and name (for the page about them), and the links to the message
-// and to the view; away from a block, the view's link alone. Outside the
-// application's window there is no one to tell.
-import { ShownEntryOf } from "./chat_log.js";
+// shell for its menu (the `reader_menu` script message, read by
+// shell/page_seam/page_messages.cpp): the block's record and text as shown,
+// the same with its day before the clock, whether its clock leads to its
+// conversation, its speaker's player id and name as shown, and the links to
+// the message and to the view; away from a block, the view's link alone.
+// Outside the application's window there is no one to tell.
+import { MessageLines, ShownEntryOf } from "./chat_log.js";
+import { ShownLines } from "./display_text.js";
 import { TextWithDay } from "./message_block.js";
 import { BlockRecord } from "./panel_places.js";
 import { DayViewNarrowed } from "./view.js";
 import { JumpToRecord } from "./jumps.js";
-import { NameText } from "./cast_view.js";
 import { OpenKind } from "./view_change.js";
 import { ViewAddress } from "./view_address.js";
 import { CurrentView } from "./view.js";
@@ -53,30 +54,31 @@ function MenuOpened(event) {
     const entry = ShownEntryOf(menu_block_record);
     handlers.reader_menu.postMessage({
         record: menu_block_record,
+        player: entry === null ? 0 : entry.speaker,
+        name: entry === null ? "" : ShownLines(MessageLines(entry).name),
         text: text,
         text_with_day: BlockTextWithDay(block, text, menu_block_record),
         jump: block.querySelector("a.chat_clock") !== null || DayViewNarrowed(),
-        player: entry === null ? 0 : entry.speaker,
-        name: entry === null ? "" : NameText(entry.name),
         message_link: MessageLink(address, menu_block_record),
         view_link: view_link,
     });
 }
 
-// What the block's clock link does, for the block of the last menu; the
-// shell calls it by name.
+// What the block's clock link does, for the block of the last menu
+// (velmora_shell.showMenuBlockInConversation).
 export function ShowMenuBlockInConversation() {
     if (menu_block_record >= 0) JumpToRecord(menu_block_record);
 }
 
-// The page about the speaker of the block of the last menu ("About NAME").
+// The page about the speaker of the block of the last menu ("About NAME",
+// velmora_shell.showMenuBlockCharacter).
 export function ShowMenuBlockCharacter() {
     const entry = menu_block_record >= 0 ? ShownEntryOf(menu_block_record) : null;
     if (entry !== null) OpenKind("character", entry.speaker);
 }
 
-// "Bookmark this message", for the block of the last menu; the shell calls
-// it by name.
+// "Bookmark this message", for the block of the last menu
+// (velmora_shell.bookmarkMenuBlock).
 export function BookmarkMenuBlock() {
     if (menu_block_record >= 0) AddBookmark(menu_block_record);
 }

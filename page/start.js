@@ -1,7 +1,8 @@
 // The page's start: its named entry points put on the window, where the
-// other scripts, the shell and the benchmark call them (a script that
-// replaces ShowHistory replaces every redraw of a day), and, once the page
-// has loaded, the scroll area, the loading chain and every listener.
+// other scripts call them (a script that replaces ShowHistory replaces every
+// redraw of a day), the shell's entries (shell_entries.js) and the handle of
+// the benchmark and the tests (page_handle.js); once the page has loaded,
+// the scroll area, the loading chain and every listener.
 /* global SimpleBar, ErrorHandlerRegister */
 import { ChatBar, SetChatBar } from "./page_data.js";
 import { HistoryHandler, LocationsHandler, StartLoading, TranslateHandler } from "./loading.js";
@@ -19,17 +20,18 @@ import { WireJumps } from "./jumps.js";
 import { WireReadingMode } from "./reading_mode.js";
 import { SetPlanOpen, WirePlan } from "./plan_view.js";
 import { KeyPressed } from "./keys.js";
-import { BookmarkMenuBlock, ShowMenuBlockCharacter, ShowMenuBlockInConversation, WireReaderMenu } from "./reader_menu.js";
+import { WireReaderMenu } from "./reader_menu.js";
 import { WireCopy } from "./copy.js";
 import { page_handle } from "./page_handle.js";
+import { shell_entries } from "./shell_entries.js";
 import { SetGrounds, WireAppearance } from "./appearance.js";
 import { WireNotice } from "./reader_notice.js";
 import { WireBookmarks } from "./bookmarks.js";
 import { WireBookmarksView } from "./bookmarks_view.js";
 
 Object.assign(window, {
-    TranslateHandler, LocationsHandler, HistoryHandler, ShowHistory, ShowMenuBlockInConversation, BookmarkMenuBlock,
-    ShowMenuBlockCharacter,
+    TranslateHandler, LocationsHandler, HistoryHandler, ShowHistory,
+    velmora_shell: shell_entries,
     velmora_page: page_handle,
 });
 // Before the first frame, which may come before the load.

@@ -7,9 +7,10 @@
 // records and their count. The blocks are the page's blocks (the text rules
 // are the page's DisplayLines, through its handle), so that both draw the
 // same panel.
-// The page's shared names, as such a first version would read them; it
-// compared ids, days and times loosely, text against number.
-/* global chat_bar, history, locations, translation */
+// The page's shared data names, as such a first version would read them
+// (the panel through the page's handle); it compared ids, days and times
+// loosely, text against number.
+/* global history, locations, translation */
 /* eslint eqeqeq: "off" */
 window.__velmora_reference = function (day, location, player) {
     "use strict";
@@ -22,7 +23,7 @@ window.__velmora_reference = function (day, location, player) {
         }
     };
     const BASE = Date.parse("1970-01-12T10:00:00.000+00:00");
-    const content = chat_bar.getContentElement();
+    const content = window.velmora_page.panel();
     let bad = 0;
     content.textContent = "";
     const records = history === null ? [] : history;

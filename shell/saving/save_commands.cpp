@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "base/gobject_ref.h"
+#include "page_seam/page_calls.h"
 #include "saving/pdf_printing.h"
 #include "saving/save_bar.h"
 #include "saving/save_form.h"
@@ -135,8 +136,8 @@ void choose_file(WebKitWebView* view, const std::string& title, const std::strin
 void save_view_as(WebKitWebView* view) {
   if (save_running(view)) return;
   auto shared_view = share_object(view);
-  ask_view_name(view, [shared_view](const std::string& title, const std::string& name) {
-    if (!title.empty()) choose_file(shared_view.get(), title, name);
+  ask_view_name(view, [shared_view](const ViewName& named) {
+    if (!named.title.empty()) choose_file(shared_view.get(), named.title, named.name);
   });
 }
 
@@ -168,10 +169,10 @@ void print_view(WebKitWebView* view) {
     if (status || status.fault().message == kCancelledFault) hide_save_bar(shared_view.get());
     else show_save_fault(shared_view.get(), "The view was not printed: " + status.fault().message);
   };
-  ask_view_name(view, [window = share_object(window), operation, make = std::move(make), ended = std::move(ended)](
-                          const std::string& title, const std::string&) {
+  ask_view_name(view, [window = share_object(window), operation, make = std::move(make),
+                       ended = std::move(ended)](const ViewName& named) {
     if (!gtk_widget_get_visible(GTK_WIDGET(window.get()))) return;
-    const auto shown = print_with_dialog(window.get(), title, make, ended);
+    const auto shown = print_with_dialog(window.get(), named.title, make, ended);
     *operation = std::make_unique<WeakObject<GtkPrintOperation>>(shown.get());
   });
 }

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "base/worker_task.h"
+#include "page_seam/page_calls.h"
 #include "saving/page_numbers.h"
 #include "saving/whole_file.h"
 
@@ -22,101 +23,42 @@ struct BuiltView {
 
 using PageDone = std::function<void(Result<BuiltView>)>;
 
-struct PageAsk {
-  ObjectPtr<WebKitWebView> view;
-  std::string form;
-  GCancellable* cancellable;  // the save's, which outlives the asking
-  PageDone done;
-};
-
-std::string text_property(JSCValue* object, const char* name) {
-  g_autoptr(JSCValue) value = jsc_value_object_get_property(object, name);
-  if (!jsc_value_is_string(value)) return {};
-  g_autofree char* text = jsc_value_to_string(value);
-  return text;
-}
-
-// The page's own words of a fault, without what the engine puts before them.
-std::string page_fault(const GError* error) {
-  if (error == nullptr) return "the page gave no view";
-  const std::string message = error->message;
-  constexpr std::string_view kThrown = "Error: ";
-  const auto at = message.rfind(kThrown);
-  return at == std::string::npos ? message : message.substr(at + kThrown.size());
-}
-
 // The content's parts, taken one answer at a time.
 struct PartsTaken {
-  ObjectPtr<WebKitWebView> view;
-  GCancellable* cancellable;
+  std::shared_ptr<WebKitWebView> view;
+  GCancellable* cancellable;  // the save's, which outlives the asking
   BuiltView built;
-  long next = 0;
   PageDone done;
 };
 
 // UTF-16 code units per part: a fraction of a millisecond to convert.
 constexpr int kPartUnits = 1 << 18;
 
-void take_next_part(std::unique_ptr<PartsTaken> parts);
-
-void on_part(GObject* source, GAsyncResult* result, gpointer data) {
-  std::unique_ptr<PartsTaken> parts(static_cast<PartsTaken*>(data));
-  g_autoptr(GError) error = nullptr;
-  g_autoptr(JSCValue) value =
-      webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(source), result, &error);
-  if (value == nullptr || !jsc_value_is_object(value)) return parts->done(Fault{page_fault(error)});
-  const std::string text = text_property(value, "text");
-  if (text.empty()) return parts->done(std::move(parts->built));
-  parts->built.content += text;
-  g_autoptr(JSCValue) next = jsc_value_object_get_property(value, "next");
-  parts->next = static_cast<long>(jsc_value_to_double(next));
-  take_next_part(std::move(parts));
-}
-
-void take_next_part(std::unique_ptr<PartsTaken> parts) {
-  const std::string script =
-      "return velmora_page.keptPart(" + std::to_string(parts->next) + ", " + std::to_string(kPartUnits) + ");";
+void take_parts(std::shared_ptr<PartsTaken> parts, long start) {
   WebKitWebView* view = parts->view.get();
   GCancellable* cancellable = parts->cancellable;
-  webkit_web_view_call_async_javascript_function(view, script.c_str(), -1, nullptr, nullptr, nullptr, cancellable,
-                                                 on_part, parts.release());
-}
-
-void on_page_answer(GObject* source, GAsyncResult* result, gpointer data) {
-  std::unique_ptr<PageAsk> ask(static_cast<PageAsk*>(data));
-  g_autoptr(GError) error = nullptr;
-  g_autoptr(JSCValue) value =
-      webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(source), result, &error);
-  if (value == nullptr || !jsc_value_is_object(value)) {
-    ask->done(Fault{page_fault(error)});
-    return;
-  }
-  BuiltView built{text_property(value, "title"), text_property(value, "name"), {}};
-  // The printed copy stays in the page: there is nothing to take.
-  if (ask->form == "print") return ask->done(std::move(built));
-  take_next_part(std::make_unique<PartsTaken>(
-      PartsTaken{std::move(ask->view), ask->cancellable, std::move(built), 0, std::move(ask->done)}));
+  take_built_part(view, start, kPartUnits, cancellable, [parts = std::move(parts)](Result<BuiltPart> part) {
+    if (!part) return parts->done(part.fault());
+    if (part->text.empty()) return parts->done(std::move(parts->built));
+    parts->built.content += part->text;
+    take_parts(parts, part->next);
+  });
 }
 
 // The page builds the whole view as `form` ("text", "html", "print"), after
 // showing the view that `address` names.
 void ask_page(WebKitWebView* view, std::string_view form, const std::string& address, GCancellable* cancellable,
               PageDone done) {
-  g_autoptr(GVariantDict) arguments = g_variant_dict_new(nullptr);
-  g_variant_dict_insert(arguments, "form", "s", std::string(form).c_str());
-  g_variant_dict_insert(arguments, "address", "s", address.c_str());
-  g_object_ref(view);
-  webkit_web_view_call_async_javascript_function(
-      view,
-      "const kept = await velmora_page.keepView(form, address);"
-      "return { title: kept.title, name: kept.name };",
-      -1, g_variant_dict_end(arguments), nullptr, nullptr, cancellable, on_page_answer,
-      new PageAsk{ObjectPtr<WebKitWebView>(view), std::string(form), cancellable, std::move(done)});
-}
-
-void end_print(WebKitWebView* view) {
-  webkit_web_view_evaluate_javascript(view, "velmora_page.endPrint();", -1, nullptr, nullptr, nullptr, nullptr,
-                                      nullptr);
+  build_view(
+      view, form, address, cancellable,
+      [shared_view = share_object(view), print = form == "print", cancellable,
+       done = std::move(done)](Result<ViewName> named) {
+        if (!named) return done(named.fault());
+        BuiltView built{named->title, named->name, {}};
+        // The printed copy stays in the page: there is nothing to take.
+        if (print) return done(std::move(built));
+        take_parts(std::make_shared<PartsTaken>(PartsTaken{shared_view, cancellable, std::move(built), done}), 0);
+      });
 }
 
 // What follows a complete print by the engine, with the PDF that it wrote.
@@ -269,24 +211,6 @@ std::shared_ptr<SaveHandle> save_view(WebKitWebView* view, SaveRequest request, 
   };
   ask_page_for(view, form, request.address, handle, std::move(answered));
   return handle;
-}
-
-void ask_view_name(WebKitWebView* view, std::function<void(std::string title, std::string name)> done) {
-  // The name alone: the page makes it from the view's draw, quickly.
-  g_object_ref(view);
-  webkit_web_view_call_async_javascript_function(
-      view, "return velmora_page.viewName();", -1, nullptr, nullptr, nullptr, nullptr,
-      +[](GObject* source, GAsyncResult* result, gpointer data) {
-        std::unique_ptr<std::function<void(std::string, std::string)>> answer(
-            static_cast<std::function<void(std::string, std::string)>*>(data));
-        g_autoptr(GError) error = nullptr;
-        g_autoptr(JSCValue) value =
-            webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(source), result, &error);
-        g_object_unref(source);
-        if (value == nullptr || !jsc_value_is_object(value)) return (*answer)({}, {});
-        (*answer)(text_property(value, "title"), text_property(value, "name"));
-      },
-      new std::function<void(std::string, std::string)>(std::move(done)));
 }
 
 std::shared_ptr<SaveHandle> print_view_to_pdf(WebKitWebView* view, GtkPageSetup* page_setup,

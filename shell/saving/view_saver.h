@@ -49,10 +49,6 @@ class SaveHandle {
 std::shared_ptr<SaveHandle> save_view(WebKitWebView* view, SaveRequest request,
                                       std::function<void(const Status&)> done);
 
-// The view's title and the file name offered for it (without extension);
-// `done` gets empty texts when the page has no view drawn.
-void ask_view_name(WebKitWebView* view, std::function<void(std::string title, std::string name)> done);
-
 // The PDF that a print of the whole view prints: the page builds its printed
 // copy, the engine prints it on `page_setup`'s paper (null: the default)
 // without a dialog, and it gets its page numbers; `ready` gets it as a

@@ -15,9 +15,4 @@ std::optional<bool> prefers_dark(std::uint32_t color_scheme) {
 
 bool wants_more_contrast(std::uint32_t contrast) { return contrast == 1; }
 
-std::string contrast_script(bool more) {
-  return more ? "document.documentElement.setAttribute('data-contrast', 'more');"
-              : "document.documentElement.removeAttribute('data-contrast');";
-}
-
 }  // namespace velmora

@@ -6,7 +6,6 @@
 
 #include <cstdint>
 #include <optional>
-#include <string>
 #include <string_view>
 
 namespace velmora {
@@ -23,10 +22,5 @@ std::optional<bool> prefers_dark(std::uint32_t color_scheme);
 
 // "contrast": 1 asks for more contrast, 0 for none.
 bool wants_more_contrast(std::uint32_t contrast);
-
-// The script that tells a page, on its root element, whether the desktop
-// asks for more contrast (data-contrast="more" or no attribute). Run at the
-// document's start and in a page already shown.
-std::string contrast_script(bool more);
 
 }  // namespace velmora

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/gobject_ref.h"
+#include "page_seam/page_calls.h"
 #include "window/appearance_rules.h"
 
 namespace velmora {
@@ -17,13 +18,9 @@ constexpr const char* kPortalName = "org.freedesktop.portal.Desktop";
 constexpr const char* kPortalPath = "/org/freedesktop/portal/desktop";
 constexpr const char* kSettingsInterface = "org.freedesktop.portal.Settings";
 
-struct UserScriptUnref {
-  void operator()(WebKitUserScript* script) const { webkit_user_script_unref(script); }
-};
-
 // The contrast script that a view's pages get at their start.
 struct ViewContrast {
-  std::unique_ptr<WebKitUserScript, UserScriptUnref> script;
+  UserScriptPtr script;
 };
 constexpr RecordKey<ViewContrast> kViewContrast{"velmora-view-contrast"};
 
@@ -130,8 +127,7 @@ class DesktopAppearance {
     more_contrast_ = more;
     for_each_view([this](WebKitWebView* view) {
       apply_contrast(view);
-      const std::string script = contrast_script(more_contrast_);
-      webkit_web_view_evaluate_javascript(view, script.c_str(), -1, nullptr, nullptr, nullptr, nullptr, nullptr);
+      tell_contrast(view, more_contrast_);
     });
   }
 
@@ -140,9 +136,7 @@ class DesktopAppearance {
     WebKitUserContentManager* content = webkit_web_view_get_user_content_manager(view);
     ViewContrast* record = attached_record(view, kViewContrast);
     if (record->script) webkit_user_content_manager_remove_script(content, record->script.get());
-    record->script.reset(webkit_user_script_new(contrast_script(more_contrast_).c_str(),
-                                                WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                                                WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr));
+    record->script = contrast_at_start(more_contrast_);
     webkit_user_content_manager_add_script(content, record->script.get());
   }
 

@@ -4,20 +4,13 @@
 #include <string>
 
 #include "base/gobject_ref.h"
+#include "page_seam/page_calls.h"
+#include "page_seam/page_messages.h"
 #include "saving/save_commands.h"
 
 namespace velmora {
 
 namespace {
-
-constexpr const char* kMessageName = "reader_menu";
-
-struct MenuBlock {
-  std::string text;
-  std::string text_with_day;
-  bool jump = false;
-  std::string message_link;  // velmora-voyage:view=…&at=RECORD
-};
 
 // The block that the page named for the menu being opened, and the link to
 // the view it shows.
@@ -106,8 +99,7 @@ void append_copy(WebKitContextMenu* menu, WebKitWebView* view, const char* name,
 void append_jump(WebKitContextMenu* menu, WebKitWebView* view) {
   g_autoptr(GSimpleAction) action = g_simple_action_new("show-in-conversation", nullptr);
   g_signal_connect(action, "activate", G_CALLBACK(+[](GSimpleAction*, GVariant*, gpointer view) {
-                     webkit_web_view_evaluate_javascript(WEBKIT_WEB_VIEW(view), "ShowMenuBlockInConversation();", -1,
-                                                         nullptr, nullptr, nullptr, nullptr, nullptr);
+                     show_menu_block_in_conversation(WEBKIT_WEB_VIEW(view));
                    }),
                    view);
   webkit_context_menu_append(
@@ -117,13 +109,33 @@ void append_jump(WebKitContextMenu* menu, WebKitWebView* view) {
 // Bookmarks the block of the page's last menu.
 void append_bookmark(WebKitContextMenu* menu, WebKitWebView* view) {
   g_autoptr(GSimpleAction) action = g_simple_action_new("bookmark-message", nullptr);
-  g_signal_connect(action, "activate", G_CALLBACK(+[](GSimpleAction*, GVariant*, gpointer view) {
-                     webkit_web_view_evaluate_javascript(WEBKIT_WEB_VIEW(view), "BookmarkMenuBlock();", -1, nullptr,
-                                                         nullptr, nullptr, nullptr, nullptr);
-                   }),
-                   view);
+  g_signal_connect(
+      action, "activate",
+      G_CALLBACK(+[](GSimpleAction*, GVariant*, gpointer view) { bookmark_menu_block(WEBKIT_WEB_VIEW(view)); }), view);
   webkit_context_menu_append(
       menu, webkit_context_menu_item_new_from_gaction(G_ACTION(action), "Bookmark this message", nullptr));
+}
+
+// The name as a menu shows it: no blank at its ends, a run of blanks one.
+std::string label_name(const std::string& name) {
+  std::string label;
+  for (const char c : name) {
+    if (c != ' ') label += c;
+    else if (!label.empty() && label.back() != ' ') label += ' ';
+  }
+  if (!label.empty() && label.back() == ' ') label.pop_back();
+  return label;
+}
+
+// "About NAME": the page about the block's speaker.
+void append_about(WebKitContextMenu* menu, WebKitWebView* view, const std::string& name) {
+  g_autoptr(GSimpleAction) action = g_simple_action_new("about-speaker", nullptr);
+  g_signal_connect(action, "activate", G_CALLBACK(+[](GSimpleAction*, GVariant*, gpointer view) {
+                     show_menu_block_character(WEBKIT_WEB_VIEW(view));
+                   }),
+                   view);
+  const std::string label = "About " + label_name(name);
+  webkit_context_menu_append(menu, webkit_context_menu_item_new_from_gaction(G_ACTION(action), label.c_str(), nullptr));
 }
 
 void append_block_items(WebKitContextMenu* menu, WebKitWebView* view, const MenuBlock& block) {
@@ -132,6 +144,7 @@ void append_block_items(WebKitContextMenu* menu, WebKitWebView* view, const Menu
   append_copy(menu, view, "copy-message", "Copy message", block.text);
   append_copy(menu, view, "copy-message-with-day", "Copy message with day", block.text_with_day);
   if (block.jump) append_jump(menu, view);
+  if (block.player > 0 && !label_name(block.name).empty()) append_about(menu, view, block.name);
   append_bookmark(menu, view);
   if (!block.message_link.empty())
     append_copy(menu, view, "copy-message-link", "Copy link to this message", block.message_link);
@@ -178,35 +191,14 @@ gboolean on_context_menu(WebKitWebView* view, WebKitContextMenu* menu, GdkEvent*
   return FALSE;
 }
 
-std::string string_property(JSCValue* object, const char* name) {
-  g_autoptr(JSCValue) value = jsc_value_object_get_property(object, name);
-  if (!jsc_value_is_string(value)) return {};
-  g_autofree char* text = jsc_value_to_string(value);
-  return text;
-}
-
-void on_block_named(WebKitUserContentManager*, WebKitJavascriptResult* message, gpointer view) {
-  auto& reader = reader_of(view);
-  JSCValue* value = webkit_javascript_result_get_js_value(message);
-  reader.block.reset();
-  reader.view_link.clear();
-  if (!jsc_value_is_object(value)) return;
-  reader.view_link = string_property(value, "view_link");
-  if (!jsc_value_object_has_property(value, "text")) return;
-  g_autoptr(JSCValue) jump = jsc_value_object_get_property(value, "jump");
-  reader.block = MenuBlock{string_property(value, "text"), string_property(value, "text_with_day"),
-                           jsc_value_to_boolean(jump) != 0, string_property(value, "message_link")};
-}
-
 }  // namespace
 
 void add_reader_menu(WebKitWebView* view) {
-  attach_record(view, kMenuKey, ReaderMenu{});
-  WebKitUserContentManager* content = webkit_web_view_get_user_content_manager(view);
-  webkit_user_content_manager_register_script_message_handler(content, kMessageName);
-  // The content manager may outlive the view: the handler goes with the view.
-  g_signal_connect_object(content, "script-message-received::reader_menu", G_CALLBACK(on_block_named), view,
-                          static_cast<GConnectFlags>(0));
+  ReaderMenu* reader = attach_record(view, kMenuKey, ReaderMenu{});
+  on_menu_target(view, [reader](MenuTarget target) {
+    reader->block = std::move(target.block);
+    reader->view_link = std::move(target.view_link);
+  });
   g_signal_connect(view, "context-menu", G_CALLBACK(on_context_menu), nullptr);
 }
 

@@ -7,7 +7,7 @@ import assert from "node:assert/strict";
 import { CompanionsByPlayer, FilterCast, MakeCast, PresenceCells, PresenceRuns, SortCast } from "../../page/cast_rule.js";
 import { PlaceArea } from "../../page/deck_plan.js";
 import { PAGE_URL, listValues, openLoadedPage } from "./harness.mjs";
-import { CastCsv } from "../../page/kept_cast.js";
+import { CastCsv } from "../../page/saved_cast.js";
 
 const getComputedStyle = (page, id) => page.window.getComputedStyle(page.byId(id)).display;
 
@@ -304,9 +304,9 @@ describe("who's who in the page", () => {
 
   test("saved: the cast as JSON and CSV, a character's page as text and a web page; other views have no JSON", async () => {
     const page = await openLoadedPage(LOG);
-    const handle = page.window.velmora_page;
+    const handle = page.window.velmora_shell;
     // a bare view name stands for its address
-    const json = JSON.parse((await handle.keepView("json", "cast")).content);
+    const json = JSON.parse((await handle.buildView("json", "cast")).content);
     assert.deepEqual(json.map((c) => [c.player, c.names, c.messages, c.first, c.last, c.days]), [
       [Number(EDITH_ID), ["Edith Marlowe", "Dr Marlowe"], 4, 1, 5, [12, 13]],
       [Number(IVAN_ID), ["Ёлкин Иван"], 2, 2, 7, [12, 13]],
@@ -314,23 +314,23 @@ describe("who's who in the page", () => {
     ]);
     assert.deepEqual(json[0].places, [{ location: 11, messages: 2 }, { location: 1, messages: 1 }, { location: 2004, messages: 1 }]);
     assert.deepEqual(json[1].colours, ["#0e7752", "#123456"]);
-    const kept = await handle.keepView("csv", "view=cast");
+    const saved = await handle.buildView("csv", "view=cast");
     // the shell takes what was made part by part
-    assert.equal(handle.keptPart(0, 100).text + handle.keptPart(100, 1e6).text, kept.content);
-    const csv = kept.content.split("\r\n");
+    assert.equal(handle.builtPart(0, 100).text + handle.builtPart(100, 1e6).text, saved.content);
+    const csv = saved.content.split("\r\n");
     assert.equal(csv.length, 5);
     assert.match(csv[1], new RegExp(`^${EDITH_ID},Edith Marlowe,Edith Marlowe; Dr Marlowe,#1a2b3c,4,1,5,12; 13,11:2; 1:1; 2004:1,`));
-    const text = await handle.keepView("text", `view=character&id=${EDITH_ID}`);
+    const text = await handle.buildView("text", `view=character&id=${EDITH_ID}`);
     assert.equal(text.title, "Edith Marlowe · who's who · 4 messages");
     assert.match(text.content, /^Edith Marlowe\nNames: Edith Marlowe \(3 messages\), Dr Marlowe \(1 message\)\n/);
     assert.match(text.content, /\nFirst: 12 Nov\. 10:00:43, Loading area\nLast: 13 Nov\. 00:01:00, Lifeboat 16C\n/);
     assert.match(text.content, /\nWhere they were\n12 Nov\. 10:00–10:15 · Loading area · 1 message\n12 Nov\. 10:15–10:30 · D Deck Reception Room · 2 messages\n13 Nov\. 00:00–00:15 · Lifeboat 16C · 1 message\n/);
     assert.match(text.content, /\nTheir places\nD Deck Reception Room · 2 messages\nLoading area · 1 message\nLifeboat 16C · 1 message\n/);
-    const html = await handle.keepView("html", "");
+    const html = await handle.buildView("html", "");
     assert.match(html.content, /<title>Edith Marlowe · who&#39;s who · 4 messages<\/title>/);
     assert.match(html.content, /<h2>Their places<\/h2>\n<p class="message">D Deck Reception Room · 2 messages<\/p>/);
-    await assert.rejects(handle.keepView("json", "view=12"), /JSON and CSV of the cast \(view=cast\)/);
-    await assert.rejects(handle.keepView("csv", `view=character&id=${EDITH_ID}`), /a \.csv file holds the cast/);
+    await assert.rejects(handle.buildView("json", "view=12"), /JSON and CSV of the cast \(view=cast\)/);
+    await assert.rejects(handle.buildView("csv", `view=character&id=${EDITH_ID}`), /a \.csv file holds the cast/);
     page.close();
   });
 

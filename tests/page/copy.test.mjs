@@ -67,7 +67,7 @@ const inner = (page, k) => page.blocks()[k].firstElementChild;
 describe("copying the panel", () => {
   test("Ctrl+A with the focus in the panel, then a copy: every message of the view, folded ones too, as plain text", async () => {
     const page = await foldedDay();
-    const scroller = page.evaluate("chat_bar").getScrollElement();
+    const scroller = page.evaluate("velmora_page").scroller();
     scroller.focus();
     assert.equal(page.document.activeElement, scroller);
     assert.equal(selectAll(page, scroller), true);
@@ -156,7 +156,7 @@ describe("copying the panel", () => {
     const page = await foldedDay();
     page.choose("player", IVAN_ID);
     await page.settled();
-    const scroller = page.evaluate("chat_bar").getScrollElement();
+    const scroller = page.evaluate("velmora_page").scroller();
     scroller.focus();
     selectAll(page, scroller);
     const ivan = SHOWN_12.filter((shown) => / Ivan Petrov[: ]/.test(shown));
@@ -173,7 +173,7 @@ describe("copying a view across days", () => {
     const page = await openLoadedPage(LOG, { sightings: true });
     page.click(page.byId("all_days"));
     await page.settled();
-    const scroller = page.evaluate("chat_bar").getScrollElement();
+    const scroller = page.evaluate("velmora_page").scroller();
     scroller.focus();
     selectAll(page, scroller);
     const expected = ["— 12 of Nov. —\n" + across(SHOWN_12[0]), ...SHOWN_12.slice(1).map(across),
@@ -237,7 +237,7 @@ describe("a copy of many messages", () => {
         return answered();
       },
     } };
-    const scroller = page.evaluate("chat_bar").getScrollElement();
+    const scroller = page.evaluate("velmora_page").scroller();
     scroller.focus();
     assert.equal(selectAll(page, scroller), true);
     const first = copy(page);

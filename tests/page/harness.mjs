@@ -162,7 +162,7 @@ export async function openPage({ sightings = false, url = PAGE_URL, shell = null
     },
     requestedUrls: () => requests.map((r) => r.url),
     // The scroll area's content element, where every redraw writes.
-    panel: () => window.eval("chat_bar").getContentElement(),
+    panel: () => window.velmora_page.panel(),
     // The message blocks in panel order. The panel holds them in wrapper
     // groups (div.chat_group), which hold nothing else.
     blocks() {

@@ -32,7 +32,7 @@ test("landmarks and headings: main holds the panel, one h1, the controls named, 
   const regions = [...page.byId("history_chat").querySelectorAll("[role=region]"), page.byId("history_chat")]
     .filter((e) => e.getAttribute("role") === "region");
   assert.deepEqual(regions.map((e) => [e.getAttribute("aria-label"), e.getAttribute("tabindex")]), [["Chat messages", "0"]]);
-  assert.equal(regions[0], page.evaluate("chat_bar").getScrollElement(), "the region is what scrolls and takes the focus");
+  assert.equal(regions[0], page.evaluate("velmora_page").scroller(), "the region is what scrolls and takes the focus");
   page.close();
 });
 

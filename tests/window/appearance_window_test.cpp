@@ -30,7 +30,7 @@ constexpr const char* kBlocks = "document.querySelectorAll('#history_chat .chat_
 constexpr const char* kLook = R"(
   const ground = document.querySelector('.players_list');
   const coloured = document.querySelector('#history_chat .chat_message[style]');
-  const view = chat_bar.getScrollElement().getBoundingClientRect();
+  const view = velmora_page.scroller().getBoundingClientRect();
   const top = document.elementFromPoint(view.left + 30, view.top + 2).closest('.chat_group > .chat_message');
   return {
     dark: matchMedia('(prefers-color-scheme: dark)').matches,
@@ -119,7 +119,7 @@ TEST_F(DesktopAppearance, APortalThatPrefersDarkGivesTheDarkStyleAndNoPreference
   open_day(21);
   ASSERT_TRUE(harness().wait_for_page("matchMedia('(prefers-color-scheme: dark)').matches", 5s));
   harness().eval(R"(
-    const scroller = chat_bar.getScrollElement();
+    const scroller = velmora_page.scroller();
     scroller.scrollTop = scroller.scrollHeight / 2;
     window.appearance_test_mark = true;)");
   harness().pump(300ms);

@@ -131,7 +131,7 @@ json measure_text(WindowHarness& harness, const std::string& ground, double leas
                           R"(;
     const least = )" + std::to_string(least) +
                           R"(;
-    const panel = chat_bar.getContentElement();
+    const panel = velmora_page.panel();
     const out = { messages: 0, messages_under: 0, marks: 0, marks_under: 0, worst: [] };
     for (const block of panel.querySelectorAll('.chat_message > .chat_message')) {
       const got = ratio(getComputedStyle(block).color, ground);
@@ -179,7 +179,7 @@ class PageAudit : public ::testing::TestWithParam<Style> {
   std::string ground() {
     const json panel = harness_->eval(R"(
       const ground = getComputedStyle(document.querySelector('.players_list'));
-      const box = chat_bar.getScrollElement().getBoundingClientRect();
+      const box = velmora_page.scroller().getBoundingClientRect();
       return { colour: ground.backgroundColor, image: ground.backgroundImage !== 'none',
                box: [Math.round(box.left), Math.round(box.top), Math.round(box.width), Math.round(box.height)] };)");
     if (!panel["image"].get<bool>()) return panel["colour"];
@@ -282,7 +282,7 @@ TEST_P(PageAudit, TheFocusRingIsThePagesOwnOnWhatTakesTheFocus) {
       {"document.querySelector('.deck_button[data-day=\"12\"]')",
        "document.querySelector('.deck_button[data-day=\"13\"]')"},
       {"document.querySelector('.deck_button[data-day=\"21\"]')", "document.getElementById('location')"},
-      {"document.getElementById('reading_mode')", "chat_bar.getScrollElement()"},
+      {"document.getElementById('reading_mode')", "velmora_page.scroller()"},
       {"(velmora_page.setPlan(true), document.getElementById('plan_sinking'))",
        "document.querySelector('.plan_place[tabindex=\"0\"]')"},
   };
@@ -319,7 +319,7 @@ TEST(SavedPageAudit, ASavedViewHasNoViolationAndReadsOnWhite) {
     harness.load();
     ASSERT_TRUE(harness.wait_for_page("velmora_page.ready() && !velmora_page.busy()", 60s));
     harness.eval(std::string(R"(
-      const kept = await velmora_page.keepView('html', )") +
+      const kept = await velmora_shell.buildView('html', )") +
                      json(address).dump() + R"();
       document.open();
       document.write(kept.content);

@@ -28,7 +28,7 @@ namespace fs = std::filesystem;
 // The record of the first message wholly in the panel's view, found from
 // the blocks' boxes.
 constexpr const char* kFirstWhollyInView = R"(
-  const top = chat_bar.getScrollElement().getBoundingClientRect().top;
+  const top = velmora_page.scroller().getBoundingClientRect().top;
   for (const message of velmora_page.messages()) {
     const block = velmora_page.blockOf(message.record);
     if (block !== null && block.getBoundingClientRect().top >= top) return message.record;
@@ -97,7 +97,7 @@ class Bookmarks : public ::testing::Test {
   void show_day_scrolled(int day) {
     click("document.querySelector('.deck_button[data-day=\"" + std::to_string(day) + "\"]')");
     ASSERT_TRUE(harness_->wait_for_page("String(day) === '" + std::to_string(day) + "' && !velmora_page.busy()"));
-    page("chat_bar.getScrollElement().scrollTop = 1900;");
+    page("velmora_page.scroller().scrollTop = 1900;");
     harness_->pump(400ms);
   }
 

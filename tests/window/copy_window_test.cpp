@@ -158,7 +158,7 @@ class CopyFromThePanel : public ::testing::Test {
   // view there, as a view given back is drawn; true when the view's first
   // group is folded then, its blocks hidden from the engine.
   bool scroll_to(double where) {
-    page("const scroller = chat_bar.getScrollElement(); scroller.scrollTop = scroller.scrollHeight * " +
+    page("const scroller = velmora_page.scroller(); scroller.scrollTop = scroller.scrollHeight * " +
          std::to_string(where) + "; velmora_page.redraw(true);");
     harness_.pump(400ms);
     return page("return velmora_page.groups()[0].folded;").get<bool>();
@@ -234,10 +234,10 @@ TEST_F(CopyFromThePanel, ADragFromTheFirstBlockToOneFarBelowCopiesEveryMessageBe
   harness_.pump(200ms);
   point_at({start[0].get<int>() + 40, start[1].get<int>()});
   // ...to the end of the last line of a block some 2,500 messages below.
-  page("const scroller = chat_bar.getScrollElement(); scroller.scrollTop = scroller.scrollHeight * 0.6;");
+  page("const scroller = velmora_page.scroller(); scroller.scrollTop = scroller.scrollHeight * 0.6;");
   harness_.pump(600ms);
   const json target = page(R"(
-    const view = chat_bar.getScrollElement().getBoundingClientRect();
+    const view = velmora_page.scroller().getBoundingClientRect();
     const block = document.elementFromPoint(view.left + 30, view.top + view.height / 2).closest('.chat_group > .chat_message');
     const box = block.firstElementChild.getBoundingClientRect();
     const groups = velmora_page.groups();

@@ -30,7 +30,7 @@ constexpr const char* kView = R"(
   return { day: String(day), player: document.getElementById('player').value,
            location: document.getElementById('location').value,
            blocks: document.querySelectorAll('#history_chat .chat_group > .chat_message').length,
-           top: chat_bar.getScrollElement().scrollTop, address: location.href,
+           top: velmora_page.scroller().scrollTop, address: location.href,
            mark: window.reader_mark === true };)";
 
 std::size_t toplevel_count() {
@@ -52,7 +52,7 @@ class ReaderWindow : public ::testing::Test {
       const list = document.getElementById('player');
       list.value = String(velmora_page.messages()[Math.floor(velmora_page.view().count / 2)].speaker);
       list.dispatchEvent(new Event('change'));
-      const scroller = chat_bar.getScrollElement();
+      const scroller = velmora_page.scroller();
       scroller.scrollTop = scroller.scrollHeight / 2;
       window.reader_mark = true;)");
     harness.pump(800ms);  // the page writes its view into its address soon after a scroll
@@ -335,7 +335,7 @@ std::string clipboard_text() {
 
 // The block in the middle of the panel, as an expression of the page.
 constexpr const char* kMiddleBlock = R"((() => {
-  const panel = chat_bar.getScrollElement().getBoundingClientRect();
+  const panel = velmora_page.scroller().getBoundingClientRect();
   return document.elementFromPoint(panel.left + panel.width / 2, panel.top + panel.height / 2)
     .closest('.chat_group > .chat_message'); })())";
 
@@ -383,14 +383,23 @@ TEST_F(ReaderMenu, OverABlockItOffersTheReadersItemsAndCopiesTheBlockAsShown) {
   const std::string shown = harness.eval("return window.menu_block.firstElementChild.innerText;").get<std::string>();
   ASSERT_FALSE(shown.empty());
 
+  // The block's speaker as the data file names them, blank runs as one.
+  const long record = harness.eval("return velmora_page.recordOf(window.menu_block);").get<long>();
+  const auto& message = voyage_data::embedded_voyage().at(static_cast<std::size_t>(record)).message;
+  std::string speaker;
+  for (const char c : message["name"].get<std::string>())
+    if (c != ' ' || (!speaker.empty() && speaker.back() != ' ')) speaker += c;
+  while (!speaker.empty() && speaker.back() == ' ') speaker.pop_back();
+
   GtkMenu* menu = right_click("window.menu_block");
   ASSERT_NE(menu, nullptr);
   // Apart from "Inspect Element" and its separator in a debug build.
   auto labels = labels_of(menu);
   std::erase_if(labels, [](const std::string& label) { return label == "Inspect Element" || label == "-"; });
   EXPECT_EQ(labels, (std::vector<std::string>{"Copy message", "Copy message with day", "Show in its conversation",
-                                              "Bookmark this message", "Copy link to this message",
-                                              "Copy link to this view", "Print…", "Save view as…"}));
+                                              "About " + speaker, "Bookmark this message",
+                                              "Copy link to this message", "Copy link to this view", "Print…",
+                                              "Save view as…"}));
   expect_no_navigation(menu);
   gtk_clipboard_set_text(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD), "before", -1);
   choose(menu, "Copy message");
@@ -398,7 +407,6 @@ TEST_F(ReaderMenu, OverABlockItOffersTheReadersItemsAndCopiesTheBlockAsShown) {
   EXPECT_EQ(view(), before);
 
   // The day before the clock: the block's record read from the log here.
-  const long record = harness.eval("return velmora_page.recordOf(window.menu_block);").get<long>();
   const long time = voyage_data::embedded_voyage().at(static_cast<std::size_t>(record)).time;
   const std::string clock = voyage_data::game_clock(time);
   std::string with_day = shown;
@@ -422,6 +430,11 @@ TEST_F(ReaderMenu, OverABlockItOffersTheReadersItemsAndCopiesTheBlockAsShown) {
   choose(right_click("window.menu_block"), "Bookmark this message");
   EXPECT_TRUE(harness.wait_for_page("velmora_page.blockOf(" + std::to_string(record) +
                                     ")?.querySelector('.chat_bookmark') != null"));
+
+  // "About NAME" opens the page about the block's speaker.
+  choose(right_click("window.menu_block"), "About " + speaker);
+  EXPECT_TRUE(harness.wait_for_page("velmora_page.character()?.player === " +
+                                    std::to_string(voyage_data::as_number(message["id"]))));
 }
 
 TEST_F(ReaderMenu, WithASelectionCopyCopiesItAndShowInItsConversationJumps) {

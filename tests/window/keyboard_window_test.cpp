@@ -26,7 +26,7 @@ constexpr const char* kBlocks = "document.querySelectorAll('#history_chat .chat_
 
 // The block at the top of the panel's view.
 constexpr const char* kTopBlock = R"(
-  const view = chat_bar.getScrollElement().getBoundingClientRect();
+  const view = velmora_page.scroller().getBoundingClientRect();
   const block = document.elementFromPoint(view.left + 30, view.top + 2).closest('.chat_group > .chat_message');
   return block.textContent;)";
 
@@ -100,13 +100,13 @@ TEST_F(ReadingComfort, KeysReachTheDaysStepThemFindTheSearchAndScrollThePanel) {
   page("document.activeElement.blur();");
   key("End");
   EXPECT_TRUE(harness().wait_for_page(R"((() => {
-    const view = chat_bar.getScrollElement().getBoundingClientRect();
-    const last = chat_bar.getContentElement().lastElementChild.lastElementChild.getBoundingClientRect();
+    const view = velmora_page.scroller().getBoundingClientRect();
+    const last = velmora_page.panel().lastElementChild.lastElementChild.getBoundingClientRect();
     return last.height > 0 && last.bottom <= view.bottom + 1 && last.top >= view.top - 1;
   })())",
                                       10s));
   key("Home");
-  EXPECT_EQ(page("return chat_bar.getScrollElement().scrollTop;"), 0);
+  EXPECT_EQ(page("return velmora_page.scroller().scrollTop;"), 0);
 
   key("slash");
   EXPECT_EQ(page("return document.activeElement.id;"), "search");
@@ -117,7 +117,7 @@ TEST_F(ReadingComfort, ReadingModeFillsABigWindowAndEscBringsBackThePanelAtTheSa
   ASSERT_TRUE(harness().wait_for_page("innerWidth === 1600 && innerHeight === 1000", 10s));
   page(R"(
     document.querySelector('.deck_button[data-day="14"]').click();
-    const scroller = chat_bar.getScrollElement();
+    const scroller = velmora_page.scroller();
     scroller.scrollTop = scroller.scrollHeight / 3;
     document.activeElement.blur();)");
   harness().pump(500ms);

@@ -110,7 +110,7 @@ TEST_F(ViewerPage, ABusyDayComesInGroupsInOrderThatUnfoldWhereTheReaderScrolls) 
   click_day(21);
   expect_blocks(count(21));
   const auto drawn = harness().eval(R"(
-    const groups = [...chat_bar.getContentElement().children];
+    const groups = [...velmora_page.panel().children];
     const clocks = [...document.querySelectorAll('#history_chat .chat_message > .chat_message')]
       .map((block) => block.firstChild.data.match(/\d\d:\d\d:\d\d/)[0]);
     return {
@@ -128,9 +128,9 @@ TEST_F(ViewerPage, ABusyDayComesInGroupsInOrderThatUnfoldWhereTheReaderScrolls) 
 
   // Scrolled to the end, the last block is laid out and in view.
   EXPECT_TRUE(harness().wait_for_page(R"((() => {
-    const scroller = chat_bar.getScrollElement();
+    const scroller = velmora_page.scroller();
     scroller.scrollTop = scroller.scrollHeight;
-    const last = chat_bar.getContentElement().lastElementChild;
+    const last = velmora_page.panel().lastElementChild;
     const block = last.lastElementChild.getBoundingClientRect();
     const view = scroller.getBoundingClientRect();
     return !last.classList.contains('chat_folded') && block.height > 0 &&
@@ -151,8 +151,8 @@ TEST_F(ViewerPage, ScrollingUpThroughFoldedGroupsKeepsWhatTheReaderSeesInPlace) 
       const next = () => (--n > 0 ? requestAnimationFrame(next) : done());
       requestAnimationFrame(next);
     });
-    const scroller = chat_bar.getScrollElement();
-    const groups = [...chat_bar.getContentElement().children];
+    const scroller = velmora_page.scroller();
+    const groups = [...velmora_page.panel().children];
     scroller.scrollTop = groups[Math.floor(groups.length / 2)].offsetTop;
     await frames(10);
     const view = scroller.getBoundingClientRect();

@@ -30,12 +30,12 @@ constexpr const char* kBlocks = "document.querySelectorAll('#history_chat .chat_
 
 // The record of the first block at least partly in the panel's view.
 constexpr const char* kTopRecord = R"(
-  const view = chat_bar.getScrollElement().getBoundingClientRect();
+  const view = velmora_page.scroller().getBoundingClientRect();
   const block = [...document.querySelectorAll('#history_chat .chat_group > .chat_message')]
     .find((b) => b.getBoundingClientRect().bottom > view.top + 1);
   return block === undefined ? -1 : velmora_page.recordOf(block);)";
 
-constexpr const char* kScrollTop = "return chat_bar.getScrollElement().scrollTop;";
+constexpr const char* kScrollTop = "return velmora_page.scroller().scrollTop;";
 
 // The first record of the log that `keep` keeps, or -1.
 long first_record(const std::function<bool(const LogRecord&)>& keep) {
@@ -98,7 +98,7 @@ class Reading : public ::testing::Test {
          "  const element = document.getElementById(list);"
          "  if (element.value !== '0') { element.value = '0'; element.dispatchEvent(new Event('change')); } }");
     wait_for_count(count_of([&](const LogRecord& r) { return game_day(r.time) == day; }));
-    page("const s = chat_bar.getScrollElement(); s.scrollTop = s.scrollHeight / 2; document.activeElement.blur();");
+    page("const s = velmora_page.scroller(); s.scrollTop = s.scrollHeight / 2; document.activeElement.blur();");
     harness().pump(400ms);
     ASSERT_GT(scroll_top(), 1000);
   }
@@ -134,7 +134,7 @@ TEST_F(Reading, TheWheelSpaceAndArrowsScrollThePanelAndReadingModeAlikeWithItsBa
       window.bar_shown = false;
       new MutationObserver(() => { window.bar_shown ||= thumb.classList.contains('simplebar-visible'); })
         .observe(thumb, { attributes: true });)");
-    move_to(screen_point_of(harness(), "chat_bar.getScrollElement()"));
+    move_to(screen_point_of(harness(), "velmora_page.scroller()"));
     double before = scroll_top();
     wheel(3);
     EXPECT_GT(scroll_top(), before + 50) << "the wheel over the text";
@@ -149,7 +149,7 @@ TEST_F(Reading, TheWheelSpaceAndArrowsScrollThePanelAndReadingModeAlikeWithItsBa
     wheel(-3);
     EXPECT_NEAR(scroll_top(), before, 2) << "and back";
 
-    const double page_height = page("return chat_bar.getScrollElement().clientHeight;").get<double>();
+    const double page_height = page("return velmora_page.scroller().clientHeight;").get<double>();
     before = scroll_top();
     key("space");
     EXPECT_GT(scroll_top(), before + page_height / 2) << "Space";
@@ -287,7 +287,7 @@ TEST_F(Reading, TheStatusLineOfAllDaysFitsAndEveryDayLinkLeadsToItsDay) {
     focused.push_back(page("return document.activeElement.textContent;"));
   }
   EXPECT_EQ(focused, expected_links);
-  page("chat_bar.getScrollElement().scrollTop = 0;");
+  page("velmora_page.scroller().scrollTop = 0;");
   harness().pump(200ms);
   key("Return");
   EXPECT_EQ(top_record(), first_record([](const LogRecord& r) { return game_day(r.time) == voyage_data::kLastDay; }));
@@ -327,7 +327,7 @@ TEST_F(Reading, TheStripsTipFollowsTheBarUnderThePointer) {
     EXPECT_TRUE(tip["shown"].get<bool>() && tip["below"].get<bool>()) << tip;
     EXPECT_NEAR(tip["centre"].get<double>(), centre, step) << tip;
   }
-  move_to(screen_point_of(harness(), "chat_bar.getScrollElement()"));
+  move_to(screen_point_of(harness(), "velmora_page.scroller()"));
   EXPECT_EQ(page("return document.getElementById('strip_tip').hidden;"), true);
 }
 

@@ -20,7 +20,7 @@ constexpr const char* kBlocks = "document.querySelectorAll('#history_chat .chat_
 
 // The view as the reader sees it: day, player list and the block at the top of the panel.
 constexpr const char* kView = R"(
-  const scroller = chat_bar.getScrollElement();
+  const scroller = velmora_page.scroller();
   const view = scroller.getBoundingClientRect();
   const block = document.elementFromPoint(view.left + 30, view.top + 2).closest('.chat_group > .chat_message');
   return { day: String(day), player: document.getElementById('player').value, top: block.textContent };)";
@@ -50,7 +50,7 @@ class PageProcessEnds : public ::testing::Test {
       const list = document.getElementById('player');
       list.value = String(velmora_page.messages()[Math.floor(velmora_page.view().count / 2)].speaker);
       list.dispatchEvent(new Event('change'));
-      const scroller = chat_bar.getScrollElement();
+      const scroller = velmora_page.scroller();
       scroller.scrollTop = scroller.scrollHeight / 2;)");
     harness().pump(800ms);  // the page writes its view into its address soon after a scroll
     return harness().eval(kView);

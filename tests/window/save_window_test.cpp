@@ -306,7 +306,7 @@ class SaveTheView : public ::testing::Test {
   }
 
   json screen() {
-    return harness_.eval("const v = velmora_page.view(); const s = chat_bar.getScrollElement();"
+    return harness_.eval("const v = velmora_page.view(); const s = velmora_page.scroller();"
                          "return [v.draw, v.count, s.scrollTop, document.getElementById('print_view') === null,"
                          "  document.getElementById('history_status').textContent];");
   }
@@ -389,7 +389,7 @@ TEST_F(SaveTheView, TextWebPageAndPdfHoldEveryMessageOfTheViewInOrderAndNothingE
     EXPECT_TRUE(shown == lines) << shown.size() << " lines for " << lines.size();
 
     // The screen's view, scrolled, before and after the print.
-    harness_.eval("chat_bar.getScrollElement().scrollTop = 300;");
+    harness_.eval("velmora_page.scroller().scrollTop = 300;");
     harness_.pump(300ms);
     const json before = screen();
     ASSERT_TRUE(keep(stem + ".pdf", SaveForm::pdf, ""));

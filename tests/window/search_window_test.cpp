@@ -120,7 +120,7 @@ constexpr std::size_t kMostChecked = 2000;
 // The block at the top of the panel's view: its text and how far below the
 // view's top it begins.
 constexpr const char* kTopBlock = R"(
-  const scroller = chat_bar.getScrollElement();
+  const scroller = velmora_page.scroller();
   const view = scroller.getBoundingClientRect();
   const block = document.elementFromPoint(view.left + 30, view.top + 2).closest('.chat_group > .chat_message');
   return { text: block.textContent, offset: block.getBoundingClientRect().top - view.top };)";
@@ -144,7 +144,7 @@ class SearchWindow : public ::testing::Test {
   std::string status() { return harness().eval("return document.getElementById('history_status').textContent;"); }
   json top_block() { return harness().eval(kTopBlock); }
   void scroll_to(double fraction) {
-    harness().eval("const s = chat_bar.getScrollElement(); s.scrollTop = s.scrollHeight * " + std::to_string(fraction) +
+    harness().eval("const s = velmora_page.scroller(); s.scrollTop = s.scrollHeight * " + std::to_string(fraction) +
                    "; await new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done)));");
     harness().pump(300ms);
   }
@@ -221,7 +221,7 @@ TEST_F(SearchWindow, AQueryIsNeverMarkupNorAPattern) {
   // Only the page's own elements, in every group: no tag of the data or the query became one.
   EXPECT_EQ(harness().eval(R"(
     const own = ['DIV', 'H2', 'SPAN', 'A', 'MARK', 'BR'];
-    const panel = chat_bar.getContentElement();
+    const panel = velmora_page.panel();
     return [...panel.querySelectorAll('*')].filter((e) => !own.includes(e.tagName)).map((e) => e.tagName);)"),
             json::array());
   EXPECT_EQ(harness().eval(
@@ -250,17 +250,17 @@ TEST_F(SearchWindow, AClockShowsTheMessageInItsConversationAndBackReturns) {
   const json before = top_block();
   // A result in view, by its own clock link.
   const json target = harness().eval(R"(
-    const view = chat_bar.getScrollElement().getBoundingClientRect();
+    const view = velmora_page.scroller().getBoundingClientRect();
     const block = document.elementFromPoint(view.left + 30, view.top + 100).closest('.chat_group > .chat_message');
     block.querySelector('a.chat_clock').click();
     return Number(block.getAttribute('data-record'));)");
   const Message& message = voyage().at(target.get<int>());
-  ASSERT_TRUE(harness().wait_for_page("!!chat_bar.getContentElement().querySelector('.chat_target')", 10s));
+  ASSERT_TRUE(harness().wait_for_page("!!velmora_page.panel().querySelector('.chat_target')", 10s));
   harness().pump(200ms);
   const json landed = harness().eval(R"(
-    const marked = chat_bar.getContentElement().querySelectorAll('.chat_target');
+    const marked = velmora_page.panel().querySelectorAll('.chat_target');
     const box = marked[0].getBoundingClientRect();
-    const view = chat_bar.getScrollElement().getBoundingClientRect();
+    const view = velmora_page.scroller().getBoundingClientRect();
     return { marked: marked.length, day: String(day), lists: [document.getElementById('location').value,
              document.getElementById('player').value], in_view: box.top >= view.top && box.bottom <= view.bottom,
              text: marked[0].textContent, status: document.getElementById('history_status').textContent };)");
@@ -272,7 +272,7 @@ TEST_F(SearchWindow, AClockShowsTheMessageInItsConversationAndBackReturns) {
   EXPECT_NE(fold(landed["text"].get<std::string>()).find(message.spoken.substr(0, 40)), std::string::npos)
       << landed["text"];
   harness().pump(2500ms);
-  EXPECT_EQ(harness().eval("return chat_bar.getContentElement().querySelectorAll('.chat_target').length;"), 0)
+  EXPECT_EQ(harness().eval("return velmora_page.panel().querySelectorAll('.chat_target').length;"), 0)
       << "marked for two seconds";
 
   harness().eval("document.getElementById('history_back').click();");
@@ -288,7 +288,7 @@ TEST_F(SearchWindow, InADayNarrowedByAListTheClockTextJumpsToo) {
   // The blocks keep their plain form; the clock is the text before the name.
   const json clicked = harness().eval(R"(
     await new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done)));
-    const block = chat_bar.getContentElement().querySelector('.chat_group > .chat_message');
+    const block = velmora_page.panel().querySelector('.chat_group > .chat_message');
     const text = block.firstElementChild.querySelector('.chat_name').previousSibling;
     const clock = document.createRange();
     clock.setStart(text, text.data.length - 10);
@@ -303,9 +303,9 @@ TEST_F(SearchWindow, InADayNarrowedByAListTheClockTextJumpsToo) {
     return { hover, extras, clock: clock.toString() };)");
   EXPECT_EQ(clicked["hover"], "Show in its conversation");
   EXPECT_EQ(clicked["extras"], 0) << "the block has the plain form of a day";
-  ASSERT_TRUE(harness().wait_for_page("!!chat_bar.getContentElement().querySelector('.chat_target')", 10s));
+  ASSERT_TRUE(harness().wait_for_page("!!velmora_page.panel().querySelector('.chat_target')", 10s));
   EXPECT_EQ(harness().eval("return [document.getElementById('player').value, "
-                           "chat_bar.getContentElement().querySelector('.chat_target').textContent.includes(" +
+                           "velmora_page.panel().querySelector('.chat_target').textContent.includes(" +
                            clicked["clock"].dump() + ")];"),
             json({"0", true}));
 }
@@ -354,7 +354,7 @@ TEST_F(SearchWindow, AllDaysScrolledFarAtOnceShowsTheMessagesThere) {
   harness().eval("document.getElementById('all_days').click();");
   settle(voyage().size());
   constexpr const char* kBlocksInView = R"(
-    const view = chat_bar.getScrollElement().getBoundingClientRect();
+    const view = velmora_page.scroller().getBoundingClientRect();
     return [...document.querySelectorAll('#history_chat .chat_group > .chat_message')]
       .filter((block) => { const box = block.getBoundingClientRect(); return box.bottom > view.top && box.top < view.bottom; })
       .map((block) => velmora_page.recordOf(block));)";
@@ -370,7 +370,7 @@ TEST_F(SearchWindow, AllDaysScrolledFarAtOnceShowsTheMessagesThere) {
     const double fraction = static_cast<double>(first) / static_cast<double>(voyage().size());
     EXPECT_NEAR(fraction, where, 0.1) << "at " << where;
   }
-  harness().eval("const s = chat_bar.getScrollElement(); s.focus(); s.dispatchEvent(new KeyboardEvent('keydown', { "
+  harness().eval("const s = velmora_page.scroller(); s.focus(); s.dispatchEvent(new KeyboardEvent('keydown', { "
                  "key: 'End', bubbles: true }));");
   harness().pump(500ms);
   const json shown = harness().eval(kBlocksInView);

@@ -83,9 +83,9 @@ describe("an address given by a script", () => {
 describe("keeping the whole view", () => {
   test("as text: the title's line, then what copying the whole view gives, folded groups included", async () => {
     const page = await openLoadedPage(LOG, { sightings: true });
-    const handle = page.evaluate("velmora_page");
+    const shell = page.evaluate("velmora_shell");
     assert.ok(page.groups().some((group) => group.classList.contains("chat_folded")));
-    const kept = await handle.keepView("text", "");
+    const kept = await shell.buildView("text", "");
     assert.equal(kept.title, `12 of Nov. · ${DAY_12.length} messages`);
     const copied = DAY_12.map(([, shown]) => shown.replace("\n", "\n    "));
     assert.equal(kept.content, [kept.title, ...copied].join("\n\n") + "\n");
@@ -94,8 +94,8 @@ describe("keeping the whole view", () => {
 
   test("as a web page: every text escaped, no element from the data, no script; a bad address fails", async () => {
     const page = await openLoadedPage(LOG);
-    const handle = page.evaluate("velmora_page");
-    const kept = await handle.keepView("html", `view=all&player=${EDITH_ID}&q=not`);
+    const shell = page.evaluate("velmora_shell");
+    const kept = await shell.buildView("html", `view=all&player=${EDITH_ID}&q=not`);
     // The list names the player as its option does.
     const option = page.byId("player").querySelector(`option[value="${EDITH_ID}"]`).textContent.trim();
     assert.equal(kept.title, `All days · “not” · ${option} · 1 message`);
@@ -111,14 +111,14 @@ describe("keeping the whole view", () => {
       ["p", "message", "(Loading area, 12 Nov. 10:00:43) Edith Marlowe: <b>not bold</b> \"q\" &\nnext",
         "color: #1a2b3c;", "#1a2b3c"],
     ]);
-    await assert.rejects(handle.keepView("html", "view=all&player=1"), /no player “1”/);
+    await assert.rejects(shell.buildView("html", "view=all&player=1"), /no player “1”/);
     page.close();
   });
 
   test("on paper a pale colour is lifted to read at 4.5:1 on white, and the saved page keeps the original", async () => {
     const page = await openLoadedPage(LOG);
-    const handle = page.evaluate("velmora_page");
-    const kept = await handle.keepView("html", "view=all&q=waves");
+    const shell = page.evaluate("velmora_shell");
+    const kept = await shell.buildView("html", "view=all&q=waves");
     const doc = new page.window.DOMParser().parseFromString(kept.content, "text/html");
     const message = doc.querySelector("p.message");
     assert.equal(message.getAttribute("data-colour"), IVAN.color);
@@ -131,16 +131,16 @@ describe("keeping the whole view", () => {
     assert.deepEqual(marks.map((mark) => mark.textContent), ["waves"]);
     const marked = rgbHex(marks[0].style.color);
     assert.ok(ContrastRatio(marked, MARK_GROUND) >= 4.5, `${marked} on the mark`);
-    await handle.keepView("print", "view=all&q=waves");
+    await shell.buildView("print", "view=all&q=waves");
     assert.equal(page.byId("print_view").querySelector(".message").style.color, paper, "printed as saved");
     assert.equal(page.byId("print_view").querySelector("mark").textContent, "waves");
-    handle.endPrint();
+    shell.endPrint();
     page.close();
   });
 
   test("a saved search marks its terms where the panel does: in the place's name and in the text, blanks as shown", async () => {
     const page = await openLoadedPage(LOG);
-    const kept = await page.evaluate("velmora_page").keepView("html", 'view=all&q="area" "bold "');
+    const kept = await page.evaluate("velmora_shell").buildView("html", 'view=all&q="area" "bold "');
     const doc = new page.window.DOMParser().parseFromString(kept.content, "text/html");
     const message = doc.querySelector("p.message");
     assert.equal(message.textContent, "(Loading area, 12 Nov. 10:00:43) Edith Marlowe: <b>not bold</b> \"q\" &\nnext");
@@ -151,17 +151,17 @@ describe("keeping the whole view", () => {
 
   test("as the printed copy: in the page only for print media, then gone with the panel as it was", async () => {
     const page = await openLoadedPage(LOG);
-    const handle = page.evaluate("velmora_page");
-    const scroller = page.evaluate("chat_bar").getScrollElement();
+    const shell = page.evaluate("velmora_shell");
+    const scroller = page.evaluate("velmora_page").scroller();
     scroller.scrollTop = 200;
-    await handle.keepView("print", "");
+    await shell.buildView("print", "");
     const printed = page.byId("print_view");
     assert.equal(printed.querySelector("h1").textContent, `12 of Nov. · ${DAY_12.length} messages`);
     assert.deepEqual([...printed.querySelectorAll(".message")].map((p) => p.textContent),
       DAY_12.map(([, shown]) => shown));
     const style = [...page.document.querySelectorAll("style")].map((s) => s.textContent).join("");
     assert.match(style, /@media print \{\s*body > :not\(#print_view\) \{ display: none !important; \}/);
-    handle.endPrint();
+    shell.endPrint();
     assert.equal(page.byId("print_view"), null);
     assert.equal(scroller.scrollTop, 200);
     page.close();
@@ -170,6 +170,7 @@ describe("keeping the whole view", () => {
   test("an empty view, as a day, a search or all days narrowed: at once, its title and no message", async () => {
     const page = await openLoadedPage(LOG);
     const handle = page.evaluate("velmora_page");
+    const shell = page.evaluate("velmora_shell");
     const cases = [
       // [address, title]
       ["view=13&location=162", "13 of Nov. · Midship Ward · 0 messages"],
@@ -177,27 +178,27 @@ describe("keeping the whole view", () => {
       [`view=all&location=11&player=${EDITH_ID}`, null],
     ];
     for (const [address, title] of cases) {
-      const text = await handle.keepView("text", address);
+      const text = await shell.buildView("text", address);
       assert.equal(handle.view().count, 0, address);
       if (title !== null) assert.equal(text.title, title);
       assert.match(text.title, / · 0 messages$/);
       assert.equal(text.content, text.title + "\n");
-      assert.equal(handle.viewName().title, text.title, "what Ctrl+S offers");
-      const html = await handle.keepView("html", "");
+      assert.equal(shell.viewName().title, text.title, "what Ctrl+S offers");
+      const html = await shell.buildView("html", "");
       const doc = new page.window.DOMParser().parseFromString(html.content, "text/html");
       assert.deepEqual([doc.querySelector("h1").textContent, doc.querySelectorAll("p").length], [text.title, 0]);
-      await handle.keepView("print", "");
+      await shell.buildView("print", "");
       assert.deepEqual([...page.byId("print_view").children].map((child) => child.textContent), [text.title]);
-      handle.endPrint();
+      shell.endPrint();
     }
     page.close();
   });
 
   test("ended before its build starts: fails as cancelled, and no printed copy comes after", async () => {
     const page = await openLoadedPage(LOG);
-    const handle = page.evaluate("velmora_page");
-    const waiting = handle.keepView("print", "");
-    handle.endPrint();
+    const shell = page.evaluate("velmora_shell");
+    const waiting = shell.buildView("print", "");
+    shell.endPrint();
     await assert.rejects(waiting, /cancelled/);
     assert.equal(page.byId("print_view"), null);
     page.close();

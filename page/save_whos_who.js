@@ -3,8 +3,8 @@
 // Made at once from the cast, which is small beside a day's messages.
 import { PreparedCast, StoredRecordId } from "./cast.js";
 import { PresenceCells } from "./cast_rule.js";
-import { CastCsv, CastJson, CastRecord, CharacterSections, SectionsMarkup, SectionsText } from "./kept_cast.js";
-import { KEPT_DOCUMENT_END, KeptDocumentStart, KeptTitle } from "./kept_document.js";
+import { CastCsv, CastJson, CastRecord, CharacterSections, SectionsMarkup, SectionsText } from "./saved_cast.js";
+import { SAVED_DOCUMENT_END, SavedDocumentStart, SavedTitle } from "./saved_document.js";
 import { CountText, MessageCount, ShortDayLabel } from "./labels.js";
 import { PrintedView } from "./printed_view.js";
 import { FileNameOf } from "./view_title.js";
@@ -56,12 +56,12 @@ function Title(made) {
     return CharacterName(view.kind_id, made) + " · who's who · " + MessageCount(character === undefined ? 0 : character.messages);
 }
 
-// Whether the view is one of who's who, kept here rather than as messages.
+// Whether the view is one of who's who, saved here rather than as messages.
 export function WhosWhoShown() {
     return view.kind === "cast" || view.kind === "character";
 }
 
-// Whether it can be kept now: the cast is made.
+// Whether it can be saved now: the cast is made.
 export function WhosWhoReady() {
     return PreparedCast() !== null;
 }
@@ -80,21 +80,21 @@ function CastOnly(form) {
 
 // { title, name, content } of who's who in `form`; throws for a form that
 // it has not.
-export function KeepWhosWho(form) {
+export function SaveWhosWho(form) {
     const made = PreparedCast();
     const title = Title(made);
-    const kept = function (content) { return { title: title, name: FileNameOf(title), content: content }; };
+    const saved = function (content) { return { title: title, name: FileNameOf(title), content: content }; };
     if (form === "json" || form === "csv") {
         if (view.kind !== "cast") throw new Error(CastOnly(form));
         const records = made.cast.map((c) => CastRecord(c, StoredRecordId, CharacterCompanions(c.player) || []));
-        return kept(form === "json" ? CastJson(records) : CastCsv(records));
+        return saved(form === "json" ? CastJson(records) : CastCsv(records));
     }
     const sections = Sections(made);
-    if (form === "text") return kept(SectionsText(sections));
-    if (form === "html") return kept(KeptDocumentStart(title) + SectionsMarkup(sections) + KEPT_DOCUMENT_END);
+    if (form === "text") return saved(SectionsText(sections));
+    if (form === "html") return saved(SavedDocumentStart(title) + SectionsMarkup(sections) + SAVED_DOCUMENT_END);
     if (form === "print") {
-        PrintedView().insertAdjacentHTML("beforeend", KeptTitle(title) + SectionsMarkup(sections));
-        return kept("");
+        PrintedView().insertAdjacentHTML("beforeend", SavedTitle(title) + SectionsMarkup(sections));
+        return saved("");
     }
     throw new Error("no such form: " + form);
 }

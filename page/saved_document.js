@@ -1,4 +1,4 @@
-// A view kept outside the application, as one self-contained web page: a
+// A view saved outside the application, as one self-contained web page: a
 // small inline style sheet, the title, each day's line (a heading) and each
 // message in its colour made readable on white paper, the colour itself
 // kept beside it (`data-colour`), and no script. Every text is escaped, so
@@ -6,9 +6,10 @@
 // same markup and style. Pure.
 import { MARK_GROUND, PAPER_GROUND, ReadableColour, TEXT_RATIO } from "./contrast.js";
 
-// The style of `.kept_view` and what it holds; the printed page gets it too.
+// The style of `.kept_view` (the class that saved files have always carried)
+// and what it holds; the printed page gets it too.
 // Without ligatures, a PDF's text reads back (and is found) as it was written.
-export const KEPT_STYLE =
+export const SAVED_STYLE =
     ".kept_view { font: 11pt/1.35 sans-serif; font-variant-ligatures: none; color: #222; background: #fff; }\n" +
     ".kept_view h1 { font-size: 13pt; margin: 0 0 1em; }\n" +
     ".kept_view .day { font-size: inherit; font-weight: bold; margin: 1.2em 0 0.6em; }\n" +
@@ -24,17 +25,17 @@ export function EscapedText(text) {
 
 // Line feeds stay line feeds: the style keeps them (pre-wrap), and a copy
 // of the page's text keeps them as well.
-export function KeptTitle(title) {
+export function SavedTitle(title) {
     return "<h1>" + EscapedText(title) + "</h1>\n";
 }
 
-export function KeptDayLine(text) {
+export function SavedDayLine(text) {
     return '<h2 class="day">' + EscapedText(text) + "</h2>\n";
 }
 
 // A search's marks travel in a message's text as two characters of Unicode's
 // private use area around each marked part, which the blanks' rules leave
-// alone; KeptMessage turns them into marks.
+// alone; SavedMessage turns them into marks.
 const MARK_START = "\ue000";
 const MARK_END = "\ue001";
 const MARK_SIGN = /[\ue000\ue001]/;
@@ -53,7 +54,7 @@ export function MarkedText(text, ranges) {
 // `color` is a message's colour that has passed the log's colour rule, or
 // null; the marked parts of `text` (MarkedText's) take the colour made
 // readable on the mark.
-export function KeptMessage(text, color) {
+export function SavedMessage(text, color) {
     const style = color === null ? "" : ' style="color: ' + Lifted(color, PAPER_GROUND) + ';" data-colour="' +
         EscapedText(color) + '"';
     const mark = color === null ? "<mark>" : '<mark style="color: ' + Lifted(color, MARK_GROUND) + ';">';
@@ -76,10 +77,10 @@ function Lifted(color, ground) {
     return lifted;
 }
 
-export function KeptDocumentStart(title) {
+export function SavedDocumentStart(title) {
     return "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n" +
-        "<title>" + EscapedText(title) + "</title>\n<style>\n" + KEPT_STYLE + "</style>\n</head>\n" +
-        '<body class="kept_view">\n<main>\n' + KeptTitle(title);
+        "<title>" + EscapedText(title) + "</title>\n<style>\n" + SAVED_STYLE + "</style>\n</head>\n" +
+        '<body class="kept_view">\n<main>\n' + SavedTitle(title);
 }
 
-export const KEPT_DOCUMENT_END = "</main>\n</body>\n</html>\n";
+export const SAVED_DOCUMENT_END = "</main>\n</body>\n</html>\n";

@@ -15,20 +15,20 @@ import { QueueSlice, RegisterSliceJob } from "./slices.js";
 import { EntryText } from "./copy.js";
 import { ShownBlanks } from "./copy_text.js";
 import { FileNameOf, ViewTitle } from "./view_title.js";
-import { KEPT_DOCUMENT_END, KeptDayLine, KeptDocumentStart, KeptMessage, KeptTitle, MarkedText }
-    from "./kept_document.js";
+import { SAVED_DOCUMENT_END, SavedDayLine, SavedDocumentStart, SavedMessage, SavedTitle, MarkedText }
+    from "./saved_document.js";
 import { EndPrintedView, PrintedView } from "./printed_view.js";
 import { view } from "./view.js";
-import { KeepWhosWho, WhosWhoName, WhosWhoReady, WhosWhoShown } from "./keep_whos_who.js";
+import { SaveWhosWho, WhosWhoName, WhosWhoReady, WhosWhoShown } from "./save_whos_who.js";
 import { BookmarkItems } from "./bookmarks_view.js";
 import { LoadBookmarks, Shell } from "./bookmarks.js";
 import { BookmarksDocument, BookmarksFormKnown, BookmarksTitle } from "./bookmarks_export.js";
 
 // Messages made between two looks at the clock.
 const STRIDE = 64;
-let keep_job = null;
-let kept_content = "";      // the last content made, until it is taken part by part
-let cancels = 0;            // CancelKeep's calls, which also end a keep still waiting to start
+let save_job = null;
+let saved_content = "";      // the last content made, until it is taken part by part
+let cancels = 0;            // CancelSave's calls, which also end a save still waiting to start
 
 // The name that a list's chosen option shows, "" when it narrows nothing.
 function ListName(list, value) {
@@ -51,11 +51,11 @@ function DrawTitle(draw) {
 function MessageMarkup(draw, at) {
     const entry = draw.entries[at];
     const acrossDays = draw.voyage !== null;
-    const line = acrossDays && OpensDay(draw.entries, at) ? KeptDayLine(DaySeparatorText(entry.day)) : "";
+    const line = acrossDays && OpensDay(draw.entries, at) ? SavedDayLine(DaySeparatorText(entry.day)) : "";
     const spoken = EntrySpokenText(entry);
     const ranges = acrossDays ? BlockTextRanges(entry, spoken, draw.names, true, draw.voyage.terms) : [];
     const text = ShownBlanks(MarkedText(BlockText(entry, spoken, draw.names, acrossDays), ranges));
-    return line + KeptMessage(text, entry.color);
+    return line + SavedMessage(text, entry.color);
 }
 
 // The view's title and the file name offered for it, or null before the
@@ -79,14 +79,14 @@ const FORMS = {
         end: function (job) { return job.parts.join("\n\n") + "\n"; },
     },
     html: {
-        start: function (title) { return [KeptDocumentStart(title)]; },
+        start: function (title) { return [SavedDocumentStart(title)]; },
         message: MessageMarkup,
         add: function (job, part) { job.parts.push(part); },
-        end: function (job) { return job.parts.join("") + KEPT_DOCUMENT_END; },
+        end: function (job) { return job.parts.join("") + SAVED_DOCUMENT_END; },
     },
     // The printed copy goes into the page a slice at a time.
     print: {
-        start: function (title) { return [KeptTitle(title)]; },
+        start: function (title) { return [SavedTitle(title)]; },
         message: MessageMarkup,
         add: function (job, part) {
             job.parts.push(part);
@@ -106,32 +106,32 @@ function FlushPrinted(job) {
 
 // The bookmarks as `form` ("markdown", "text", "html", "json"), read from
 // the shell first: a promise of { title, name, content }.
-async function KeepBookmarks(form) {
+async function SaveBookmarks(form) {
     if (!BookmarksFormKnown(form)) throw new Error("the bookmarks are saved as .md, .txt, .html or .json");
     if (Shell() === null) throw new Error("the bookmarks are kept by the application's window");
     const listed = await LoadBookmarks();
     if (listed === null) throw new Error("the bookmarks could not be read");
     const items = BookmarkItems();
-    kept_content = BookmarksDocument(items, form);
-    return { title: BookmarksTitle(items.length), name: "Bookmarks", content: kept_content };
+    saved_content = BookmarksDocument(items, form);
+    return { title: BookmarksTitle(items.length), name: "Bookmarks", content: saved_content };
 }
 
 // The view as `form` ("text", "html" or "print"; the Bookmarks view also
 // "markdown" and "json", and no "print"): a promise of { title, name,
-// content }. The view is the draw at the call; a later keep replaces one
+// content }. The view is the draw at the call; a later save replaces one
 // under way, which then fails.
-export function KeepView(form) {
+export function SaveView(form) {
     if (WhosWhoShown()) {
-        CancelKeep();
+        CancelSave();
         try {
-            const kept = KeepWhosWho(form);
-            kept_content = kept.content;
-            return Promise.resolve(kept);
+            const saved = SaveWhosWho(form);
+            saved_content = saved.content;
+            return Promise.resolve(saved);
         } catch (error) {
             return Promise.reject(error);
         }
     }
-    if (view.kind === "bookmarks") return KeepBookmarks(form);
+    if (view.kind === "bookmarks") return SaveBookmarks(form);
     if (form === "markdown" || form === "json" || form === "csv") {
         return Promise.reject(new Error("Markdown and JSON are forms of the bookmarks (view=bookmarks), " +
             "JSON and CSV of the cast (view=cast)"));
@@ -140,14 +140,14 @@ export function KeepView(form) {
     const made = FORMS[form];
     if (made === undefined) return Promise.reject(new Error("no such form: " + form));
     if (draw === null) return Promise.reject(new Error("the view is not drawn yet"));
-    CancelKeep();
+    CancelSave();
     const title = DrawTitle(draw);
     return new Promise(function (resolve, reject) {
-        keep_job = {
+        save_job = {
             draw: draw, form: made, title: title, at: 0, parts: made.start(title),
             printed: form === "print" ? PrintedView() : null, resolve: resolve, reject: reject,
         };
-        if (keep_job.printed !== null) FlushPrinted(keep_job);
+        if (save_job.printed !== null) FlushPrinted(save_job);
         QueueSlice();
     });
 }
@@ -163,10 +163,10 @@ function Until(condition) {
     });
 }
 
-// KeepView of the view that `address` names (the address fragment's form,
-// "view=15&player=176"; "" keeps the view shown), once the log is indexed
+// SaveView of the view that `address` names (the address fragment's form,
+// "view=15&player=176"; "" for the view shown), once the log is indexed
 // and any search has drawn its results. A bad address fails with its fault.
-export async function KeepAddressedView(form, address) {
+export async function SaveAddressedView(form, address) {
     const cancels_at_call = cancels;
     await Until(LogIndexed);
     if (cancels !== cancels_at_call) throw new Error("cancelled");
@@ -178,25 +178,25 @@ export async function KeepAddressedView(form, address) {
     }
     await Until(function () { return WhosWhoShown() ? WhosWhoReady() : !Searching() && CurrentDraw() !== null; });
     if (cancels !== cancels_at_call) throw new Error("cancelled");
-    return KeepView(form);
+    return SaveView(form);
 }
 
-// Ends a keep under way (its promise fails) and the printed copy.
-export function CancelKeep() {
+// Ends a save under way (its promise fails) and the printed copy.
+export function CancelSave() {
     cancels++;
-    const job = keep_job;
-    keep_job = null;
+    const job = save_job;
+    save_job = null;
     if (job !== null) job.reject(new Error("cancelled"));
 }
 
 // The printed copy out of the page again, once the engine has printed it.
 export function EndPrint() {
-    CancelKeep();
+    CancelSave();
     EndPrintedView();
 }
 
-function KeepSome(deadline) {
-    const job = keep_job;
+function SaveSome(deadline) {
+    const job = save_job;
     if (job === null) return false;
     const entries = job.draw.entries;
     while (job.at < entries.length) {
@@ -204,9 +204,9 @@ function KeepSome(deadline) {
         for (; job.at < end; job.at++) job.form.add(job, job.form.message(job.draw, job.at));
         if (job.at < entries.length && performance.now() >= deadline) return true;
     }
-    keep_job = null;
-    kept_content = job.form.end(job);
-    job.resolve({ title: job.title, name: FileNameOf(job.title), content: kept_content });
+    save_job = null;
+    saved_content = job.form.end(job);
+    job.resolve({ title: job.title, name: FileNameOf(job.title), content: saved_content });
     return false;
 }
 
@@ -214,14 +214,14 @@ function KeepSome(deadline) {
 // code units and never half a surrogate pair: { text, next } ("" past its
 // end, which also lets the content go). The shell takes megabytes this way,
 // a part at a time, so that no single answer holds its main loop.
-export function KeptPart(start, count) {
-    let end = Math.min(kept_content.length, start + count);
-    const last = kept_content.charCodeAt(end - 1);
-    if (end < kept_content.length && last >= 0xd800 && last <= 0xdbff) end--;
-    const text = kept_content.slice(start, end);
-    if (text === "") kept_content = "";
+export function SavedPart(start, count) {
+    let end = Math.min(saved_content.length, start + count);
+    const last = saved_content.charCodeAt(end - 1);
+    if (end < saved_content.length && last >= 0xd800 && last <= 0xdbff) end--;
+    const text = saved_content.slice(start, end);
+    if (text === "") saved_content = "";
     return { text: text, next: end };
 }
 
 // After a search and the panel's own draw: what the reader sees comes first.
-RegisterSliceJob(50, KeepSome);
+RegisterSliceJob(50, SaveSome);

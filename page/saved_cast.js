@@ -1,14 +1,14 @@
-// Who's who kept outside the application: the cast as JSON (one object per
+// Who's who saved outside the application: the cast as JSON (one object per
 // character) or CSV (one row per character), and a character's page as
 // text or as the body of a web page, with the same figures the page shows.
 // Pure: names of places, moments and record ids come from the caller.
 import { FIRST_DAY } from "./records.js";
-import { EscapedText } from "./kept_document.js";
+import { EscapedText } from "./saved_document.js";
 import { CountText, MessageCount } from "./labels.js";
 import { SliceName } from "./strip_counts.js";
 import { PresenceRuns } from "./cast_rule.js";
 
-// One character as kept: `storedId(record)` gives the log's own id of a
+// One character as saved: `storedId(record)` gives the log's own id of a
 // record, `companions` their [{ player, scenes }] (empty before the scenes
 // are known).
 export function CastRecord(character, storedId, companions) {
@@ -101,7 +101,7 @@ export function SectionsText(sections) {
     return sections.map((s) => s.heading + "\n" + s.lines.join("\n")).join("\n\n") + "\n";
 }
 
-// The sections as the markup of a kept web page or printed copy, every text
+// The sections as the markup of a saved web page or printed copy, every text
 // escaped; the first heading is the page's title, given apart.
 export function SectionsMarkup(sections) {
     return sections.map(function (s, k) {
