@@ -69,10 +69,5 @@ export function PreparedCompanions() {
     return companions.by_player;
 }
 
-// The log's own id of a record (its stored `id`, read as a number).
-export function StoredRecordId(record) {
-    return Number(Log()[record].id);
-}
-
 // Right after the decoding that makes the index.
 RegisterSliceJob(45, CastSome);

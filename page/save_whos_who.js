@@ -1,7 +1,7 @@
 // Printing and saving who's who: the cast or a character's page, as text,
 // as a web page or as the printed copy, and the cast alone as JSON or CSV.
 // Made at once from the cast, which is small beside a day's messages.
-import { PreparedCast, StoredRecordId } from "./cast.js";
+import { PreparedCast } from "./cast.js";
 import { PresenceCells } from "./cast_rule.js";
 import { CastCsv, CastJson, CastRecord, CharacterSections, SectionsMarkup, SectionsText } from "./saved_cast.js";
 import { SAVED_DOCUMENT_END, SavedDocumentStart, SavedTitle } from "./saved_document.js";
@@ -86,7 +86,7 @@ export function SaveWhosWho(form) {
     const saved = function (content) { return { title: title, name: FileNameOf(title), content: content }; };
     if (form === "json" || form === "csv") {
         if (view.kind !== "cast") throw new Error(CastOnly(form));
-        const records = made.cast.map((c) => CastRecord(c, StoredRecordId, CharacterCompanions(c.player) || []));
+        const records = made.cast.map((c) => CastRecord(c, CharacterCompanions(c.player) || []));
         return saved(form === "json" ? CastJson(records) : CastCsv(records));
     }
     const sections = Sections(made);

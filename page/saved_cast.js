@@ -8,10 +8,10 @@ import { CountText, MessageCount } from "./labels.js";
 import { SliceName } from "./strip_counts.js";
 import { PresenceRuns } from "./cast_rule.js";
 
-// One character as saved: `storedId(record)` gives the log's own id of a
-// record, `companions` their [{ player, scenes }] (empty before the scenes
-// are known).
-export function CastRecord(character, storedId, companions) {
+// One character as saved, `first` and `last` their records as the page
+// numbers them (from 0, as an address's at= counts them); `companions`
+// their [{ player, scenes }] (empty before the scenes are known).
+export function CastRecord(character, companions) {
     const days = [];
     character.days.forEach(function (count, d) { if (count > 0) days.push(FIRST_DAY + d); });
     return {
@@ -19,8 +19,8 @@ export function CastRecord(character, storedId, companions) {
         names: character.names.map((n) => n.name),
         colours: character.colours.map((c) => c.colour),
         messages: character.messages,
-        first: storedId(character.first.record),
-        last: storedId(character.last.record),
+        first: character.first.record,
+        last: character.last.record,
         days: days,
         places: character.places.map((p) => ({ location: p.location, messages: p.messages })),
         companions: companions.map((c) => ({ player: c.player, scenes: c.scenes })),

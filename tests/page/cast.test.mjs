@@ -308,9 +308,9 @@ describe("who's who in the page", () => {
     // a bare view name stands for its address
     const json = JSON.parse((await handle.buildView("json", "cast")).content);
     assert.deepEqual(json.map((c) => [c.player, c.names, c.messages, c.first, c.last, c.days]), [
-      [Number(EDITH_ID), ["Edith Marlowe", "Dr Marlowe"], 4, 1, 5, [12, 13]],
-      [Number(IVAN_ID), ["Ёлкин Иван"], 2, 2, 7, [12, 13]],
-      [Number(ZOE_ID), ["zoe  Brown"], 1, 6, 6, [13]],
+      [Number(EDITH_ID), ["Edith Marlowe", "Dr Marlowe"], 4, 0, 4, [12, 13]],
+      [Number(IVAN_ID), ["Ёлкин Иван"], 2, 1, 6, [12, 13]],
+      [Number(ZOE_ID), ["zoe  Brown"], 1, 5, 5, [13]],
     ]);
     assert.deepEqual(json[0].places, [{ location: 11, messages: 2 }, { location: 1, messages: 1 }, { location: 2004, messages: 1 }]);
     assert.deepEqual(json[1].colours, ["#0e7752", "#123456"]);
@@ -319,7 +319,7 @@ describe("who's who in the page", () => {
     assert.equal(handle.builtPart(0, 100).text + handle.builtPart(100, 1e6).text, saved.content);
     const csv = saved.content.split("\r\n");
     assert.equal(csv.length, 5);
-    assert.match(csv[1], new RegExp(`^${EDITH_ID},Edith Marlowe,Edith Marlowe; Dr Marlowe,#1a2b3c,4,1,5,12; 13,11:2; 1:1; 2004:1,`));
+    assert.match(csv[1], new RegExp(`^${EDITH_ID},Edith Marlowe,Edith Marlowe; Dr Marlowe,#1a2b3c,4,0,4,12; 13,11:2; 1:1; 2004:1,`));
     const text = await handle.buildView("text", `view=character&id=${EDITH_ID}`);
     assert.equal(text.title, "Edith Marlowe · who's who · 4 messages");
     assert.match(text.content, /^Edith Marlowe\nNames: Edith Marlowe \(3 messages\), Dr Marlowe \(1 message\)\n/);

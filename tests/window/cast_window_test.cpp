@@ -215,7 +215,6 @@ TEST(CastSaved, AsJsonAndCsvEveryCharacterWithTheirFiguresFromTheDataFile) {
   }
   const json saved = json::parse(read_file(folder / "cast.json"));
   const std::map<long, Speaker> all = speakers();
-  const json log = voyage_data::data_file(AssetTable::embedded(), "/json/history.json");
   ASSERT_EQ(saved.size(), all.size());
   std::set<long> players;
   for (const json& c : saved) {
@@ -225,8 +224,8 @@ TEST(CastSaved, AsJsonAndCsvEveryCharacterWithTheirFiguresFromTheDataFile) {
     players.insert(s.player);
     EXPECT_EQ(c["messages"], s.messages) << s.player;
     EXPECT_EQ(c["names"], json(names_commonest_first(s))) << s.player;
-    EXPECT_EQ(c["first"], as_number(log[s.first]["id"])) << s.player;
-    EXPECT_EQ(c["last"], as_number(log[s.last]["id"])) << s.player;
+    EXPECT_EQ(c["first"], s.first) << s.player;
+    EXPECT_EQ(c["last"], s.last) << s.player;
     json days = json::array();
     for (std::size_t d = 0; d < s.days.size(); d++)
       if (s.days[d] > 0) days.push_back(kFirstDay + static_cast<int>(d));
