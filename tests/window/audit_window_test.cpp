@@ -69,8 +69,8 @@ const State kStates[] = {
     {"All days", "document.getElementById('all_days').click();", false},
     {"the plan", "document.querySelector('.deck_button[data-day=\"21\"]').click(); velmora_page.setPlan(true);", false},
     {"the cast", "velmora_page.openKind('cast', 0);", false},
-    {"a character's page",
-     "velmora_page.openKind('cast', 0); document.querySelector('#cast_rows .cast_name').click();", false},
+    {"a character's page", "velmora_page.openKind('cast', 0); document.querySelector('#cast_rows .cast_name').click();",
+     false},
     {"a day in Readable colours",
      "document.querySelector('.deck_button[data-day=\"12\"]').click(); velmora_page.setReadableColours(true);", true},
 };

@@ -11,9 +11,9 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <map>
 #include <set>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -194,7 +194,6 @@ TEST_F(Cast, AClickOnAPresenceCellReadsThatMoment) {
   EXPECT_EQ(page("return velmora_page.recordOf(document.querySelector('.chat_target'));"), first->record);
   EXPECT_EQ(page("return document.getElementById('history_chat').offsetParent !== null;"), true);
 }
-
 
 std::string read_file(const std::filesystem::path& path) {
   std::ifstream file(path, std::ios::binary);

@@ -397,9 +397,8 @@ TEST_F(ReaderMenu, OverABlockItOffersTheReadersItemsAndCopiesTheBlockAsShown) {
   auto labels = labels_of(menu);
   std::erase_if(labels, [](const std::string& label) { return label == "Inspect Element" || label == "-"; });
   EXPECT_EQ(labels, (std::vector<std::string>{"Copy message", "Copy message with day", "Show in its conversation",
-                                              "About " + speaker, "Bookmark this message",
-                                              "Copy link to this message", "Copy link to this view", "Print…",
-                                              "Save view as…"}));
+                                              "About " + speaker, "Bookmark this message", "Copy link to this message",
+                                              "Copy link to this view", "Print…", "Save view as…"}));
   expect_no_navigation(menu);
   gtk_clipboard_set_text(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD), "before", -1);
   choose(menu, "Copy message");
