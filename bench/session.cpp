@@ -332,6 +332,22 @@ class Session {
     eval("return await __velmora_bench.cast(false);");
     pump(1500ms);
     out["memory_cast"] = memory();
+  // The Scenes view on day 21, three times: opened by its control, then All
+  // days' scenes, the first scene read and the next one; day 21's messages
+  // again by its button.
+  void scenes_scenario(json& out) {
+    eval("return await __velmora_bench.scenesReady();");
+    for (int i = 0; i < 3; ++i) {
+      for (const char* act : {"open", "all_days", "scene", "next"}) {
+        pump(400ms);
+        stalls_.reset();
+        json result = eval(std::string("return await __velmora_bench.scenes('") + act + "');");
+        result["stall_ms"] = stalls_.longest_ms();
+        out["scenes"][act].push_back(result);
+      }
+      measure("__velmora_bench.clickDay(" + std::to_string(voyage_data::kLastDay) + ")",
+              options_.plan["days"][std::to_string(voyage_data::kLastDay)].get<int>());
+    }
   }
 
   // Searches, all days, jumps and Back, starting from day 21 with both lists
@@ -509,6 +525,7 @@ class Session {
     reading_scenario(out);
     plan_scenario(out);
     cast_scenario(out);
+    scenes_scenario(out);
     search_scenario(out);
     save_scenario(out);
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <numeric>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -302,6 +303,12 @@ void read_viewer(Figures& figures, const json& run) {
     for (const auto& [order, ms] : script["sort"].items()) figures.add("cast.sort", ms);
     for (const auto& ms : script["filter"]) figures.add("cast.filter", ms);
   }
+  for (const auto& [act, changes] : run["scenes"].items()) {
+    for (const auto& change : changes) {
+      for (const char* mark : {"handler", "frame", "painted", "stall_ms", "rows", "made", "messages"})
+        figures.add("scenes." + act + "." + mark, change[mark]);
+    }
+  }
   read_search(figures, run);
   for (const auto& [kept, figures_of] : run["keep"].items()) {
     for (const char* mark : {"ms", "stall_ms", "bytes", "peak_web_kib"})
@@ -410,6 +417,17 @@ void print_table(const Figures& f, const json& plan, const json& files, const Dr
   row("the cast made from the index", range(f["cast.made"], 1));
   row("a sort by a column header (script)", range(f["cast.sort"], 2));
   row("a letter typed into the filter (script)", range(f["cast.filter"], 2));
+  std::printf("\n%-32s %-19s %-19s %-8s %s\n", "The Scenes view: click to", "first frame", "painted", "handler",
+              "stall");
+  for (const auto& [label, act, count] :
+       {std::tuple{"day 21's scenes", "open", "rows"}, std::tuple{"All days' scenes", "all_days", "rows"},
+        std::tuple{"a scene read", "scene", "messages"}, std::tuple{"the next scene", "next", "messages"}}) {
+    const std::string name = std::string("scenes.") + act;
+    const std::string shown = thousands(f.median(name + "." + count)) + " " + count;
+    std::printf("  %-30s %-19s %-19s %-8.1f %-4.0f %s\n", (std::string(label) + ",").c_str(),
+                range(f[name + ".frame"]).c_str(), range(f[name + ".painted"]).c_str(), f.median(name + ".handler"),
+                f.median(name + ".stall_ms"), shown.c_str());
+  }
 
   for (const auto& [view, key] :
        {std::pair{"day 21", std::string("copy.")}, std::pair{"All days", std::string("copy_all.")}}) {
@@ -541,6 +559,12 @@ void print_table(const Figures& f, const json& plan, const json& files, const Dr
   std::printf("  %s the voyage's scenes (%s) made in <= 50 ms of page work, in slices: %.1f (most %.1f)\n",
               goal(f.median("scenes.work_ms") <= 50).c_str(), thousands(f.median("scenes.count")).c_str(),
               f.median("scenes.work_ms"), f["scenes.work_ms"].max());
+  const double scenes_painted = std::max(f.median("scenes.open.painted"), f.median("scenes.all_days.painted"));
+  std::printf("  %s the Scenes view of day 21 and of All days first painted <= 50 ms after the click: %.0f and %.0f\n",
+              goal(scenes_painted <= 50).c_str(), f.median("scenes.open.painted"), f.median("scenes.all_days.painted"));
+  const double scene_painted = std::max(f.median("scenes.scene.painted"), f.median("scenes.next.painted"));
+  std::printf("  %s a scene opened and the next scene painted <= 50 ms: %.0f and %.0f\n",
+              goal(scene_painted <= 50).c_str(), f.median("scenes.scene.painted"), f.median("scenes.next.painted"));
   std::printf("  %s copy of day 21 on the clipboard <= 200 ms: %.0f\n",
               goal(f.median("copy.clipboard_ms") <= 200).c_str(), f.median("copy.clipboard_ms"));
   std::printf("  %s copy of All days on the clipboard <= 500 ms: %.0f\n",

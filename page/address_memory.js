@@ -6,6 +6,7 @@ import { Log } from "./page_data.js";
 import { PreparedLocationNames } from "./chat_log.js";
 import { AddressFault, AddressView, ViewAddress } from "./view_address.js";
 import { CurrentView } from "./view.js";
+import { SceneById } from "./scenes.js";
 import { EntryOfRecord } from "./chat_log.js";
 import { KeepPosition } from "./reading_position.js";
 
@@ -39,12 +40,17 @@ export function RememberedView() {
     return AddressView(window.location.hash, IsShownDay, IsListOption);
 }
 
+function IsScene(id) {
+    return SceneById(id) !== null;
+}
+
 function IsLogRecord(record) {
     return EntryOfRecord(record) !== null;
 }
 
-// The view that `fragment` names, as { view } or { fault }.
+// The view that `fragment` names, as { view } or { fault }; a scene's id is
+// known once the scenes are made.
 export function AddressedView(fragment) {
-    const fault = AddressFault(fragment, IsShownDay, IsListOption, IsLogRecord);
+    const fault = AddressFault(fragment, IsShownDay, IsListOption, IsLogRecord, IsScene);
     return fault === null ? { view: AddressView(fragment, IsShownDay, IsListOption) } : { fault: fault };
 }

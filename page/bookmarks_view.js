@@ -15,6 +15,7 @@ import { HideKindPanels } from "./kind_panels.js";
 import { RememberViewSoon } from "./address_memory.js";
 import { JumpToRecord } from "./jumps.js";
 import { PlanOpen, SetPlanOpen } from "./plan_view.js";
+import { LeaveScenes } from "./scenes_view.js";
 
 let bookmarks_open = false;
 let editing = -1;     // the record whose note is being edited
@@ -25,6 +26,8 @@ export function BookmarksOpen() {
 
 export function SetBookmarksOpen(open) {
     if (open === bookmarks_open) return;
+    // They open over the messages: a list of scenes or a scene gives way to them first.
+    if (open) LeaveScenes();
     bookmarks_open = open;
     view.kind = open ? "bookmarks" : "history";
     if (open && PlanOpen()) SetPlanOpen(false);

@@ -12,12 +12,19 @@ import { SetPlacedRecord } from "./bookmarks.js";
 const BACK_VIEWS_KEPT = 50;
 const back_views = [];      // views left by jumps, the latest last
 
+// The view as it stands kept for Back, before another replaces it.
+export function KeepForBack() {
+    back_views.push(CurrentView());
+    if (back_views.length > BACK_VIEWS_KEPT) back_views.shift();
+    ShowBack();
+}
+
 export function JumpToRecord(record) {
     const entry = ShownEntryOf(record);
     if (entry === null) return;
-    back_views.push(CurrentView());
-    if (back_views.length > BACK_VIEWS_KEPT) back_views.shift();
+    KeepForBack();
     LeaveVoyage();
+    view.kind = "history";
     SetLists(0, 0);
     view.day = entry.day;
     view.anchor = { record: record, offset: null, mark: true };

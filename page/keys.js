@@ -1,7 +1,9 @@
 // The page's keys. Ctrl+PageDown and Ctrl+PageUp step through the days,
 // Ctrl+F and "/" go to the search, F and Esc switch reading mode, P and Esc
 // the ship's plan (whose places take the arrow keys; Esc closes it from its
-// sliders too), C and Esc who's who, B and Esc the bookmarks, Ctrl+D bookmarks the message read,
+// sliders too), C and Esc who's who, S and Esc the Scenes view (whose rows take the arrows,
+// Home, End and Enter), "]" and "[" the next and previous scene while one
+// is read, B and Esc the bookmarks, Ctrl+D bookmarks the message read,
 // R continues reading where the reader was at the last run, Alt+Left goes
 // back, Ctrl+Shift+H switches "Readable colours"; with no field in focus the
 // panel's keys scroll it (with Shift they extend the selection, as the
@@ -17,6 +19,7 @@ import { ReadingMode, SetReadingMode } from "./reading_mode.js";
 import { PlanKeyPressed, PlanOpen, SetPlanOpen } from "./plan_view.js";
 import { KindOpen } from "./kind_panels.js";
 import { BackToMessages, OpenKind } from "./view_change.js";
+import { CloseScenes, OpenScenes, ScenesKeyPressed, ScenesOpen } from "./scenes_view.js";
 import { AddBookmark, ReadingRecord } from "./bookmarks.js";
 import { BookmarksOpen, SetBookmarksOpen } from "./bookmarks_view.js";
 import { CanContinue, ContinueReading } from "./reading_position.js";
@@ -91,6 +94,11 @@ export function KeyPressed(event) {
         ContinueReading();
     } else if (event.key === "Escape" && BookmarksOpen()) {
         SetBookmarksOpen(false);
+    } else if (event.key === "s" || event.key === "S") {
+        if (ScenesOpen()) CloseScenes();
+        else OpenScenes();
+    } else if (ScenesKeyPressed(event)) {
+        handled = true;
     } else if (event.key === "Escape" && ReadingMode()) {
         SetReadingMode(false);
     } else if ((event.key === "Enter" || event.key === " ") && event.target instanceof Element &&

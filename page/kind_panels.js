@@ -35,6 +35,10 @@ export function DrawKind() {
     return true;
 }
 
+export function KindRegistered(kind) {
+    return kinds.has(kind);
+}
+
 export function KindOpen() {
     return kinds.has(view.kind);
 }

@@ -18,6 +18,7 @@ import { SelectionText, SelectPanel } from "./copy.js";
 import { view } from "./view.js";
 import { ShowView } from "./view_change.js";
 import { PlanState, SetPlanOpen } from "./plan_view.js";
+import { OpenScene, ReadSceneOf, ScenesState, ShowScenes, StepScene } from "./scenes_view.js";
 import { ChatBar } from "./page_data.js";
 import { PreparedCast } from "./cast.js";
 import { CastState } from "./cast_view.js";
@@ -60,7 +61,8 @@ export const page_handle = Object.freeze({
     // Whether work waits in slices.
     busy: SliceQueued,
     // { draw (changes with every redraw, 0 with none), count, across_days,
-    //   fills_in_background, all_days, day, location, player, query }
+    //   fills_in_background, kind, kind_id, all_days, day, location,
+    //   player, with_player, query }
     view() {
         const draw = CurrentDraw();
         return {
@@ -71,6 +73,7 @@ export const page_handle = Object.freeze({
             kind: view.kind,
             kind_id: view.kind_id,
             all_days: view.all_days,
+            with_player: view.with_player,
             day: view.day,
             location: view.location,
             player: view.player,
@@ -164,6 +167,18 @@ export const page_handle = Object.freeze({
     // getBoundingClientRect() is the cell's box, as an element's is.
     presenceCell: PresenceCellElement,
     openKind: OpenKind,
+    // The Scenes view: { open, reading (the scene read, null for none), ready
+    // (the scenes made), listed (its rows drawn), rows (the listed scenes'
+    // ids, in order), matches (a search's per row), made (rows made),
+    // current (the marked row's scene, null for none) }; showing the scenes
+    // of a narrowing ({ all_days, day, location, player, with_player,
+    // query }), reading a listed scene, a message's scene, and the next
+    // (1) or previous (-1) scene of the list.
+    scenesView: ScenesState,
+    showScenes: ShowScenes,
+    openScene: OpenScene,
+    readSceneOf: ReadSceneOf,
+    stepScene: StepScene,
     // The reader's choice "Readable colours": whether it is on, and setting it.
     readableColours: ReadableColours,
     setReadableColours: SetReadableColours,

@@ -3,18 +3,20 @@
 // shell for its menu (the `reader_menu` script message, read by
 // shell/page_seam/page_messages.cpp): the block's record and text as shown,
 // the same with its day before the clock, whether its clock leads to its
-// conversation, its speaker's player id and name as shown, and the links to
-// the message and to the view; away from a block, the view's link alone.
+// conversation, its speaker's player id and name as shown, whether it
+// belongs to a scene that can be read on its own, and the links to the
+// message and to the view; away from a block, the view's link alone.
 // Outside the application's window there is no one to tell.
 import { MessageLines, ShownEntryOf } from "./chat_log.js";
 import { ShownLines } from "./display_text.js";
 import { TextWithDay } from "./message_block.js";
 import { BlockRecord } from "./panel_places.js";
-import { DayViewNarrowed } from "./view.js";
+import { CurrentView, DayViewNarrowed, view } from "./view.js";
 import { JumpToRecord } from "./jumps.js";
 import { OpenKind } from "./view_change.js";
+import { SceneOfRecord } from "./scenes.js";
+import { ReadSceneOf } from "./scenes_view.js";
 import { ViewAddress } from "./view_address.js";
-import { CurrentView } from "./view.js";
 import { MessageLink, ViewLink } from "./bookmark_rules.js";
 import { AddBookmark } from "./bookmarks.js";
 
@@ -56,6 +58,7 @@ function MenuOpened(event) {
         record: menu_block_record,
         player: entry === null ? 0 : entry.speaker,
         name: entry === null ? "" : ShownLines(MessageLines(entry).name),
+        scene: view.kind !== "scene" && SceneOfRecord(menu_block_record) !== null,
         text: text,
         text_with_day: BlockTextWithDay(block, text, menu_block_record),
         jump: block.querySelector("a.chat_clock") !== null || DayViewNarrowed(),
@@ -75,6 +78,12 @@ export function ShowMenuBlockInConversation() {
 export function ShowMenuBlockCharacter() {
     const entry = menu_block_record >= 0 ? ShownEntryOf(menu_block_record) : null;
     if (entry !== null) OpenKind("character", entry.speaker);
+}
+
+// "Read this scene", for the block of the last menu
+// (velmora_shell.readMenuBlockScene).
+export function ReadMenuBlockScene() {
+    if (menu_block_record >= 0) ReadSceneOf(menu_block_record);
 }
 
 // "Bookmark this message", for the block of the last menu

@@ -2,8 +2,8 @@
 // page's named entry point), or a view across days: the whole voyage or a
 // search's results, narrowed likewise.
 import { ChatBar, Log } from "./page_data.js";
-import { NarrowedEntries, PreparedLocationNames, PreparedLog, ReportBadRecords, SelectMessages, VoyageEntries }
-    from "./chat_log.js";
+import { NarrowedEntries, PreparedLocationNames, PreparedLog, ReportBadRecords, SelectMessages, ShownEntryOf,
+    VoyageEntries } from "./chat_log.js";
 import { BlockHeight, DrawSome, EndDraw, StartDraw } from "./panel.js";
 import { PlaceEntry } from "./panel_places.js";
 import { QueueSliceAfterFrame } from "./slices.js";
@@ -13,6 +13,7 @@ import { RememberViewSoon } from "./address_memory.js";
 import { TakeAnchor, view } from "./view.js";
 import { SetPlanSource } from "./plan_view.js";
 import { HistoryShown } from "./kind_panels.js";
+import { ShowingMessages } from "./scenes_view.js";
 import { MarkCurrentControl, MarkCurrentDay } from "./current_control.js";
 import { NumericValue } from "./records.js";
 
@@ -26,6 +27,7 @@ const WHOLE_VIEW_BLOCKS = 1200;
 // the console, whatever the day and the filters.
 export function ShowHistory(day, location, player) {
     HistoryShown();
+    ShowingMessages();
     const panel = EmptyPanel();
     const log = PreparedLog();
     const shown = SelectMessages(log, day, location, player);
@@ -42,6 +44,7 @@ export function ShowHistory(day, location, player) {
 // narrowed by the lists, with the terms marked.
 export function ShowVoyage(search) {
     HistoryShown();
+    ShowingMessages();
     const panel = EmptyPanel();
     if (Log() === null) {
         SetStatus([]);
@@ -56,6 +59,31 @@ export function ShowVoyage(search) {
     MarkCurrentControl(search === null ? document.getElementById("all_days") : null);
     QueueSliceAfterFrame();
     RememberViewSoon();
+}
+
+// Draws the messages of one scene, named `name` in the status line, from
+// their first (or the message to place), as every view opens. A scene that runs past midnight
+// is drawn as a view across days, with its days' lines.
+export function ShowSceneMessages(scene, name) {
+    const panel = EmptyPanel();
+    const shown = [];
+    for (const record of scene.records) {
+        const entry = ShownEntryOf(record);
+        if (entry !== null) shown.push(entry);
+    }
+    const acrossDays = shown.length > 0 && shown[0].day !== shown[shown.length - 1].day;
+    DrawEntries(panel, shown, acrossDays ? { terms: [] } : null);
+    SetPlanSource(function () { return shown; }, acrossDays, scene.day);
+    SetStatus([name]);
+    QueueSliceAfterFrame();
+    RememberViewSoon();
+}
+
+// Ends the current draw and empties the panel while another view takes its
+// place, so that the panel's blocks cost that view's frames nothing.
+export function ClearPanel() {
+    EndDraw();
+    ChatBar().getContentElement().textContent = "";
 }
 
 // Ends the current draw and empties the panel. The height is read first:

@@ -2,11 +2,16 @@
 // order, whatever the panel has built or unfolded, as the text that copying
 // the whole view gives, as a self-contained web page, or as the printed
 // copy that the page holds while the engine prints. Built in slices, so
-// that "All days" never holds the page for long.
+// that "All days" never holds the page for long. The Scenes view keeps its
+// rows so, and its scenes as a table for scripts (JSON, CSV).
 import { NumericValue } from "./records.js";
 import { Log } from "./page_data.js";
 import { EntrySpokenText, LogIndexed } from "./chat_log.js";
 import { AddressedView } from "./address_memory.js";
+import { AddressNamesScenes } from "./view_address.js";
+import { ListedForKeeping, SceneReadName, ViewDrawn } from "./scenes_view.js";
+import { ScenesReady, StartScenes } from "./scenes.js";
+import { ScenesCsv, ScenesJson } from "./scene_table.js";
 import { Searching } from "./search_run.js";
 import { RestoreView } from "./view_change.js";
 import { BlockText, BlockTextRanges, DaySeparatorText } from "./message_block.js";
@@ -38,6 +43,8 @@ function ListName(list, value) {
 }
 
 function DrawTitle(draw) {
+    const scene = SceneReadName();
+    if (scene !== null) return scene;
     return ViewTitle({
         across_days: draw.voyage !== null,
         day: NumericValue(view.day),
@@ -62,6 +69,10 @@ function MessageMarkup(draw, at) {
 // log has arrived.
 export function ViewName() {
     if (WhosWhoShown()) return WhosWhoName();
+    if (view.kind === "scenes") {
+        const listed = ListedForKeeping();
+        return listed === null ? null : { title: listed.title, name: FileNameOf(listed.title) };
+    }
     const draw = CurrentDraw();
     if (draw === null || Log() === null) return null;
     if (view.kind === "bookmarks") return { title: "Bookmarks", name: "Bookmarks" };
@@ -104,6 +115,31 @@ function FlushPrinted(job) {
     job.parts = [];
 }
 
+const TABLE_FORMS = { json: ScenesJson, csv: ScenesCsv };
+
+// The Scenes view's list as `form`, made at once: a few thousand rows at
+// most, each a line.
+function SaveScenes(form) {
+    const listed = ListedForKeeping();
+    if (listed === null) return Promise.reject(new Error("the scenes are not listed yet"));
+    CancelSave();
+    const title = listed.title;
+    const rowsMarkup = function () { return listed.rows.map(function (row) { return SavedMessage(row, null); }).join(""); };
+    if (form in TABLE_FORMS) {
+        saved_content = TABLE_FORMS[form](listed.scenes, listed.place_name);
+    } else if (form === "text") {
+        saved_content = title + "\n\n" + listed.rows.join("\n") + "\n";
+    } else if (form === "html") {
+        saved_content = SavedDocumentStart(title) + rowsMarkup() + SAVED_DOCUMENT_END;
+    } else if (form === "print") {
+        PrintedView().insertAdjacentHTML("beforeend", SavedTitle(title) + rowsMarkup());
+        saved_content = "";
+    } else {
+        return Promise.reject(new Error("no such form: " + form));
+    }
+    return Promise.resolve({ title: title, name: FileNameOf(title), content: saved_content });
+}
+
 // The bookmarks as `form` ("markdown", "text", "html", "json"), read from
 // the shell first: a promise of { title, name, content }.
 async function SaveBookmarks(form) {
@@ -116,10 +152,10 @@ async function SaveBookmarks(form) {
     return { title: BookmarksTitle(items.length), name: "Bookmarks", content: saved_content };
 }
 
-// The view as `form` ("text", "html" or "print"; the Bookmarks view also
-// "markdown" and "json", and no "print"): a promise of { title, name,
-// content }. The view is the draw at the call; a later save replaces one
-// under way, which then fails.
+// The view as `form` ("text", "html" or "print"; a list of scenes also
+// "json" and "csv", the Bookmarks view also "markdown" and "json", and no
+// "print"): a promise of { title, name, content }. The view is the draw at
+// the call; a later save replaces one under way, which then fails.
 export function SaveView(form) {
     if (WhosWhoShown()) {
         CancelSave();
@@ -132,9 +168,13 @@ export function SaveView(form) {
         }
     }
     if (view.kind === "bookmarks") return SaveBookmarks(form);
-    if (form === "markdown" || form === "json" || form === "csv") {
-        return Promise.reject(new Error("Markdown and JSON are forms of the bookmarks (view=bookmarks), " +
-            "JSON and CSV of the cast (view=cast)"));
+    if (view.kind === "scenes") return SaveScenes(form);
+    if (form === "markdown") {
+        return Promise.reject(new Error("Markdown and JSON are forms of the bookmarks (view=bookmarks)"));
+    }
+    if (form in TABLE_FORMS) {
+        return Promise.reject(new Error("a ." + form + " file holds a list of scenes (--view scenes, or a view's " +
+            "address with &scenes=1)" + (form === "json" ? ", the bookmarks (view=bookmarks)" : "") + " or the cast (view=cast)"));
     }
     const draw = CurrentDraw();
     const made = FORMS[form];
@@ -170,13 +210,20 @@ export async function SaveAddressedView(form, address) {
     const cancels_at_call = cancels;
     await Until(LogIndexed);
     if (cancels !== cancels_at_call) throw new Error("cancelled");
+    if (AddressNamesScenes(address)) {
+        StartScenes();
+        await Until(ScenesReady);
+        if (cancels !== cancels_at_call) throw new Error("cancelled");
+    }
     if (address !== "") {
         // A view's bare name ("cast", "all", "21") stands for its address.
-        const addressed = AddressedView(/^[a-z0-9]+$/.test(address) ? "view=" + address : address);
+        const addressed = AddressedView(/^(cast|all|bookmarks|[0-9]+)$/.test(address) ? "view=" + address : address);
         if (addressed.fault !== undefined) throw new Error(addressed.fault);
         RestoreView(addressed.view);
     }
-    await Until(function () { return WhosWhoShown() ? WhosWhoReady() : !Searching() && CurrentDraw() !== null; });
+    await Until(function () {
+        return WhosWhoShown() ? WhosWhoReady() : !Searching() && ViewDrawn() && (view.kind === "scenes" || CurrentDraw() !== null);
+    });
     if (cancels !== cancels_at_call) throw new Error("cancelled");
     return SaveView(form);
 }

@@ -34,10 +34,13 @@
 // 2. else a scene in which its speaker already speaks;
 // 3. else a scene whose messages called its speaker by name;
 // 4. else, a newcomer, the latest open scene in the newcomer's script
-//    (Cyrillic or Latin: the one most of the speaker's messages so far are
-//    written in; people join a talk they can follow) that has fewer than
+//    (Cyrillic or Latin: the one that most of the speaker's messages so far
+//    open with; people join a talk they can follow) that has fewer than
 //    CROWD speakers;
 // 5. else it begins a scene of its own.
+// In each step the latest scene at the place comes first. A name is known
+// once its character has spoken; a word of it that several characters
+// bear names each of them, and the scenes at the place pick the one meant.
 // So a silence ends a scene, and two groups talking at one place at once
 // in two scripts stay apart. Then each scene so gathered is looked at as a
 // whole, and cut where it holds two talks:
@@ -61,8 +64,8 @@ export const CROWD = 8;
 // side would be a remark or two, not a talk.
 export const TAKEOVER = 3;
 export const TAKEOVER_ONE_STAYS = 6;
-// The same line in this many places within one second is said to the whole
-// ship at once: nobody but the game master can do that.
+// Something said in this many places within one second is said to the
+// whole ship at once: nobody but the game master can do that.
 export const BROADCAST_PLACES = 10;
 
 // The speakers who say something in BROADCAST_PLACES places or more

@@ -141,5 +141,6 @@ function Index(scenes, records) {
     making.masters = null;
 }
 
-// After the background decoding and the search index (40).
-RegisterSliceJob(45, MakeSome);
+// Background work: after the background decoding and the search index
+// (40) and after the keeping of a view that the reader asked for (50).
+RegisterSliceJob(60, MakeSome);

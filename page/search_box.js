@@ -1,10 +1,10 @@
 // The search field and its clear control. Typing shows every message of all
-// days that holds the query; Esc, the clear control or an emptied field give
-// back the view that the search replaced.
+// days that holds the query (in the Scenes view, the scenes that hold one);
+// Esc, the clear control or an emptied field give back the view that the
+// search replaced.
 import { QueryTerms } from "./search_text.js";
-import { StartSearch } from "./search_run.js";
 import { CurrentView, view } from "./view.js";
-import { ForgetSearch, RestoreView, SearchField, ShowView } from "./view_change.js";
+import { ForgetSearch, LeaveScene, RestoreView, SearchField, ShowView } from "./view_change.js";
 
 function SearchTyped() {
     const query = SearchField().value;
@@ -15,7 +15,8 @@ function SearchTyped() {
     if (view.query === "") view.before_search = CurrentView();
     view.query = query;
     view.anchor = null;
-    StartSearch();
+    LeaveScene();
+    ShowView();
 }
 
 // Ends the search and gives back the view that it replaced.

@@ -70,5 +70,17 @@ export function CountMatches(query) {
     return scan.found.length;
 }
 
+// The messages of the whole voyage that hold every term of `query`, in log
+// order, scanned at once; null until the log is indexed, or for a query
+// without words.
+export function MatchingEntries(query) {
+    const log = Log() === null ? null : PreparedLog();
+    const terms = ScanTerms(query);
+    if (log === null || log.index === null || terms.length === 0) return null;
+    const scan = NewScan(terms);
+    ScanSome(scan, log.index, Infinity);
+    return scan.found.map(function (message) { return log.index.entries[message]; });
+}
+
 // Before the rest of a draw: the reader waits for its results.
 RegisterSliceJob(10, SearchSome);

@@ -5,13 +5,14 @@
 // the engine's script messages (the `reader_menu` message, reader_menu.js).
 // The benchmark and the tests have a handle of their own (page_handle.js).
 import { EndPrint, SaveAddressedView, SavedPart, ViewName } from "./save_view.js";
-import { BookmarkMenuBlock, ShowMenuBlockCharacter, ShowMenuBlockInConversation } from "./reader_menu.js";
+import { BookmarkMenuBlock, ReadMenuBlockScene, ShowMenuBlockCharacter, ShowMenuBlockInConversation } from "./reader_menu.js";
 
 export const shell_entries = Object.freeze({
     // Saving and printing the whole view (shell/saving/view_saver.cpp).
     // The view that `address` names ("view=15&player=176", the address
     // fragment's form; "" for the view shown) as `form`: "text", "html" or
-    // "print" (the printed copy put into the page until endPrint); a
+    // "print" (the printed copy put into the page until endPrint), a list
+    // of scenes also "json" or "csv", the bookmarks "markdown" or "json"; a
     // promise of { title, name (a file name), content }, which fails with
     // the page's own words (a bad address, "cancelled").
     buildView: SaveAddressedView,
@@ -29,4 +30,6 @@ export const shell_entries = Object.freeze({
     bookmarkMenuBlock: BookmarkMenuBlock,
     // "About NAME": the page about the speaker of the block of the last menu.
     showMenuBlockCharacter: ShowMenuBlockCharacter,
+    // "Read this scene", for the block of the last menu.
+    readMenuBlockScene: ReadMenuBlockScene,
 });

@@ -11,10 +11,11 @@ import { RememberViewSoon } from "./address_memory.js";
 import { StatusClicked, WatchStatusHeight } from "./status_line.js";
 import { DrawStripSoon, HideStripTip, StripClicked, StripHovered } from "./strip.js";
 import { view } from "./view.js";
-import { BackToMessages, LeaveVoyage, OpenKind, SetLists, ShowMessages } from "./view_change.js";
+import { BackToMessages, LeaveScene, LeaveVoyage, OpenKind, SetLists, ShowMessages, ShowView } from "./view_change.js";
 import { KindOpen } from "./kind_panels.js";
 import { WireCast } from "./cast_view.js";
 import { WireCharacter } from "./character_view.js";
+import { WireScenes } from "./scenes_view.js";
 import { WireSearchBox } from "./search_box.js";
 import { WireJumps } from "./jumps.js";
 import { WireReadingMode } from "./reading_mode.js";
@@ -42,7 +43,7 @@ function WireDayControls() {
         if (!event.target.classList.contains("deck_button")) return;
         view.day = event.target.getAttribute("data-day");
         LeaveVoyage();
-        window.ShowHistory(view.day, view.location, view.player);
+        ShowView();
     });
     document.getElementById("location").addEventListener("change", function () {
         SetLists(this.value, view.player);
@@ -53,6 +54,7 @@ function WireDayControls() {
         ShowMessages();
     });
     document.getElementById("all_days").addEventListener("click", function () {
+        LeaveScene();
         view.all_days = true;
         view.anchor = null;
         ShowMessages();
@@ -114,6 +116,7 @@ window.addEventListener("load", function () {
         ShowMessages();
     });
     WireWhosWho();
+    WireScenes();
     WireReaderMenu();
     WireCopy();
     WireNotice();

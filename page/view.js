@@ -1,22 +1,27 @@
-// The view: what the panel shows. One object holds it: what kind of view it
-// is (the messages, or a view of who's who in their place), the day and the
-// two lists (kept in the page's shared globals, see page_data.js), whether
-// it shows all days, the query of a search, the view that a search
-// replaced, and the message that the next draw places.
+// The view: what the panel shows. One object holds it: its kind (the
+// messages of a day or of all days, a narrowing's scenes, one scene read on
+// its own, the bookmarks, who's who or one character's page) and the scene
+// or player it shows, the day and the two lists (kept in the page's shared
+// globals, see page_data.js), whether it shows all days, the second
+// character whose shared scenes are listed, the query of a search, the view
+// that a search replaced, the narrowing that listed the scene being read,
+// and the message that the next draw places.
 import { choices } from "./page_data.js";
 import { NumericValue } from "./records.js";
 import { CurrentAnchor } from "./panel_places.js";
 
 export const view = Object.defineProperties({
-    // "history" (a day, All days or a search's results), "bookmarks" (the
-    // reader's bookmarks in the panel's place), "cast" (who's who) or
-    // "character" (one character's page, `kind_id` their player id)
+    // "history", "scenes", "scene", "bookmarks" (the reader's bookmarks in
+    // the panel's place), "cast" (who's who) or "character" (one
+    // character's page)
     kind: "history",
-    kind_id: 0,
+    kind_id: 0,             // the scene read, the character's player, else 0
     all_days: false,
+    with_player: 0,         // with a player chosen, the scenes shared with this one
     query: "",              // the query as typed, "" while no search runs
     before_search: null,    // what Esc or the clear control give back
     anchor: null,           // { record, offset (null: centred), mark } for the next draw
+    listed_by: null,        // the Narrowing() that listed the scene being read
 }, Object.getOwnPropertyDescriptors(choices));
 
 // The view as it stands, with the message at the top of the panel, for
@@ -26,12 +31,27 @@ export function CurrentView() {
         kind: view.kind,
         kind_id: view.kind_id,
         all_days: view.all_days,
+        with_player: view.with_player,
         day: view.day,
         location: view.location,
         player: view.player,
         query: view.query,
         before_search: view.before_search,
-        anchor: CurrentAnchor(),
+        listed_by: view.listed_by,
+        anchor: view.kind === "scenes" ? null : CurrentAnchor(),
+    };
+}
+
+// What the view narrows the voyage to, as the Scenes view lists it: its
+// ids as numbers, 0 for none.
+export function Narrowing() {
+    return {
+        all_days: view.all_days,
+        day: NumericValue(view.day),
+        location: Math.max(0, NumericValue(view.location) || 0),
+        player: Math.max(0, NumericValue(view.player) || 0),
+        with_player: Math.max(0, NumericValue(view.with_player) || 0),
+        query: view.query,
     };
 }
 
@@ -44,5 +64,5 @@ export function TakeAnchor() {
 
 // A day narrowed by a list, whose clocks lead to their conversations.
 export function DayViewNarrowed() {
-    return !view.all_days && view.query === "" && (NumericValue(view.location) > 0 || NumericValue(view.player) > 0);
+    return view.kind !== "scene" && !view.all_days && view.query === "" && (NumericValue(view.location) > 0 || NumericValue(view.player) > 0);
 }

@@ -1,12 +1,13 @@
 // Changes of the whole view: redrawing what the controls ask for, a view
-// given back, leaving a search or the whole voyage for one day.
+// given back, leaving a search, the whole voyage or a scene for one day.
 import { NumericValue } from "./records.js";
 import { PlaceName } from "./chat_log.js";
 import { QueryTerms } from "./search_text.js";
 import { ShowVoyage } from "./redraw.js";
 import { StartSearch, StopSearch } from "./search_run.js";
 import { CurrentView, view } from "./view.js";
-import { DrawKind } from "./kind_panels.js";
+import { DrawKind, HideKindPanels, KindRegistered } from "./kind_panels.js";
+import { DrawScenesView, ReadScene, ShowingMessages } from "./scenes_view.js";
 import { SetPlacedRecord } from "./bookmarks.js";
 import { SetBookmarksOpen } from "./bookmarks_view.js";
 
@@ -16,18 +17,32 @@ export function SearchField() {
 
 // Redraws whatever view the controls now ask for. A day goes through the
 // page's global ShowHistory, so that a script that replaces it draws it.
+// The Scenes view lists what the rest of the view narrows to.
 export function ShowView() {
-    if (DrawKind()) return;
-    if (view.query !== "") StartSearch();
+    if (KindRegistered(view.kind)) {
+        ShowingMessages();
+        DrawKind();
+        return;
+    }
+    HideKindPanels();
+    if (view.kind === "scenes") DrawScenesView();
+    else if (view.kind === "scene") ReadScene();
+    else if (view.query !== "") StartSearch();
     else if (view.all_days) ShowVoyage(null);
     else window.ShowHistory(view.day, view.location, view.player);
 }
 
-// The messages that the controls ask for, in place of who's who.
+// What the controls ask for, in place of who's who (the Scenes view stays
+// and narrows to it).
 export function ShowMessages() {
+    LeaveWhosWho();
+    ShowView();
+}
+
+function LeaveWhosWho() {
+    if (!KindRegistered(view.kind)) return;
     view.kind = "history";
     view.kind_id = 0;
-    ShowView();
 }
 
 // The messages' view that a view of who's who was opened from.
@@ -56,8 +71,19 @@ export function ForgetSearch() {
     StopSearch();
 }
 
-// A day chosen by its button ends a search and the whole voyage.
+// The scene being read is left for the view that the controls ask for.
+export function LeaveScene() {
+    if (view.kind !== "scene") return;
+    view.kind = "history";
+    view.kind_id = 0;
+    view.listed_by = null;
+}
+
+// A day chosen by its button ends a search, the whole voyage, who's who and
+// the reading of a scene; the Scenes view stays, to list the day's scenes.
 export function LeaveVoyage() {
+    LeaveWhosWho();
+    LeaveScene();
     view.all_days = false;
     view.anchor = null;
     if (view.query === "") return;
@@ -97,10 +123,10 @@ export function SetLists(location, player) {
 // Bookmarks view opens over the view that the rest of it names.
 export function RestoreView(given) {
     SetBookmarksOpen(given.kind === "bookmarks");
-    if (given.kind !== "bookmarks") {
-        view.kind = given.kind;
-        view.kind_id = given.kind_id;
-    }
+    view.kind = given.kind || "history";
+    view.kind_id = given.kind_id || 0;
+    view.listed_by = given.listed_by || null;
+    view.with_player = given.with_player || 0;
     view.all_days = given.all_days;
     view.day = given.day;
     SetLists(given.location, given.player);

@@ -395,6 +395,47 @@
       afterPaint(() => resolve({ handler, frame, painted: performance.now() - start }));
     });
   });
+  // The Scenes view and its scenes, by the page's controls: "open" (the
+  // Scenes control on a day), "all_days" (All days while it is open),
+  // "scene" (its first row clicked), "next" (the next scene), timed as the
+  // plan is, with what the view then shows: the rows listed and made, the
+  // scene read and its messages.
+  const SCENE_ACTIONS = {
+    open: () => document.getElementById("scenes_control").click(),
+    all_days: () => document.getElementById("all_days").click(),
+    scene: () => document.querySelector("#scenes_list .scene_row").click(),
+    next: () => document.getElementById("scene_next").click(),
+  };
+  const sceneShown = {
+    open: (state) => state.open && state.listed,
+    all_days: (state) => state.open && state.listed && page().view().all_days,
+    scene: (state) => state.reading !== null && page().view().count > 0,
+    next: (state) => state.reading !== null && page().view().count > 0,
+  };
+  bench.scenes = (act) => new Promise((resolve, reject) => {
+    const before = page().scenesView().reading;
+    const start = performance.now();
+    SCENE_ACTIONS[act]();
+    const handler = performance.now() - start;
+    const state = page().scenesView();
+    if (!sceneShown[act](state) || (act === "next" && state.reading === before)) {
+      reject(new Error(`the Scenes view does not show "${act}" after it: ${JSON.stringify(state)}`));
+      return;
+    }
+    requestAnimationFrame(() => {
+      const frame = performance.now() - start;
+      afterPaint(() => resolve({
+        handler, frame, painted: performance.now() - start, rows: state.rows.length, made: state.made,
+        messages: state.reading === null ? 0 : page().view().count,
+      }));
+    });
+  });
+  // Resolves once the scenes are made.
+  bench.scenesReady = () => new Promise((resolve) => {
+    const look = () => (page().scenesView().ready ? resolve(true) : setTimeout(look, 20));
+    look();
+  });
+
   // The open plan recoloured for `steps` quarter hours of its time slider,
   // one a frame: the input handler's script time, to the next frame and to
   // it painted; the slider then back on the whole view.

@@ -76,11 +76,12 @@ CommandLine read_command_line(std::span<const std::string_view> args) {
   const auto form = save_form_of(*file);
   if (!form)
     return fault("cannot tell the format of " + *file +
-                 ": name it .txt, .html or .pdf (the bookmarks also .md or .json, the cast .json or .csv)");
+                 ": name it .txt, .html or .pdf (a list of scenes also .json or .csv, the bookmarks .md or .json, the cast .json or .csv)");
   CommandLine line;
   line.action = CommandLine::Action::save;
   line.file = *file;
-  line.view = view.value_or("");
+  // A table of scenes is of the whole voyage's scenes unless VIEW names others.
+  line.view = view.value_or(scenes_by_default(*form) ? "scenes" : "");
   line.form = *form;
   return line;
 }
@@ -98,16 +99,19 @@ std::string usage_text(std::string_view program) {
          "  --save FILE   write the view to FILE without opening a window, in the format\n"
          "                of FILE's extension: .txt (the text that copying the view gives),\n"
          "                .html (a self-contained web page) or .pdf (the printed pages);\n"
-         "                with --view bookmarks also .md (Markdown) or .json, with\n"
-         "                --view cast also .json or .csv (every character who speaks)\n"
+         "                a list of scenes also as .json or .csv, a table of its scenes\n"
+         "                with --view bookmarks also .md (Markdown) or .json\n"
+         "                with --view cast also .json or .csv (every character who speaks)\n"
          "  --view VIEW   the view to write, or without --save to open the window at,\n"
          "                as the window's address names it: view=15 (a day, 12 to 21),\n"
          "                view=all or view=bookmarks, and optionally &location=PLACE,\n"
          "                &player=PLAYER, &q=WORDS, &at=RECORD; day 12 when not given;\n"
          "                or view=cast (who's who) or view=character&id=PLAYER (one page);\n"
-         "                a bare name (cast, all, 21) stands for view=NAME.\n"
+         "                a bare name (cast, all, bookmarks, 21) stands for view=NAME.\n"
          "                PLACE and PLAYER are an id or a name as the lists show it,\n"
-         "                percent-encoded (Lionel%20Spencer) or in double quotes\n"
+         "                percent-encoded (Lionel%20Spencer) or in double quotes.\n"
+         "                With &scenes=1 the list of its scenes; scenes for all of\n"
+         "                them (the default of .json and .csv); view=scene&id=N one scene\n"
          "  --list players, --list places\n"
          "                print the ids and names that the lists hold, one \"id name\" a line\n"
          "  --help        show this text\n"
@@ -125,6 +129,7 @@ std::string usage_text(std::string_view program) {
          "  " +
          name +
          " --save cast.json --view cast\n"
+         " --save scenes.json --view 'scenes&player=176'\n"
          "\n"
          "Exit status: 0 when the file is written, 2 with one line on standard error\n"
          "when it is not (a bad VIEW, an unknown extension, a file that cannot be written).\n";

@@ -56,6 +56,9 @@ void show_menu_block_in_conversation(WebKitWebView* view);
 // Bookmarks the block of the last reader's menu.
 void bookmark_menu_block(WebKitWebView* view);
 
+// Reads the scene of the block of the last reader's menu on its own.
+void read_menu_block_scene(WebKitWebView* view);
+
 // Opens the page about the speaker of the block of the last reader's menu.
 void show_menu_block_character(WebKitWebView* view);
 

@@ -36,10 +36,11 @@ MenuTarget menu_target_of(JSCValue* value) {
   MenuTarget target{std::nullopt, string_property(value, "view_link")};
   if (!jsc_value_object_has_property(value, "text")) return target;
   g_autoptr(JSCValue) jump = jsc_value_object_get_property(value, "jump");
-  target.block = MenuBlock{string_property(value, "text"),        string_property(value, "text_with_day"),
-                           jsc_value_to_boolean(jump) != 0,       number_property(value, "record", -1),
-                           number_property(value, "player", 0),   string_property(value, "name"),
-                           string_property(value, "message_link")};
+  g_autoptr(JSCValue) scene = jsc_value_object_get_property(value, "scene");
+  target.block = MenuBlock{string_property(value, "text"),         string_property(value, "text_with_day"),
+                           jsc_value_to_boolean(jump) != 0,        number_property(value, "record", -1),
+                           number_property(value, "player", 0),    string_property(value, "name"),
+                           string_property(value, "message_link"), jsc_value_to_boolean(scene) != 0};
   return target;
 }
 

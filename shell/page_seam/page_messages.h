@@ -14,7 +14,8 @@ namespace velmora {
 // The message block under the reader's menu about to open: its text as
 // shown, the same with its day before the clock, whether its clock leads to
 // its conversation, its log record, its speaker (player id and the name
-// shown) and the link to the message.
+// shown), the link to the message, and whether it belongs to a scene that
+// can be read on its own.
 struct MenuBlock {
   std::string text;
   std::string text_with_day;
@@ -23,6 +24,7 @@ struct MenuBlock {
   long player = 0;
   std::string name;
   std::string message_link;  // velmora-voyage:view=…&at=RECORD
+  bool scene = false;
 };
 
 // What the menu about to open is over: the block, if any, and the link to

@@ -76,4 +76,6 @@ std::string_view page_form(SaveForm form) {
   return {};
 }
 
+bool scenes_by_default(SaveForm form) { return form == SaveForm::json || form == SaveForm::csv; }
+
 }  // namespace velmora

@@ -1,8 +1,9 @@
 #pragma once
 // The forms in which a view is saved in a file, told by the file's extension:
 // the text that copying the whole view gives, a self-contained web page, or
-// the printed pages as a PDF; the bookmarks also as Markdown or JSON, and
-// the cast (every character who speaks) as JSON or CSV.
+// the printed pages as a PDF; a list of scenes also as a table of its
+// scenes, JSON or CSV; the bookmarks also as Markdown or JSON; the cast
+// (every character who speaks) as JSON or CSV.
 
 #include <optional>
 #include <string>
@@ -27,5 +28,10 @@ std::string name_in_form(std::string_view name, SaveForm form);
 // The page's name of what it builds for the form ("print" for a PDF: the
 // printed copy that the engine then prints).
 std::string_view page_form(SaveForm form);
+
+// Whether a file of the form holds the whole voyage's scenes when no view
+// is named: JSON (which the bookmarks' view gives too) and CSV, the forms
+// of a table of scenes.
+bool scenes_by_default(SaveForm form);
 
 }  // namespace velmora

@@ -4,7 +4,7 @@
 #include "window/desktop_appearance.h"
 #include "window/page_recovery.h"
 #include "window/reader_menu.h"
-#include "window/window_keys.h"
+#include "window/window_actions.h"
 #include "window/window_policy.h"
 
 namespace velmora {
@@ -87,7 +87,7 @@ WindowParts create_window(GtkApplication* app, const AppContext& context, const 
   bridge.attach(view, webkit_web_view_get_user_content_manager(view), settings.label, settings.label);
   add_recovering_view(window, view);
   keep_page_in_view(view, context, settings);
-  add_window_keys(window, view);
+  add_window_actions(window, view);
   add_reader_menu(view);
   follow_desktop_appearance(view);
 

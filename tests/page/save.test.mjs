@@ -54,19 +54,34 @@ describe("the view's title and file name", () => {
 
 describe("an address given by a script", () => {
   const isDay = (d) => d >= 12 && d <= 21;
-  const isOption = (list, value) => (list === "player" ? value === "176" : value === "11");
+  const isOption = (list, value) => (list === "player" ? value === "176" || value === "22" : value === "11");
+  const isScene = (id) => id === 812;
+  const isRecord = (record) => record === 5;
   test("is read as it stands or named for what is wrong with it", () => {
     const cases = [
       ["view=15&player=176", null],
       ["#view=all&q=lifeboat&location=11", null],
       ["view=21&at=5,0", null],
-      ["", "no view= (a day from 12 to 21, all, bookmarks, cast or character)"],
-      ["view=22", "no day “22” (a day from 12 to 21, all, bookmarks, cast or character)"],
-      ["view=1e1", "no day “1e1” (a day from 12 to 21, all, bookmarks, cast or character)"],
+      ["view=bookmarks", null],
+      ["view=21&at=9", "no message “9”"],
+      ["scenes", null],
+      ["scenes&player=176", null],
+      ["view=15&location=11&scenes=1", null],
+      ["view=all&player=176&with=22&scenes=1", null],
+      ["view=scene&id=812", null],
+      ["view=scene&id=812&in=15&player=176", null],
+      ["", "no view= (a day from 12 to 21, all, bookmarks, cast, character&id=P, or scene&id=N)"],
+      ["view=22", "no day “22” (a day from 12 to 21, all, bookmarks, cast, character&id=P, or scene&id=N)"],
+      ["view=1e1", "no day “1e1” (a day from 12 to 21, all, bookmarks, cast, character&id=P, or scene&id=N)"],
+      ["view=scene&id=813", "no scene “813”"],
+      ["view=scene", "no scene “”"],
+      ["view=scene&id=812&in=9", "no day “9” (a day from 12 to 21, all, bookmarks, cast, character&id=P, or scene&id=N)"],
+      ["view=15&id=812", "id= and in= go with view=scene or view=character"],
+      ["scenes&with=9", "no with “9”"],
       ["view=15&player=9", "no player “9”"],
       ["view=15&location=x", "no location “x”"],
       ["view=all&q=%20%22%22", "the query “ \"\"” holds no word"],
-      ["view=15&day=3", "unknown field “day” (a view has view, location, player, q, at, id)"],
+      ["view=15&day=3", "unknown field “day” (a view has view, location, player, with, q, at, scenes, id, in)"],
       ["view=15&view=16", "“view” is given more than once"],
       ["view=15&player=176&player=176", "“player” is given more than once"],
       ["view=cast", null],
@@ -74,9 +89,9 @@ describe("an address given by a script", () => {
       ["view=character", "no id= (the player whose page it is)"],
       ["view=character&id=9", "no player “9”"],
       ["view=character&id=-1", "no player “-1”"],
-      ["view=15&id=176", "id= names the player of view=character only"],
+      ["view=cast&id=176", "id= and in= go with view=scene or view=character"],
     ];
-    for (const [address, fault] of cases) assert.equal(AddressFault(address, isDay, isOption), fault, address);
+    for (const [address, fault] of cases) assert.equal(AddressFault(address, isDay, isOption, isRecord, isScene), fault, address);
   });
 });
 

@@ -208,3 +208,68 @@ describe("a scene's fields", () => {
     assert.deepEqual(FindScenes(renamed)[0].cast[0], { player: 11, name: "Alice Hart-Reed", messages: 2 });
   });
 });
+
+describe("on logs made at random", () => {
+  // A small seeded stream, so that a failure can be made again.
+  function Stream(seed) {
+    let state = seed;
+    return (n) => {
+      state = (state * 1103515245 + 12345) % 2147483648;
+      return state % n;
+    };
+  }
+  const CHARACTERS = Object.keys(PEOPLE).filter((person) => person !== "master");
+  const Surname = (person) => PEOPLE[person][1].split(" ")[1];
+
+  // Talks of two or three characters, each at one of three places for a
+  // while, some calling each other by name, laid over each other in time,
+  // and now and then an announcement.
+  function RandomLog(random) {
+    const lines = [];
+    for (let talk = 0; talk < 5; talk++) {
+      const place = 1 + random(3);
+      const cast = [0, 1, 2].slice(0, 2 + random(2)).map(() => CHARACTERS[random(CHARACTERS.length)]);
+      let minute = random(240);
+      for (let line = 0; line < 3 + random(8); line++) {
+        minute += 1 + random(random(6) === 0 ? 50 : 5);
+        const person = cast[line % cast.length];
+        const other = cast[(line + 1) % cast.length];
+        const text = random(3) === 0 && other !== person ? "Listen, " + Surname(other) + "." : "Yes.";
+        lines.push([minute, place, text, person]);
+      }
+    }
+    for (let k = 0; k < 3; k++) lines.push([random(300), 1 + random(3), "The bell strikes.", "master"]);
+    lines.sort((a, b) => a[0] - b[0]);
+    const clock = (minute) => String(10 + Math.floor(minute / 60)).padStart(2, "0") + ":" + String(minute % 60).padStart(2, "0");
+    return Log(lines.map(([minute, place, text, person]) => [12, clock(minute), place, person, text]), new Set([2]));
+  }
+
+  test("every character's message is in exactly one scene, and each scene is whole", () => {
+    let gathered = 0;
+    let found = 0;
+    for (let seed = 1; seed <= 300; seed++) {
+      const log = RandomLog(Stream(seed));
+      const finder = NewSceneFinder();
+      for (const message of log) AddToScenes(finder, message);
+      gathered += finder.scenes.length;
+      const scenes = FinishScenes(finder);
+      found += scenes.length;
+      const seen = new Map();
+      for (const scene of scenes) {
+        const messages = scene.records.map((record) => log[record]);
+        assert.equal(scene.id, scene.records[0], `seed ${seed}`);
+        assert.deepEqual(scene.records, [...scene.records].sort((a, b) => a - b), `seed ${seed}`);
+        assert.ok(messages.every((message) => message.location === scene.location), `seed ${seed}: one place`);
+        assert.equal(scene.start, messages[0].seconds, `seed ${seed}`);
+        assert.equal(scene.end, messages[messages.length - 1].seconds, `seed ${seed}`);
+        assert.equal(scene.cast.reduce((sum, member) => sum + member.messages, 0), messages.length, `seed ${seed}: cast`);
+        for (const record of scene.records) seen.set(record, (seen.get(record) || 0) + 1);
+      }
+      const ids = scenes.map((scene) => scene.id);
+      assert.deepEqual(ids, [...ids].sort((a, b) => a - b), `seed ${seed}`);
+      for (const message of log) assert.equal(seen.get(message.record) || 0, message.master ? 0 : 1, `seed ${seed}, record ${message.record}`);
+    }
+    // The logs made the rule cut gathered scenes, often.
+    assert.ok(found > gathered * 1.05, `${found} scenes of ${gathered} gathered`);
+  });
+});

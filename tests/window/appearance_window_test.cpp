@@ -92,6 +92,8 @@ class DesktopAppearance : public ::testing::Test {
     ASSERT_TRUE(harness().wait_for_page(std::string(kBlocks) + " > 0", 30s));
     harness().eval("document.querySelector('.deck_button[data-day=\"" + std::to_string(day) + "\"]').click();");
     ASSERT_TRUE(harness().wait_for_page("velmora_page.ready() && !velmora_page.busy()", 30s));
+    // The scene in view is named in the frame after the scenes are made.
+    harness().eval("await new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done)));");
   }
   json look() { return harness().eval(kLook); }
   // Whether the window's pixel at a point of the view comes to pass `test`

@@ -16,6 +16,7 @@
 #include "recording_launchers.h"
 #include "screen_input.h"
 #include "voyage_data.h"
+#include "voyage_scenes.h"
 
 namespace velmora::testing {
 namespace {
@@ -376,12 +377,22 @@ class ReaderMenu : public ReaderWindow {
   }
 };
 
+// The scene of a record by the rule written again in tests/support, or null.
+const voyage_data::Scene* scene_of(std::size_t record) {
+  for (const auto& scene : voyage_data::embedded_scenes())
+    if (std::ranges::find(scene.records, record) != scene.records.end()) return &scene;
+  return nullptr;
+}
+
 TEST_F(ReaderMenu, OverABlockItOffersTheReadersItemsAndCopiesTheBlockAsShown) {
+  ASSERT_TRUE(harness.wait_for_page("velmora_page.scenesView().ready", 30s));
   read_somewhere();
   harness.eval("window.menu_block = " + std::string(kMiddleBlock) + "; return true;");
   const json before = view();
   const std::string shown = harness.eval("return window.menu_block.firstElementChild.innerText;").get<std::string>();
   ASSERT_FALSE(shown.empty());
+  const long record = harness.eval("return velmora_page.recordOf(window.menu_block);").get<long>();
+  const voyage_data::Scene* scene = scene_of(static_cast<std::size_t>(record));
 
   // The block's speaker as the data file names them, blank runs as one.
   const long record = harness.eval("return velmora_page.recordOf(window.menu_block);").get<long>();
@@ -393,12 +404,16 @@ TEST_F(ReaderMenu, OverABlockItOffersTheReadersItemsAndCopiesTheBlockAsShown) {
 
   GtkMenu* menu = right_click("window.menu_block");
   ASSERT_NE(menu, nullptr);
-  // Apart from "Inspect Element" and its separator in a debug build.
+  // Apart from "Inspect Element" and its separator in a debug build; "Read
+  // this scene" where the block belongs to one (the game master's do not).
   auto labels = labels_of(menu);
   std::erase_if(labels, [](const std::string& label) { return label == "Inspect Element" || label == "-"; });
-  EXPECT_EQ(labels, (std::vector<std::string>{"Copy message", "Copy message with day", "Show in its conversation",
-                                              "About " + speaker, "Bookmark this message", "Copy link to this message",
-                                              "Copy link to this view", "Print…", "Save view as…"}));
+  std::vector<std::string> expected = {"Copy message", "Copy message with day", "Show in its conversation"};
+  if (scene != nullptr) expected.emplace_back("Read this scene");
+  expected.push_back("About " + speaker);
+  expected.insert(expected.end(), {"Bookmark this message", "Copy link to this message", "Copy link to this view",
+                                   "Print…", "Save view as…"});
+  EXPECT_EQ(labels, expected);
   expect_no_navigation(menu);
   gtk_clipboard_set_text(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD), "before", -1);
   choose(menu, "Copy message");
@@ -430,10 +445,22 @@ TEST_F(ReaderMenu, OverABlockItOffersTheReadersItemsAndCopiesTheBlockAsShown) {
   EXPECT_TRUE(harness.wait_for_page("velmora_page.blockOf(" + std::to_string(record) +
                                     ")?.querySelector('.chat_bookmark') != null"));
 
-  // "About NAME" opens the page about the block's speaker.
+  // "About NAME" opens the page about the block's speaker; Back is the day again.
   choose(right_click("window.menu_block"), "About " + speaker);
   EXPECT_TRUE(harness.wait_for_page("velmora_page.character()?.player === " +
                                     std::to_string(voyage_data::as_number(message["id"]))));
+  harness.eval("document.getElementById('cast_control').click(); return true;");
+  ASSERT_TRUE(harness.wait_for_page("velmora_page.view().kind === 'history'"));
+  harness.pump(300ms);
+  harness.eval("window.menu_block = velmora_page.blockOf(" + std::to_string(record) + "); return true;");
+
+  // The block's scene read on its own: exactly its messages.
+  ASSERT_NE(scene, nullptr) << "the middle block of a character's day belongs to a scene";
+  choose(right_click("window.menu_block"), "Read this scene");
+  ASSERT_TRUE(harness.wait_for_page("velmora_page.scenesView().reading === " + std::to_string(scene->id), 10s));
+  EXPECT_EQ(harness.eval("return velmora_page.messages().map((m) => m.record);").get<std::vector<std::size_t>>(),
+            scene->records);
+
 }
 
 TEST_F(ReaderMenu, WithASelectionCopyCopiesItAndShowInItsConversationJumps) {

@@ -17,6 +17,20 @@ std::string output_of(std::vector<const char*> argv) {
   return out ? out : "";
 }
 
+ProgramRun run_argv(std::vector<const char*> argv, const std::vector<std::string>& args) {
+  for (const auto& arg : args) argv.push_back(arg.c_str());
+  argv.push_back(nullptr);
+  g_autoptr(GError) error = nullptr;
+  g_autoptr(GSubprocess) process = g_subprocess_newv(
+      argv.data(), static_cast<GSubprocessFlags>(G_SUBPROCESS_FLAGS_STDOUT_PIPE | G_SUBPROCESS_FLAGS_STDERR_PIPE),
+      &error);
+  if (process == nullptr) return {-1, "", error->message};
+  g_autofree char* out = nullptr;
+  g_autofree char* err = nullptr;
+  g_subprocess_communicate_utf8(process, nullptr, nullptr, &out, &err, nullptr);
+  return {g_subprocess_get_exit_status(process), out ? out : "", err ? err : ""};
+}
+
 std::string window_of_process(const std::string& pid, std::chrono::milliseconds timeout) {
   const std::regex line("^(0x[0-9a-f]+) +-?[0-9]+ +" + pid + " ");
   const auto deadline = std::chrono::steady_clock::now() + timeout;

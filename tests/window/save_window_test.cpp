@@ -26,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "desktop_tools.h"
 #include "harness.h"
 #include "saving/save_bar.h"
 #include "saving/save_commands.h"
@@ -677,26 +678,6 @@ TEST_F(SaveTheView, APrintToAFolderWithoutWritePermissionGetsNoFileAndTheBarSays
 }
 
 // The real program, as a script starts it.
-struct ProgramRun {
-  int status;
-  std::string out;
-  std::string err;
-};
-
-ProgramRun run_argv(std::vector<const char*> argv, const std::vector<std::string>& args) {
-  for (const auto& arg : args) argv.push_back(arg.c_str());
-  argv.push_back(nullptr);
-  g_autoptr(GError) error = nullptr;
-  g_autoptr(GSubprocess) process = g_subprocess_newv(
-      argv.data(), static_cast<GSubprocessFlags>(G_SUBPROCESS_FLAGS_STDOUT_PIPE | G_SUBPROCESS_FLAGS_STDERR_PIPE),
-      &error);
-  if (process == nullptr) return {-1, "", error->message};
-  g_autofree char* out = nullptr;
-  g_autofree char* err = nullptr;
-  g_subprocess_communicate_utf8(process, nullptr, nullptr, &out, &err, nullptr);
-  return {g_subprocess_get_exit_status(process), out ? out : "", err ? err : ""};
-}
-
 ProgramRun run_program(const std::vector<std::string>& args) {
   std::vector<const char*> argv{VELMORA_EXECUTABLE};
   return run_argv(argv, args);
@@ -729,12 +710,12 @@ TEST(SaveFromTheCommandLine, StatusesAndMessages) {
       {{"--save", (folder / "notes.doc").string()},
        2,
        "cannot tell the format of " + (folder / "notes.doc").string() +
-           ": name it .txt, .html or .pdf (the bookmarks also .md or .json, the cast .json or .csv)\n"},
-      {{"--save", out, "--view", "view=99"}, 2, "no day “99” (a day from 12 to 21, all, bookmarks, cast or character)\n"},
+           ": name it .txt, .html or .pdf (a list of scenes also .json or .csv, the bookmarks .md or .json, the cast .json or .csv)\n"},
+      {{"--save", out, "--view", "view=99"}, 2, "no day “99” (a day from 12 to 21, all, bookmarks, cast, character&id=P, or scene&id=N)\n"},
       {{"--save", out, "--view", "view=15&view=16"}, 2, "“view” is given more than once\n"},
       {{"--save", out, "--view", "view=15&day=3"},
        2,
-       "unknown field “day” (a view has view, location, player, q, at, id)\n"},
+       "unknown field “day” (a view has view, location, player, with, q, at, scenes, id, in)\n"},
       {{"--save", "--view", "view=15"}, 2, "--save needs a FILE to write, such as --save day-15.pdf\n"},
       {{"--save", (folder / "none" / "out.txt").string()},
        2,

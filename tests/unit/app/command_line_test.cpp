@@ -38,6 +38,10 @@ TEST(CommandLine, ReadsSaveViewListAndHelpAndNamesEveryFault) {
       {{"--save", "out.txt"}, Action::save, "out.txt | "},
       {{"--save", "/tmp/Day.PDF", "--view", "view=15&player=176"}, Action::save, "/tmp/Day.PDF | view=15&player=176"},
       {{"--view=view=all&q=lifeboat", "--save=a b.html"}, Action::save, "a b.html | view=all&q=lifeboat"},
+      // A table of scenes is of the whole voyage's unless the view names others.
+      {{"--save", "scenes.json"}, Action::save, "scenes.json | scenes"},
+      {{"--save", "s.CSV", "--view", "scenes&player=176"}, Action::save, "s.CSV | scenes&player=176"},
+      {{"--save", "scene.txt", "--view", "view=scene&id=812"}, Action::save, "scene.txt | view=scene&id=812"},
       {{"--save"}, Action::fault, "--save needs a FILE to write, such as --save day-15.pdf"},
       {{"--save="}, Action::fault, "--save needs a FILE to write, such as --save day-15.pdf"},
       // An option is never taken for the FILE or the VIEW that is missing.
@@ -45,8 +49,8 @@ TEST(CommandLine, ReadsSaveViewListAndHelpAndNamesEveryFault) {
       {{"--view", "--save", "a.txt"}, Action::fault, "--view needs a VIEW, such as view=15&player=176"},
       {{"--save=--view", "--view", "view=all"},
        Action::fault,
-       "cannot tell the format of --view: name it .txt, .html or .pdf (the bookmarks also .md or .json, the cast .json "
-       "or .csv)"},
+       "cannot tell the format of --view: name it .txt, .html or .pdf (a list of scenes also .json or .csv, the "
+       "bookmarks .md or .json, the cast .json or .csv)"},
       {{"--list", "players"}, Action::list, "players"},
       {{"--list=places"}, Action::list, "places"},
       {{"--list"}, Action::fault, "--list needs what to list: players or places"},
@@ -62,16 +66,16 @@ TEST(CommandLine, ReadsSaveViewListAndHelpAndNamesEveryFault) {
       {{"velmora-voyag:view=15"}, Action::open_window, ""},
       {{"--save", "notes.doc"},
        Action::fault,
-       "cannot tell the format of notes.doc: name it .txt, .html or .pdf (the bookmarks also .md or .json, the cast "
-       ".json or .csv)"},
+       "cannot tell the format of notes.doc: name it .txt, .html or .pdf (a list of scenes also .json or .csv, the "
+       "bookmarks .md or .json, the cast .json or .csv)"},
       {{"--save", "dir.pdf/out"},
        Action::fault,
-       "cannot tell the format of dir.pdf/out: name it .txt, .html or .pdf (the bookmarks also .md or .json, the cast "
-       ".json or .csv)"},
+       "cannot tell the format of dir.pdf/out: name it .txt, .html or .pdf (a list of scenes also .json or .csv, the "
+       "bookmarks .md or .json, the cast .json or .csv)"},
       {{"--save", ".pdf"},
        Action::fault,
-       "cannot tell the format of .pdf: name it .txt, .html or .pdf (the bookmarks also .md or .json, the cast .json "
-       "or .csv)"},
+       "cannot tell the format of .pdf: name it .txt, .html or .pdf (a list of scenes also .json or .csv, the "
+       "bookmarks .md or .json, the cast .json or .csv)"},
   };
   for (const auto& c : cases) {
     const CommandLine line = read_command_line(c.args);
@@ -84,7 +88,7 @@ TEST(CommandLine, TheFormFollowsTheExtensionInAnyCase) {
   const std::vector<std::pair<std::string_view, SaveForm>> cases = {
       {"a.txt", SaveForm::text},          {"a.TXT", SaveForm::text},      {"x/a.html", SaveForm::html},
       {"a.htm", SaveForm::html},          {"a.b.Pdf", SaveForm::pdf},     {"notes.md", SaveForm::markdown},
-      {"n.Markdown", SaveForm::markdown}, {"notes.JSON", SaveForm::json}, {"Cast.CSV", SaveForm::csv},
+      {"n.Markdown", SaveForm::markdown}, {"notes.JSON", SaveForm::json}, {"a.Csv", SaveForm::csv},
   };
   for (const auto& [file, form] : cases) {
     const std::vector<std::string_view> args = {"--save", file};
@@ -97,7 +101,7 @@ TEST(CommandLine, TheFormFollowsTheExtensionInAnyCase) {
 TEST(CommandLine, HelpNamesTheOptionsWithExamples) {
   const std::string text = usage_text("velmora-voyage-history");
   for (const char* part :
-       {"--save FILE", "--view VIEW", "--help", ".txt", ".html", ".pdf", ".json", ".csv", "view=cast", "--list players",
+       {"--save FILE", "--view VIEW", "--help", ".txt", ".html", ".pdf", ".json", ".csv", "scenes", "--list players",
         "--list places", "\"id name\"", "velmora-voyage-history --save day-21.pdf --view 'view=21'"})
     EXPECT_NE(text.find(part), std::string::npos) << part;
 }
