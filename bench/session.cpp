@@ -332,6 +332,8 @@ class Session {
     eval("return await __velmora_bench.cast(false);");
     pump(1500ms);
     out["memory_cast"] = memory();
+  }
+
   // The Scenes view on day 21, three times: opened by its control, then All
   // days' scenes, the first scene read and the next one; day 21's messages
   // again by its button.

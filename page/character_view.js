@@ -2,12 +2,14 @@
 // counts, their first and last message, where they were over the voyage
 // (the ten days by quarter hours, each coloured by the place's deck, or
 // ashore, or a lifeboat), their busiest places, and the ways on: their
-// whole voyage, or a place of theirs. Each picture has a table beside it
+// whole voyage, a place of theirs, their scenes or those they share with a
+// companion. Each picture has a table beside it
 // that screen readers read, which shows itself when the keyboard enters it.
 import { Catalogue } from "./page_data.js";
 import { PreparedCast, PreparedCompanions, WhenCastReady } from "./cast.js";
 import { PresenceCells, PresenceRuns } from "./cast_rule.js";
 import { ScenesReady, WhenScenesReady } from "./scenes.js";
+import { ShowScenes } from "./scenes_view.js";
 import { PLACE_AREAS, PlaceArea } from "./deck_plan.js";
 import { CountText, DayLabel, MessageCount } from "./labels.js";
 import { FIRST_DAY, NumericValue } from "./records.js";
@@ -116,6 +118,8 @@ function Heading(page, character) {
     const ways = Add(page, "p", "character_ways");
     Action(ways, "Read their whole voyage", "voyage", "All days, only their messages");
     ways.appendChild(document.createTextNode(" · "));
+    Action(ways, "Their scenes", "scenes", "The scenes they speak in, on all days");
+    ways.appendChild(document.createTextNode(" · "));
     Action(ways, "The cast", "cast", "Who's who (C)");
 }
 
@@ -208,7 +212,8 @@ function ScreenTableShown(section, list, made) {
         const cell = Add(row, "td");
         if (other === undefined) cell.textContent = "Player " + player;
         else CharacterLink(cell, other, NameText(other.names[0].name));
-        Add(row, "td", "", CountText(scenes, "scene", "scenes"));
+        const link = Action(Add(row, "td"), CountText(scenes, "scene", "scenes"), "shared", "The scenes they share");
+        link.setAttribute("data-player", String(player));
     }
 }
 
@@ -327,6 +332,10 @@ function Clicked(event) {
         if (kind === "voyage") ReadVoyage(0);
         else if (kind === "place") ReadVoyage(action.getAttribute("data-location"));
         else if (kind === "cast") OpenKind("cast", 0);
+        else if (kind === "scenes") ShowScenes({ all_days: true, player: shown.player });
+        else if (kind === "shared") {
+            ShowScenes({ all_days: true, player: shown.player, with_player: Number(action.getAttribute("data-player")) });
+        }
         return;
     }
     WhoClicked(event);

@@ -2,6 +2,7 @@
 // as a web page or as the printed copy, and the cast alone as JSON or CSV.
 // Made at once from the cast, which is small beside a day's messages.
 import { PreparedCast } from "./cast.js";
+import { ScenesReady, StartScenes } from "./scenes.js";
 import { PresenceCells } from "./cast_rule.js";
 import { CastCsv, CastJson, CastRecord, CharacterSections, SectionsMarkup, SectionsText } from "./saved_cast.js";
 import { SAVED_DOCUMENT_END, SavedDocumentStart, SavedTitle } from "./saved_document.js";
@@ -61,9 +62,11 @@ export function WhosWhoShown() {
     return view.kind === "cast" || view.kind === "character";
 }
 
-// Whether it can be saved now: the cast is made.
+// Whether it can be saved now: the cast is made, and the scenes that its
+// companions come from (their making started if nothing has).
 export function WhosWhoReady() {
-    return PreparedCast() !== null;
+    StartScenes();
+    return PreparedCast() !== null && ScenesReady();
 }
 
 export function WhosWhoName() {

@@ -76,7 +76,8 @@ CommandLine read_command_line(std::span<const std::string_view> args) {
   const auto form = save_form_of(*file);
   if (!form)
     return fault("cannot tell the format of " + *file +
-                 ": name it .txt, .html or .pdf (a list of scenes also .json or .csv, the bookmarks .md or .json, the cast .json or .csv)");
+                 ": name it .txt, .html or .pdf (a list of scenes also .json or .csv, the bookmarks .md or .json, the "
+                 "cast .json or .csv)");
   CommandLine line;
   line.action = CommandLine::Action::save;
   line.file = *file;

@@ -329,7 +329,7 @@ describe("who's who in the page", () => {
     const html = await handle.buildView("html", "");
     assert.match(html.content, /<title>Edith Marlowe · who&#39;s who · 4 messages<\/title>/);
     assert.match(html.content, /<h2>Their places<\/h2>\n<p class="message">D Deck Reception Room · 2 messages<\/p>/);
-    await assert.rejects(handle.buildView("json", "view=12"), /JSON and CSV of the cast \(view=cast\)/);
+    await assert.rejects(handle.buildView("json", "view=12"), /or the cast \(view=cast\)/);
     await assert.rejects(handle.buildView("csv", `view=character&id=${EDITH_ID}`), /a \.csv file holds the cast/);
     page.close();
   });

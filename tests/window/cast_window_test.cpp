@@ -22,6 +22,7 @@
 #include "harness.h"
 #include "screen_input.h"
 #include "voyage_data.h"
+#include "voyage_scenes.h"
 
 namespace velmora::testing {
 namespace {
@@ -64,6 +65,23 @@ std::map<long, Speaker> speakers() {
     s.places[as_number(r.message["locationId"])]++;
   }
   return by_player;
+}
+
+// Everyone's companions by the scene rule of tests/support: player → [(companion,
+// shared scenes)] the most shared first, among equals the lower id.
+std::map<long, std::vector<std::pair<long, long>>> companions() {
+  std::map<long, std::map<long, long>> shared;
+  for (const auto& scene : voyage_data::embedded_scenes())
+    for (const auto& a : scene.cast)
+      for (const auto& b : scene.cast)
+        if (a.player != b.player) shared[a.player][b.player]++;
+  std::map<long, std::vector<std::pair<long, long>>> lists;
+  for (const auto& [player, counts] : shared) {
+    auto& list = lists[player];
+    list.assign(counts.begin(), counts.end());
+    std::ranges::stable_sort(list, [](const auto& x, const auto& y) { return x.second > y.second; });
+  }
+  return lists;
 }
 
 // The names the most used first, equals in the order they came.
@@ -155,6 +173,34 @@ TEST_F(Cast, ListsEverySpeakerOnceWithTheirCountNamesMomentsAndDays) {
   std::set<long> players;
   for (const json& row : rows) players.insert(row["player"].get<long>());
   EXPECT_EQ(players.size(), rows.size()) << "a player listed twice";
+  // The game master, by the rule of tests/support, is marked, and no one else.
+  const json marked = page("return [...document.querySelectorAll('#cast_rows tr:has(.cast_master)')]"
+                           ".map((row) => Number(row.dataset.player));");
+  const std::set<long> masters = voyage_data::master_speakers(embedded_voyage());
+  ASSERT_FALSE(masters.empty());
+  EXPECT_EQ(marked, json(std::vector<long>(masters.begin(), masters.end())));
+}
+
+TEST_F(Cast, ACompanionsCountListsTheScenesTheyShare) {
+  const std::map<long, Speaker> all = speakers();
+  const Speaker& s = busiest(all);
+  const auto shared = companions();
+  ASSERT_FALSE(shared.at(s.player).empty());
+  const long companion = shared.at(s.player).front().first;
+  ASSERT_TRUE(harness().wait_for_page("velmora_page.scenesView().ready", 30s));
+  open_page_of(s.player);
+  ASSERT_TRUE(harness().wait_for_page("document.querySelector('a[data-action=\"shared\"]') !== null"));
+  click("document.querySelector('a[data-action=\"shared\"][data-player=\"" + std::to_string(companion) + "\"]')");
+  ASSERT_TRUE(harness().wait_for_page("velmora_page.scenesView().open && velmora_page.scenesView().listed"));
+  std::vector<std::size_t> expected;
+  for (const auto& scene : voyage_data::embedded_scenes()) {
+    const auto in = [&](long player) {
+      return std::ranges::any_of(scene.cast, [&](const auto& member) { return member.player == player; });
+    };
+    if (in(s.player) && in(companion)) expected.push_back(scene.id);
+  }
+  EXPECT_EQ(expected.size(), static_cast<std::size_t>(shared.at(s.player).front().second));
+  EXPECT_EQ(page("return velmora_page.scenesView().rows;").get<std::vector<std::size_t>>(), expected);
 }
 
 TEST_F(Cast, TheBusiestCharactersPageShowsTheirCountAndTopPlace) {
@@ -214,6 +260,7 @@ TEST(CastSaved, AsJsonAndCsvEveryCharacterWithTheirFiguresFromTheDataFile) {
   }
   const json saved = json::parse(read_file(folder / "cast.json"));
   const std::map<long, Speaker> all = speakers();
+  auto shared = companions();
   ASSERT_EQ(saved.size(), all.size());
   std::set<long> players;
   for (const json& c : saved) {
@@ -237,15 +284,10 @@ TEST(CastSaved, AsJsonAndCsvEveryCharacterWithTheirFiguresFromTheDataFile) {
       previous = place["messages"].get<long>();
     }
     EXPECT_EQ(places, s.places) << s.player;
-    long shared = -1;
-    for (const json& companion : c["companions"]) {
-      EXPECT_NE(companion["player"], s.player);
-      EXPECT_TRUE(all.contains(companion["player"].get<long>())) << companion;
-      if (shared >= 0) {
-        EXPECT_LE(companion["scenes"].get<long>(), shared) << "the most shared first, " << s.player;
-      }
-      shared = companion["scenes"].get<long>();
-    }
+    json expected_companions = json::array();
+    for (const auto& [companion, scenes] : shared[s.player])
+      expected_companions.push_back({{"player", companion}, {"scenes", scenes}});
+    EXPECT_EQ(c["companions"], expected_companions) << s.player;
   }
   EXPECT_EQ(players.size(), saved.size()) << "a player saved twice";
   std::istringstream csv(read_file(folder / "cast.csv"));

@@ -395,7 +395,6 @@ TEST_F(ReaderMenu, OverABlockItOffersTheReadersItemsAndCopiesTheBlockAsShown) {
   const voyage_data::Scene* scene = scene_of(static_cast<std::size_t>(record));
 
   // The block's speaker as the data file names them, blank runs as one.
-  const long record = harness.eval("return velmora_page.recordOf(window.menu_block);").get<long>();
   const auto& message = voyage_data::embedded_voyage().at(static_cast<std::size_t>(record)).message;
   std::string speaker;
   for (const char c : message["name"].get<std::string>())
@@ -460,7 +459,6 @@ TEST_F(ReaderMenu, OverABlockItOffersTheReadersItemsAndCopiesTheBlockAsShown) {
   ASSERT_TRUE(harness.wait_for_page("velmora_page.scenesView().reading === " + std::to_string(scene->id), 10s));
   EXPECT_EQ(harness.eval("return velmora_page.messages().map((m) => m.record);").get<std::vector<std::size_t>>(),
             scene->records);
-
 }
 
 TEST_F(ReaderMenu, WithASelectionCopyCopiesItAndShowInItsConversationJumps) {
