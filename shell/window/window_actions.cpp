@@ -79,12 +79,10 @@ void about_speaker(ReaderWindow& reader, GVariant*) { show_menu_block_character(
 enum class MenuPlace { none, block, view };
 
 // What an item gives its action: nothing, or a text of what the menu is
-// over; `shown` false leaves the item out of this menu; a `label` of its
-// own, where the item names what it is over.
+// over; `shown` false leaves the item out of this menu.
 struct MenuItem {
   bool shown = true;
   const std::string* text = nullptr;
-  std::string label;
 };
 
 struct WindowAction {
@@ -97,6 +95,8 @@ struct WindowAction {
   // For an item of the block's section, the block is there.
   MenuItem (*item_for)(const MenuTarget& target) = nullptr;
   const char* parameter = nullptr;  // its GVariant type, for one that takes a text
+  // For an item that names what it is over, its label then.
+  std::string (*label_for)(const MenuTarget& target) = nullptr;
 };
 
 MenuItem always(const MenuTarget&) { return {}; }
@@ -117,10 +117,10 @@ std::string menu_name(const std::string& name) {
   return shown;
 }
 
-MenuItem about_its_speaker(const MenuTarget& target) {
-  const std::string name = menu_name(target.block->name);
-  return {target.block->player > 0 && !name.empty(), nullptr, "About " + name};
+MenuItem by_a_speaker(const MenuTarget& target) {
+  return {target.block->player > 0 && !menu_name(target.block->name).empty(), nullptr};
 }
+std::string about_its_speaker(const MenuTarget& target) { return "About " + menu_name(target.block->name); }
 MenuItem message_link(const MenuTarget& target) {
   return {!target.block->message_link.empty(), &target.block->message_link};
 }
@@ -156,7 +156,8 @@ const std::array kActions = {
                  .run = about_speaker,
                  .place = MenuPlace::block,
                  .label = "About the speaker",
-                 .item_for = about_its_speaker},
+                 .item_for = by_a_speaker,
+                 .label_for = about_its_speaker},
     WindowAction{.name = "bookmark-message",
                  .run = bookmark,
                  .place = MenuPlace::block,
@@ -255,7 +256,8 @@ ObjectPtr<GMenu> reader_menu_model(const MenuTarget& target) {
     if (action.place == MenuPlace::none || (action.place == MenuPlace::block && !target.block)) continue;
     const MenuItem item = action.item_for(target);
     if (!item.shown) continue;
-    g_autoptr(GMenuItem) entry = g_menu_item_new(item.label.empty() ? action.label : item.label.c_str(), nullptr);
+    const std::string label = action.label_for == nullptr ? action.label : action.label_for(target);
+    g_autoptr(GMenuItem) entry = g_menu_item_new(label.c_str(), nullptr);
     g_menu_item_set_action_and_target_value(entry, detailed(action.name).c_str(),
                                             item.text == nullptr ? nullptr : g_variant_new_string(item.text->c_str()));
     g_menu_append_item(action.place == MenuPlace::block ? block_section : view_section, entry);
