@@ -6,8 +6,9 @@
 // "Show in its conversation", "About NAME" (the page about its speaker),
 // "Bookmark this message" and "Copy link to this message"; and everywhere
 // "Copy link to this view", "Print…" and "Save view as…", which take the
-// whole view. The page names the block under the
-// pointer or the caret through the "reader_menu" script message.
+// whole view, and the reader's choice "Readable colours". The page names
+// the block under the pointer or the caret through the "reader_menu"
+// script message.
 
 #include <webkit2/webkit2.h>
 
