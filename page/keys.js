@@ -5,15 +5,17 @@
 // Home, End and Enter), "]" and "[" the next and previous scene while one
 // is read, B and Esc the bookmarks, Ctrl+D bookmarks the message read,
 // R continues reading where the reader was at the last run, Alt+Left goes
-// back, Ctrl+Shift+H switches "Readable colours"; with no field in focus the
-// panel's keys scroll it (with Shift they extend the selection, as the
-// engine does; Space and Shift+Space page down and up), and Enter or Space
-// press the day button in focus. Fields and lists keep their own keys.
+// back and Alt+Right forward, Ctrl+Shift+H switches "Readable colours"; with
+// no field in focus the panel's keys scroll it (with Shift they extend the
+// selection, as the engine does; Space and Shift+Space page down and up),
+// and Enter or Space press the day button in focus. Fields and lists keep
+// their own keys.
 import { ChatBar } from "./page_data.js";
 import { FIRST_DAY, LAST_DAY, NumericValue } from "./records.js";
 import { ScrollToEnd } from "./panel_places.js";
 import { view } from "./view.js";
-import { CanGoBack, GoBack } from "./jumps.js";
+import { GoBack, GoForward } from "./jumps.js";
+import { CanGoBack, CanGoForward } from "./view_history.js";
 import { FocusSearch } from "./search_box.js";
 import { ReadingMode, SetReadingMode } from "./reading_mode.js";
 import { PlanKeyPressed, PlanOpen, SetPlanOpen } from "./plan_view.js";
@@ -70,6 +72,8 @@ export function KeyPressed(event) {
         ToggleReadableColours();
     } else if (event.altKey && !event.ctrlKey && event.key === "ArrowLeft" && CanGoBack()) {
         GoBack();
+    } else if (event.altKey && !event.ctrlKey && event.key === "ArrowRight" && CanGoForward()) {
+        GoForward();
     } else if (event.key === "Escape" && plain && PlanOpen() && (!inField || InPlan(event.target))) {
         SetPlanOpen(false);
     } else if (inField || !plain) {

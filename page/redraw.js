@@ -10,6 +10,7 @@ import { QueueSliceAfterFrame } from "./slices.js";
 import { SetStatus, ShowDayStatus, ShowVoyageStatus } from "./status_line.js";
 import { ClearStrip, MakeStrip } from "./strip.js";
 import { RememberViewSoon } from "./address_memory.js";
+import { NoteViewShown } from "./view_history.js";
 import { TakeAnchor, view } from "./view.js";
 import { SetPlanSource } from "./plan_view.js";
 import { HistoryShown } from "./kind_panels.js";
@@ -28,6 +29,7 @@ const WHOLE_VIEW_BLOCKS = 1200;
 export function ShowHistory(day, location, player) {
     HistoryShown();
     ShowingMessages();
+    NoteViewShown();
     const panel = EmptyPanel();
     const log = PreparedLog();
     const shown = SelectMessages(log, day, location, player);
@@ -45,6 +47,7 @@ export function ShowHistory(day, location, player) {
 export function ShowVoyage(search) {
     HistoryShown();
     ShowingMessages();
+    NoteViewShown();
     const panel = EmptyPanel();
     if (Log() === null) {
         SetStatus([]);

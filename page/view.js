@@ -27,6 +27,11 @@ export const view = Object.defineProperties({
 // The view as it stands, with the message at the top of the panel, for
 // giving it back later.
 export function CurrentView() {
+    return Object.assign(UnplacedView(), { anchor: CurrentPlace() });
+}
+
+// The same without that message, which costs a layout to find.
+export function UnplacedView() {
     return {
         kind: view.kind,
         kind_id: view.kind_id,
@@ -38,8 +43,13 @@ export function CurrentView() {
         query: view.query,
         before_search: view.before_search,
         listed_by: view.listed_by,
-        anchor: view.kind === "scenes" ? null : CurrentAnchor(),
+        anchor: null,
     };
+}
+
+// The message at the top of the panel, where the view has one to give back.
+export function CurrentPlace() {
+    return view.kind === "scenes" ? null : CurrentAnchor();
 }
 
 // What the view narrows the voyage to, as the Scenes view lists it: its

@@ -238,7 +238,7 @@ describe("jumps", () => {
     await page.settled();
     assert.deepEqual([page.byId("search").value, page.byId("location").value], ["bold", "11"]);
     assert.deepEqual(voyageBlocks(page).map((b) => Number(b.dataset.record)), [3]);
-    assert.equal(page.byId("history_back").hidden, true);
+    assert.deepEqual([page.byId("history_back").hidden, page.byId("history_forward").hidden], [false, false]);
 
     press(page, page.byId("search"), "Escape");
     assert.deepEqual([page.evaluate("String(day)"), page.blocks().length], ["12", 1], "the view before the search");
@@ -249,6 +249,52 @@ describe("jumps", () => {
     press(page, page.document.body, "ArrowLeft", { altKey: true });
     assert.deepEqual([page.window.velmora_page.view().all_days, page.byId("location").value], [true, "11"]);
     assert.deepEqual(voyageBlocks(page).map((b) => Number(b.dataset.record)), [1, 3]);
+    assert.deepEqual(page.errors, []);
+    page.close();
+  });
+
+  test("Back walks every view gone through, a search typed on as one; Forward again until a new view", async () => {
+    const page = await openLoadedPage(LOG);
+    const shown = () => {
+      const view = page.window.velmora_page.view();
+      return [view.all_days ? "all" : String(view.day), String(view.location), view.query];
+    };
+    const back = () => press(page, page.document.body, "ArrowLeft", { altKey: true });
+    const forward = () => press(page, page.document.body, "ArrowRight", { altKey: true });
+    page.click(page.dayButton("13"));
+    page.choose("location", 11);
+    type(page, "b");
+    type(page, "bo");
+    await search(page, "bold");
+    page.click(page.panel().querySelector("a.chat_clock"));
+    page.click(page.byId("all_days"));
+    const walked = [shown()];
+    for (let step = 0; step < 5; step++) {
+      back();
+      await page.settled();
+      walked.push(shown());
+    }
+    assert.deepEqual(walked, [["all", "0", ""], ["13", "0", ""], ["13", "11", "bold"], ["13", "11", ""], ["13", "0", ""],
+      ["12", "0", ""]]);
+    assert.equal(page.byId("history_back").hidden, true, "at the first view");
+    assert.equal(page.byId("search").value, "");
+    back();
+    assert.deepEqual(shown(), ["12", "0", ""], "nothing before the first");
+    forward();
+    forward();
+    await page.settled();
+    assert.deepEqual(shown(), ["13", "11", ""]);
+    page.click(page.byId("history_forward"));
+    await page.settled();
+    assert.deepEqual([shown(), page.byId("search").value], [["13", "11", "bold"], "bold"]);
+    // a new view drops the way forward
+    page.click(page.dayButton("14"));
+    assert.equal(page.byId("history_forward").hidden, true);
+    forward();
+    assert.deepEqual(shown(), ["14", "11", ""]);
+    back();
+    await page.settled();
+    assert.deepEqual(shown(), ["13", "11", "bold"]);
     assert.deepEqual(page.errors, []);
     page.close();
   });

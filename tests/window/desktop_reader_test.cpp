@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <utility>
 #include <vector>
@@ -541,6 +542,56 @@ TEST_F(ReaderMenu, ShiftF10OpensTheMenuOfTheBlockThatHoldsTheCaret) {
   expect_no_navigation(menu);
   choose(menu, "Copy message");
   EXPECT_EQ(clipboard_text(), shown);
+}
+
+// The menu that the keys open after a click into a message, or after a jump
+// that placed one, opens at that message and acts on it, not on the block
+// that lies at the corner of the panel.
+TEST_F(ReaderMenu, TheMenuKeysOpenAtTheMessageClickedOrPlacedAndActOnIt) {
+  struct Case {
+    const char* keys;
+    bool after_jump;  // else after a click into the message
+  };
+  for (const Case c : {Case{"shift+F10", false}, Case{"Menu", false}, Case{"Menu", true}}) {
+    SCOPED_TRACE(std::string(c.keys) + (c.after_jump ? " after a jump" : " after a click"));
+    read_somewhere();
+    harness.eval("window.menu_block = " + std::string(kMiddleBlock) + "; return true;");
+    if (c.after_jump) {
+      choose(right_click("window.menu_block"), "Show in its conversation");
+      ASSERT_TRUE(harness.wait_for_page("document.querySelector('.chat_target') !== null", 10s));
+      harness.eval("window.menu_block = document.querySelector('.chat_target'); return true;");
+      EXPECT_EQ(harness.eval("return document.activeElement === window.menu_block;"), true) << "the focus on it";
+    } else {
+      // Into its text, past the clock, which in a narrowed day would jump.
+      activate(harness);
+      const json into = harness.eval("const box = window.menu_block.firstElementChild.getBoundingClientRect();"
+                                     "return [box.right - 20, box.top + 6];");
+      const ScreenPoint at = screen_point_at(harness, into[0].get<double>(), into[1].get<double>());
+      xdotool(harness, {"mousemove", std::to_string(at.x), std::to_string(at.y), "click", "1"});
+      harness.pump(300ms);
+    }
+    const std::string shown = harness.eval("return window.menu_block.firstElementChild.innerText;").get<std::string>();
+    activate(harness);
+    xdotool(harness, {"key", c.keys});
+    GtkMenu* menu = shown_menu(harness);
+    ASSERT_NE(menu, nullptr);
+    // The menu hangs from the block's lower left corner (above it where there
+    // is no room below).
+    const json box =
+        harness.eval("const box = window.menu_block.getBoundingClientRect(); return [box.left, box.top, box.bottom];");
+    const ScreenPoint top_left = screen_point_at(harness, box[0].get<double>(), box[1].get<double>());
+    const ScreenPoint bottom = screen_point_at(harness, box[0].get<double>(), box[2].get<double>());
+    int x = 0;
+    int y = 0;
+    GtkWidget* popup = gtk_widget_get_toplevel(GTK_WIDGET(menu));
+    gdk_window_get_origin(gtk_widget_get_window(popup), &x, &y);
+    const int height = gtk_widget_get_allocated_height(popup);
+    EXPECT_NEAR(x, top_left.x, 30);
+    EXPECT_TRUE(std::abs(y - bottom.y) < 30 || std::abs(y + height - bottom.y) < 30)
+        << "menu from " << y << " to " << y + height << ", block from " << top_left.y << " to " << bottom.y;
+    choose(menu, "Copy message");
+    EXPECT_EQ(clipboard_text(), shown);
+  }
 }
 
 }  // namespace
