@@ -223,7 +223,7 @@ function DrawMore(deadline) {
     return false;
 }
 
-RegisterSliceJob(5, DrawMore);
+RegisterSliceJob("bookmark_items", DrawMore);
 
 function SameRecords(a, b) {
     return a.length === b.length && a.every((item, i) => item.bookmark.record === b[i].bookmark.record);
@@ -281,7 +281,7 @@ function WarmSome(deadline) {
     return false;
 }
 
-RegisterSliceJob(47, WarmSome);
+RegisterSliceJob("bookmark_records", WarmSome);
 
 WhenBookmarksChange(DrawBookmarks);
 WhenBookmarksChange(function () {

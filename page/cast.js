@@ -69,5 +69,4 @@ export function PreparedCompanions() {
     return companions.by_player;
 }
 
-// Right after the decoding that makes the index.
-RegisterSliceJob(45, CastSome);
+RegisterSliceJob("cast", CastSome);

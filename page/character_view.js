@@ -13,14 +13,14 @@ import { ShowScenes } from "./scenes_view.js";
 import { PLACE_AREAS, PlaceArea } from "./deck_plan.js";
 import { CountText, DayLabel, MessageCount } from "./labels.js";
 import { FIRST_DAY, NumericValue } from "./records.js";
-import { SliceName } from "./strip_counts.js";
+import { BarName } from "./strip_counts.js";
 import { QueueSliceAfterFrame, RegisterSliceJob } from "./slices.js";
 import { DrawPresence, PRESENCE_HEIGHT, PRESENCE_WIDTH, PresenceCellAt, PresenceCellBox } from "./presence_picture.js";
 import { RegisterKind } from "./kind_panels.js";
 import { SetStatus } from "./status_line.js";
 import { JumpToRecord } from "./jumps.js";
 import { view } from "./view.js";
-import { LeaveVoyage, OpenKind, SetLists, ShowMessages } from "./view_change.js";
+import { LeaveAcrossDays, OpenKind, SetLists, ShowMessages } from "./view_change.js";
 import { CharacterLink, JumpLink, MasterMark, NameText, PlaceName, Swatches, WhoClicked } from "./cast_view.js";
 
 const BUSIEST_PLACES = 10;
@@ -96,8 +96,7 @@ function TablesSome(deadline) {
     return false;
 }
 
-// Before the background decoding: a reader waits for them.
-RegisterSliceJob(20, TablesSome);
+RegisterSliceJob("screen_tables", TablesSome);
 
 function Heading(page, character) {
     const title = Add(page, "h2", "character_title", NameText(character.names[0].name));
@@ -124,7 +123,7 @@ function Heading(page, character) {
 }
 
 function CellLabel(cell) {
-    return DayLabel(cell.day) + ", " + SliceName(cell.quarter, false) + " · " + PlaceName(cell.location) + " · " +
+    return DayLabel(cell.day) + ", " + BarName(cell.quarter, false) + " · " + PlaceName(cell.location) + " · " +
         MessageCount(cell.messages);
 }
 
@@ -151,7 +150,7 @@ function Presence(page, cells) {
     LaterTable(page, "Where they were, by quarter hours at one place", ["Day", "From", "To", "Place", "Where", "Messages", "Read"],
         function () {
             return PresenceRuns(cells).map((run) => [
-                DayLabel(run.day), SliceName(run.from, false).split("–")[0], SliceName(run.to, false).split("–")[1],
+                DayLabel(run.day), BarName(run.from, false).split("–")[0], BarName(run.to, false).split("–")[1],
                 PlaceName(run.location), AREA_LABELS.get(run.area), run.messages.toLocaleString("en-US"),
                 function (element) { JumpLink(element, run.first); },
             ]);
@@ -301,7 +300,7 @@ export function CharacterCompanions(player) {
 
 // All days, narrowed to the character and, given one, to a place.
 function ReadVoyage(location) {
-    LeaveVoyage();
+    LeaveAcrossDays();
     view.all_days = true;
     SetLists(location, shown.player);
     ShowMessages();

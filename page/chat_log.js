@@ -140,8 +140,7 @@ export function DecodeSome(deadline) {
     return false;
 }
 
-// After a view's own work, before nothing else.
-RegisterSliceJob(40, DecodeSome);
+RegisterSliceJob("decode", DecodeSome);
 
 // The bad records as stored, then their count.
 function WriteReport(bad) {
@@ -156,9 +155,9 @@ export function ReportBadRecords(log) {
     else log.reports++;
 }
 
-// Whether an entry is kept by a location and a speaker, each while above 0
-// ("-" in the lists gives 0).
-export function ListsKeep(location, player) {
+// Whether an entry passes the lists' narrowing to a location and a speaker,
+// each while above 0 ("-" in the lists gives 0).
+export function ListsAdmit(location, player) {
     const wantedLocation = NumericValue(location);
     const wantedPlayer = NumericValue(player);
     const byLocation = wantedLocation > 0;
@@ -172,7 +171,7 @@ export function ListsKeep(location, player) {
 // neither list narrows them, so the caller keeps it as it is.
 export function NarrowedEntries(entries, location, player) {
     if (NumericValue(location) <= 0 && NumericValue(player) <= 0) return entries;
-    return entries.filter(ListsKeep(location, player));
+    return entries.filter(ListsAdmit(location, player));
 }
 
 // The messages of one day, narrowed to a location and a speaker, in log
@@ -180,18 +179,18 @@ export function NarrowedEntries(entries, location, player) {
 export function SelectMessages(log, day, location, player) {
     const list = log.days.get(NumericValue(day));
     if (list === undefined) return [];
-    const keep = ListsKeep(location, player);
+    const admitted = ListsAdmit(location, player);
     const shown = [];
     for (let i = 0; i < list.length; i++) {
         if (log.entries[list[i]] === undefined) DecodeRecord(log, list[i]);
         const entry = log.entries[list[i]];
-        if (Shown(entry) && keep(entry)) shown.push(entry);
+        if (Shown(entry) && admitted(entry)) shown.push(entry);
     }
     return shown;
 }
 
 // Every shown message of the log, in order; decodes what is left first.
-export function VoyageEntries(log) {
+export function AllDaysEntries(log) {
     if (log.index === null) DecodeSome(Infinity);
     return log.index === null ? [] : log.index.entries;
 }

@@ -7,7 +7,7 @@ import { ShownEntryOf } from "./chat_log.js";
 import { ClockInText } from "./message_block.js";
 import { BlockRecord } from "./panel_places.js";
 import { DayViewNarrowed, view } from "./view.js";
-import { LeaveVoyage, RestoreView, SetLists } from "./view_change.js";
+import { LeaveAcrossDays, RestoreView, SetLists } from "./view_change.js";
 import { SetPlacedRecord } from "./bookmarks.js";
 import { KeepViewForBack, TakeBackStep, TakeForwardStep } from "./view_history.js";
 
@@ -21,7 +21,7 @@ export function JumpToRecord(record) {
     const entry = ShownEntryOf(record);
     if (entry === null) return;
     KeepForBack();
-    LeaveVoyage();
+    LeaveAcrossDays();
     view.kind = "history";
     SetLists(0, 0);
     view.day = entry.day;

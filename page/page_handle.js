@@ -38,7 +38,7 @@ function Entries() {
 
 function AcrossDays() {
     const draw = CurrentDraw();
-    return draw !== null && draw.voyage !== null;
+    return draw !== null && draw.across_days !== null;
 }
 
 export const page_handle = Object.freeze({
@@ -130,8 +130,8 @@ export const page_handle = Object.freeze({
         const figures = StripFigures();
         return figures === null ? null : { counts: figures.counts.slice(), across_days: figures.across_days };
     },
-    stripLabel(slice) {
-        return StripLabel(StripFigures(), slice);
+    stripLabel(bar) {
+        return StripLabel(StripFigures(), bar);
     },
     // Counts the view's messages for the strip and draws it; or only counts.
     redrawStrip() {

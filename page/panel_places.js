@@ -60,7 +60,7 @@ export function CurrentAnchor() {
         // In a view across days a day's line stands before its first block.
         const child = children[at];
         const block = child.matches(".chat_day") ? child.nextElementSibling : child;
-        const record = draw.voyage === null ? draw.entries[group.start + at].record :
+        const record = draw.across_days === null ? draw.entries[group.start + at].record :
             Number(block.getAttribute("data-record"));
         return { record: record, offset: block.getBoundingClientRect().top - viewTop, mark: false };
     }

@@ -46,7 +46,7 @@ function DrawTitle(draw) {
     const scene = SceneReadName();
     if (scene !== null) return scene;
     return ViewTitle({
-        across_days: draw.voyage !== null,
+        across_days: draw.across_days !== null,
         day: NumericValue(view.day),
         query: view.query.trim(),
         location: ListName("location", view.location),
@@ -57,10 +57,10 @@ function DrawTitle(draw) {
 
 function MessageMarkup(draw, at) {
     const entry = draw.entries[at];
-    const acrossDays = draw.voyage !== null;
+    const acrossDays = draw.across_days !== null;
     const line = acrossDays && OpensDay(draw.entries, at) ? SavedDayLine(DaySeparatorText(entry.day)) : "";
     const spoken = EntrySpokenText(entry);
-    const ranges = acrossDays ? BlockTextRanges(entry, spoken, draw.names, true, draw.voyage.terms) : [];
+    const ranges = acrossDays ? BlockTextRanges(entry, spoken, draw.names, true, draw.across_days.terms) : [];
     const text = ShownBlanks(MarkedText(BlockText(entry, spoken, draw.names, acrossDays), ranges));
     return line + SavedMessage(text, entry.color);
 }
@@ -270,5 +270,4 @@ export function SavedPart(start, count) {
     return { text: text, next: end };
 }
 
-// After a search and the panel's own draw: what the reader sees comes first.
-RegisterSliceJob(50, SaveSome);
+RegisterSliceJob("save", SaveSome);

@@ -5,7 +5,7 @@
 import { FIRST_DAY } from "./records.js";
 import { EscapedText } from "./saved_document.js";
 import { CountText, MessageCount } from "./labels.js";
-import { SliceName } from "./strip_counts.js";
+import { BarName } from "./strip_counts.js";
 import { PresenceRuns } from "./cast_rule.js";
 
 // One character as saved, `first` and `last` their records as the page
@@ -55,8 +55,8 @@ export function CastCsv(records) {
 
 // "10:00–11:30" of a run of quarter hours.
 export function RunClock(run) {
-    const from = SliceName(run.from, false).split("–")[0];
-    const to = SliceName(run.to, false).split("–")[1];
+    const from = BarName(run.from, false).split("–")[0];
+    const to = BarName(run.to, false).split("–")[1];
     return from + "–" + to;
 }
 

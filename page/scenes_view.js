@@ -8,7 +8,7 @@
 // those of the list that it was opened from.
 import { ChatBar, Log } from "./page_data.js";
 import { CountText, MessageCount } from "./labels.js";
-import { MessageLines, NarrowedEntries, PreparedLocationNames, PreparedLog, SelectMessages, ShownEntryOf, VoyageEntries }
+import { MessageLines, NarrowedEntries, PreparedLocationNames, PreparedLog, SelectMessages, ShownEntryOf, AllDaysEntries }
     from "./chat_log.js";
 import { LocationLines } from "./locations.js";
 import { ShownLines } from "./display_text.js";
@@ -66,7 +66,7 @@ function NarrowedMessages(narrowing, listed) {
         }
         return shown;
     }
-    if (narrowing.all_days) return NarrowedEntries(VoyageEntries(log), narrowing.location, narrowing.player);
+    if (narrowing.all_days) return NarrowedEntries(AllDaysEntries(log), narrowing.location, narrowing.player);
     return SelectMessages(log, narrowing.day, narrowing.location, narrowing.player);
 }
 
@@ -372,7 +372,7 @@ function MakeSomeRows(deadline) {
     return MakeRows(contents.listed.length, deadline);
 }
 
-RegisterSliceJob(25, MakeSomeRows);
+RegisterSliceJob("scene_rows", MakeSomeRows);
 
 // ---- Keys and pointer -----------------------------------------------------------
 

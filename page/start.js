@@ -11,7 +11,7 @@ import { RememberViewSoon } from "./address_memory.js";
 import { StatusClicked, WatchStatusHeight } from "./status_line.js";
 import { DrawStripSoon, HideStripTip, StripClicked, StripHovered } from "./strip.js";
 import { view } from "./view.js";
-import { BackToMessages, LeaveScene, LeaveVoyage, OpenKind, SetLists, ShowMessages, ShowView } from "./view_change.js";
+import { BackToMessages, LeaveScene, LeaveAcrossDays, OpenKind, SetLists, ShowMessages, ShowView } from "./view_change.js";
 import { KindOpen } from "./kind_panels.js";
 import { WireCast } from "./cast_view.js";
 import { WireCharacter } from "./character_view.js";
@@ -42,7 +42,7 @@ function WireDayControls() {
     document.getElementById("day_buttons").addEventListener("click", function (event) {
         if (!event.target.classList.contains("deck_button")) return;
         view.day = event.target.getAttribute("data-day");
-        LeaveVoyage();
+        LeaveAcrossDays();
         ShowView();
     });
     document.getElementById("location").addEventListener("change", function () {

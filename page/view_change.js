@@ -3,7 +3,7 @@
 import { NumericValue } from "./records.js";
 import { PlaceName } from "./chat_log.js";
 import { QueryTerms } from "./search_text.js";
-import { ShowVoyage } from "./redraw.js";
+import { ShowAcrossDays } from "./redraw.js";
 import { StartSearch, StopSearch } from "./search_run.js";
 import { CurrentView, view } from "./view.js";
 import { DrawKind, HideKindPanels, KindRegistered } from "./kind_panels.js";
@@ -28,7 +28,7 @@ export function ShowView() {
     if (view.kind === "scenes") DrawScenesView();
     else if (view.kind === "scene") ReadScene();
     else if (view.query !== "") StartSearch();
-    else if (view.all_days) ShowVoyage(null);
+    else if (view.all_days) ShowAcrossDays(null);
     else window.ShowHistory(view.day, view.location, view.player);
 }
 
@@ -81,7 +81,7 @@ export function LeaveScene() {
 
 // A day chosen by its button ends a search, the whole voyage, who's who and
 // the reading of a scene; the Scenes view stays, to list the day's scenes.
-export function LeaveVoyage() {
+export function LeaveAcrossDays() {
     LeaveWhosWho();
     LeaveScene();
     view.all_days = false;

@@ -9,7 +9,7 @@ import { PAGE_URL, listValues, openLoadedPage } from "./harness.mjs";
 import { CastShown, ListedScenes, MatchesByScene, NeighbourScene, OpeningWords, RowText, RulerPlace, SceneName,
   ScenesStatus, SceneSpan } from "../../page/scene_rows.js";
 import { AddressView, ViewAddress } from "../../page/view_address.js";
-import { SliceCount, StripSlice } from "../../page/strip_counts.js";
+import { BarCount, StripBar } from "../../page/strip_counts.js";
 import { GameClock } from "../../page/records.js";
 
 const at = (hours, minutes, day = 12) => (day - 12) * 86400 + (hours - 10) * 3600 + minutes * 60;
@@ -77,9 +77,9 @@ describe("the rows' rules", () => {
   test("the ruler: a day's scene spans the strip's quarter hours it falls in, across days its part of its day", () => {
     for (const [start, end] of [[at(10, 2), at(10, 47)], [at(10, 0), at(10, 14)], [at(23, 45), at(23, 59)]]) {
       const [from, to] = RulerPlace(scene(1, 12, 1, start, end, []), false);
-      const slices = SliceCount(false);
-      assert.equal(from * slices, StripSlice({ clock: GameClock(start) }, false), `${start}`);
-      assert.equal(to * slices, StripSlice({ clock: GameClock(end) }, false) + 1, `${end}`);
+      const bars = BarCount(false);
+      assert.equal(from * bars, StripBar({ clock: GameClock(start) }, false), `${start}`);
+      assert.equal(to * bars, StripBar({ clock: GameClock(end) }, false) + 1, `${end}`);
     }
     assert.deepEqual(RulerPlace(scene(1, 14, 1, at(23, 45, 14), at(0, 30, 15), []), false), [95 / 96, 1]);
     const [from, to] = RulerPlace(scene(1, 13, 1, at(12, 0, 13), at(18, 0, 13), []), true);

@@ -353,7 +353,7 @@ TEST_F(Reading, BackWalksEveryViewGoneThroughAndForwardComesAgain) {
   read_middle_of(12);
   note();
   click("document.querySelector('.deck_button[data-day=\"15\"]')");
-  move_to(screen_point_of(harness(), "chat_bar.getScrollElement()"));
+  move_to(screen_point_of(harness(), "velmora_page.scroller()"));
   wheel(8);
   note();
   const std::string player = std::to_string(choose_first_speaker_of(15));
