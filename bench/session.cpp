@@ -346,7 +346,7 @@ class Session {
         stalls_.reset();
         json result = eval(std::string("return await __velmora_bench.scenes('") + act + "');");
         result["stall_ms"] = stalls_.longest_ms();
-        out["scenes"][act].push_back(result);
+        out["scenes_view"][act].push_back(result);
       }
       measure("__velmora_bench.clickDay(" + std::to_string(voyage_data::kLastDay) + ")",
               options_.plan["days"][std::to_string(voyage_data::kLastDay)].get<int>());

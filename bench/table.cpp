@@ -303,10 +303,10 @@ void read_viewer(Figures& figures, const json& run) {
     for (const auto& [order, ms] : script["sort"].items()) figures.add("cast.sort", ms);
     for (const auto& ms : script["filter"]) figures.add("cast.filter", ms);
   }
-  for (const auto& [act, changes] : run["scenes"].items()) {
+  for (const auto& [act, changes] : run["scenes_view"].items()) {
     for (const auto& change : changes) {
       for (const char* mark : {"handler", "frame", "painted", "stall_ms", "rows", "made", "messages"})
-        figures.add("scenes." + act + "." + mark, change[mark]);
+        figures.add("scenes_view." + act + "." + mark, change[mark]);
     }
   }
   read_search(figures, run);
@@ -471,7 +471,7 @@ void print_table(const Figures& f, const json& plan, const json& files, const Dr
   for (const auto& [label, act, count] :
        {std::tuple{"day 21's scenes", "open", "rows"}, std::tuple{"All days' scenes", "all_days", "rows"},
         std::tuple{"a scene read", "scene", "messages"}, std::tuple{"the next scene", "next", "messages"}}) {
-    const std::string name = std::string("scenes.") + act;
+    const std::string name = std::string("scenes_view.") + act;
     const std::string shown = thousands(f.median(name + "." + count)) + " " + count;
     std::printf("  %-30s %-19s %-19s %-8.1f %-4.0f %s\n", (std::string(label) + ",").c_str(),
                 range(f[name + ".frame"]).c_str(), range(f[name + ".painted"]).c_str(), f.median(name + ".handler"),
@@ -608,12 +608,15 @@ void print_table(const Figures& f, const json& plan, const json& files, const Dr
   std::printf("  %s the voyage's scenes (%s) made in <= 50 ms of page work, in slices: %.1f (most %.1f)\n",
               goal(f.median("scenes.work_ms") <= 50).c_str(), thousands(f.median("scenes.count")).c_str(),
               f.median("scenes.work_ms"), f["scenes.work_ms"].max());
-  const double scenes_painted = std::max(f.median("scenes.open.painted"), f.median("scenes.all_days.painted"));
+  const double scenes_painted =
+      std::max(f.median("scenes_view.open.painted"), f.median("scenes_view.all_days.painted"));
   std::printf("  %s the Scenes view of day 21 and of All days first painted <= 50 ms after the click: %.0f and %.0f\n",
-              goal(scenes_painted <= 50).c_str(), f.median("scenes.open.painted"), f.median("scenes.all_days.painted"));
-  const double scene_painted = std::max(f.median("scenes.scene.painted"), f.median("scenes.next.painted"));
+              goal(scenes_painted <= 50).c_str(), f.median("scenes_view.open.painted"),
+              f.median("scenes_view.all_days.painted"));
+  const double scene_painted = std::max(f.median("scenes_view.scene.painted"), f.median("scenes_view.next.painted"));
   std::printf("  %s a scene opened and the next scene painted <= 50 ms: %.0f and %.0f\n",
-              goal(scene_painted <= 50).c_str(), f.median("scenes.scene.painted"), f.median("scenes.next.painted"));
+              goal(scene_painted <= 50).c_str(), f.median("scenes_view.scene.painted"),
+              f.median("scenes_view.next.painted"));
   std::printf("  %s copy of day 21 on the clipboard <= 200 ms: %.0f\n",
               goal(f.median("copy.clipboard_ms") <= 200).c_str(), f.median("copy.clipboard_ms"));
   std::printf("  %s copy of All days on the clipboard <= 500 ms: %.0f\n",

@@ -16,7 +16,6 @@ const JOB_ORDER = [
     "search",           // search_run.js: a search's scan and its results, which the reader waits for
     "copy",             // copy.js: a copy of a long view, which the clipboard waits for
     "draw",             // panel.js: the rest of a draw's groups
-    "scene_rows",       // scenes_view.js: the rows of a list of scenes
     "free_blocks",      // panel.js: the blocks of the previous draw freed
     "screen_tables",    // character_view.js: a character's tables for screen readers, after the first frame
     "decode",           // chat_log.js: the log decoded in the background, and the search index made
