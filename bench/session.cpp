@@ -311,6 +311,33 @@ class Session {
     }
   }
 
+  // Who's who on day 21: the cast made alone, then opened and its busiest
+  // character's page three times, sorted and filtered; memory with the
+  // cast made and the pages of its ten busiest opened, against before.
+  void cast_scenario(json& out) {
+    pump(1500ms);
+    out["memory_before_cast"] = memory();
+    out["cast"]["made"] = eval("return __velmora_bench.makeCast();");
+    for (int i = 0; i < 3; ++i) {
+      pump(400ms);
+      out["cast"]["open"].push_back(eval("return await __velmora_bench.cast(true);"));
+      out["cast"]["script"].push_back(eval("return __velmora_bench.castSortAndFilter();"));
+      pump(400ms);
+      out["cast"]["busiest"].push_back(eval("return await __velmora_bench.character(0);"));
+      pump(400ms);
+      eval("return await __velmora_bench.cast(false);");
+    }
+    eval("return await __velmora_bench.cast(true);");
+    for (int at = 0; at < 10; ++at) {
+      eval("return await __velmora_bench.character(" + std::to_string(at) + ");");
+      pump(100ms);
+      eval("return await __velmora_bench.backToCast();");
+    }
+    eval("return await __velmora_bench.cast(false);");
+    pump(1500ms);
+    out["memory_cast"] = memory();
+  }
+
   // The Scenes view on day 21, three times: opened by its control, then All
   // days' scenes, the first scene read and the next one; day 21's messages
   // again by its button.
@@ -554,6 +581,7 @@ class Session {
     out["memory_after_copies"] = memory();
     reading_scenario(out);
     plan_scenario(out);
+    cast_scenario(out);
     scenes_scenario(out);
     search_scenario(out);
     save_scenario(out);

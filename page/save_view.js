@@ -24,6 +24,7 @@ import { SAVED_DOCUMENT_END, SavedDayLine, SavedDocumentStart, SavedMessage, Sav
     from "./saved_document.js";
 import { EndPrintedView, NextPrintedPart, PrintedView } from "./printed_view.js";
 import { view } from "./view.js";
+import { SaveWhosWho, WhosWhoName, WhosWhoReady, WhosWhoShown } from "./save_whos_who.js";
 import { BookmarkItems } from "./bookmarks_view.js";
 import { LoadBookmarks, Shell } from "./bookmarks.js";
 import { BookmarksDocument, BookmarksFormKnown, BookmarksTitle } from "./bookmarks_export.js";
@@ -68,6 +69,7 @@ function MessageMarkup(draw, at) {
 // The view's title and the file name offered for it, or null before the
 // log has arrived.
 export function ViewName() {
+    if (WhosWhoShown()) return WhosWhoName();
     if (view.kind === "scenes") {
         const listed = ListedForKeeping();
         return listed === null ? null : { title: listed.title, name: FileNameOf(listed.title) };
@@ -161,6 +163,16 @@ async function SaveBookmarks(form) {
 // "print" makes no content: it holds the view for PrintPart, which puts its
 // printed copy into the page a part at a time.
 export function SaveView(form) {
+    if (WhosWhoShown()) {
+        CancelSave();
+        try {
+            const saved = SaveWhosWho(form);
+            saved_content = saved.content;
+            return Promise.resolve(saved);
+        } catch (error) {
+            return Promise.reject(error);
+        }
+    }
     if (view.kind === "bookmarks") return SaveBookmarks(form);
     if (view.kind === "scenes") return SaveScenes(form);
     if (form === "markdown") {
@@ -168,7 +180,7 @@ export function SaveView(form) {
     }
     if (form in TABLE_FORMS) {
         return Promise.reject(new Error("a ." + form + " file holds a list of scenes (--view scenes, or a view's " +
-            "address with &scenes=1)" + (form === "json" ? " or the bookmarks (view=bookmarks)" : "")));
+            "address with &scenes=1)" + (form === "json" ? ", the bookmarks (view=bookmarks)" : "") + " or the cast (view=cast)"));
     }
     const draw = CurrentDraw();
     const made = FORMS[form];
@@ -234,11 +246,14 @@ export async function SaveAddressedView(form, address) {
         if (cancels !== cancels_at_call) throw new Error("cancelled");
     }
     if (address !== "") {
-        const addressed = AddressedView(address);
+        // A view's bare name ("cast", "all", "21") stands for its address.
+        const addressed = AddressedView(/^(cast|all|bookmarks|[0-9]+)$/.test(address) ? "view=" + address : address);
         if (addressed.fault !== undefined) throw new Error(addressed.fault);
         RestoreView(addressed.view);
     }
-    await Until(function () { return !Searching() && ViewDrawn() && (view.kind === "scenes" || CurrentDraw() !== null); });
+    await Until(function () {
+        return WhosWhoShown() ? WhosWhoReady() : !Searching() && ViewDrawn() && (view.kind === "scenes" || CurrentDraw() !== null);
+    });
     if (cancels !== cancels_at_call) throw new Error("cancelled");
     return SaveView(form);
 }

@@ -5,7 +5,7 @@
 // the engine's script messages (the `reader_menu` message, reader_menu.js).
 // The benchmark and the tests have a handle of their own (page_handle.js).
 import { EndPrint, PrintPart, SaveAddressedView, SavedPart, ViewName } from "./save_view.js";
-import { BookmarkMenuBlock, ReadMenuBlockScene, ShowMenuBlockInConversation } from "./reader_menu.js";
+import { BookmarkMenuBlock, ReadMenuBlockScene, ShowMenuBlockCharacter, ShowMenuBlockInConversation } from "./reader_menu.js";
 import { ToggleReadableColours } from "./readable_colours.js";
 
 export const shell_entries = Object.freeze({
@@ -34,6 +34,8 @@ export const shell_entries = Object.freeze({
     showMenuBlockInConversation: ShowMenuBlockInConversation,
     // "Bookmark this message", for the block of the last menu.
     bookmarkMenuBlock: BookmarkMenuBlock,
+    // "About NAME": the page about the speaker of the block of the last menu.
+    showMenuBlockCharacter: ShowMenuBlockCharacter,
     // "Readable colours", switched as the page's key Ctrl+Shift+H does.
     toggleReadableColours: ToggleReadableColours,
     // "Read this scene", for the block of the last menu.

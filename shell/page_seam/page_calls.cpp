@@ -123,6 +123,8 @@ void toggle_readable_colours(WebKitWebView* view) { run_in_page(view, "velmora_s
 
 void read_menu_block_scene(WebKitWebView* view) { run_in_page(view, "velmora_shell.readMenuBlockScene();"); }
 
+void show_menu_block_character(WebKitWebView* view) { run_in_page(view, "velmora_shell.showMenuBlockCharacter();"); }
+
 UserScriptPtr contrast_at_start(bool more) {
   return UserScriptPtr(webkit_user_script_new(contrast_script(more).c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr));

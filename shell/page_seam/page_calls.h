@@ -77,6 +77,9 @@ void toggle_readable_colours(WebKitWebView* view);
 // Reads the scene of the block of the last reader's menu on its own.
 void read_menu_block_scene(WebKitWebView* view);
 
+// Opens the page about the speaker of the block of the last reader's menu.
+void show_menu_block_character(WebKitWebView* view);
+
 struct UserScriptUnref {
   void operator()(WebKitUserScript* script) const { webkit_user_script_unref(script); }
 };

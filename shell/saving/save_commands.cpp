@@ -26,9 +26,10 @@ constexpr std::array kFilters = {
     FormFilter{SaveForm::pdf, "PDF document (*.pdf)", "*.pdf"},
     FormFilter{SaveForm::text, "Plain text (*.txt)", "*.txt"},
     FormFilter{SaveForm::html, "Web page (*.html)", "*.html"},
-    // A list of scenes only: any other view refuses them, and the bar says so.
-    FormFilter{SaveForm::json, "Table of the scenes, JSON (*.json)", "*.json"},
-    FormFilter{SaveForm::csv, "Table of the scenes, CSV (*.csv)", "*.csv"},
+    // A list of scenes, the cast (and, JSON, the bookmarks) only: any other
+    // view refuses them, and the bar says so.
+    FormFilter{SaveForm::json, "Table of the scenes or the cast, JSON (*.json)", "*.json"},
+    FormFilter{SaveForm::csv, "Table of the scenes or the cast, CSV (*.csv)", "*.csv"},
 };
 
 constexpr RecordKey<FolderOpener> kFolderOpenerKey{"velmora-folder-opener"};

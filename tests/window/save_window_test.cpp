@@ -821,8 +821,11 @@ TEST(SaveFromTheCommandLine, StatusesAndMessages) {
       {{"--save", (folder / "notes.doc").string()},
        2,
        "cannot tell the format of " + (folder / "notes.doc").string() +
-           ": name it .txt, .html or .pdf (a list of scenes also .json or .csv, the bookmarks .md or .json)\n"},
-      {{"--save", out, "--view", "view=99"}, 2, "no day “99” (a day from 12 to 21, all, bookmarks, or scene&id=N)\n"},
+           ": name it .txt, .html or .pdf (a list of scenes also .json or .csv, the bookmarks .md or .json, the cast "
+           ".json or .csv)\n"},
+      {{"--save", out, "--view", "view=99"},
+       2,
+       "no day “99” (a day from 12 to 21, all, bookmarks, cast, character&id=P, or scene&id=N)\n"},
       {{"--save", out, "--view", "view=15&view=16"}, 2, "“view” is given more than once\n"},
       {{"--save", out, "--view", "view=15&day=3"},
        2,
