@@ -24,9 +24,17 @@ const JOB_ORDER = [
     "save",             // save_view.js: the whole view built to print or save, which the reader asked for
     "scenes",           // scenes.js: the scenes, once the search index is made
 ];
+// Messages between the page's own ports pass through the engine's network
+// process: one posted while that process has ended and is being started
+// again is lost, and every later slice would wait behind it. A slice that
+// has not come this long after it was posted is started over a new channel.
+const LOST_SLICE_MS = 250;
+
 const jobs = [];
 let slice_queued = false;
 let slice_channel = null;
+let slices_run = 0;
+let watching = false;
 
 // `job(deadline)` does some work until `deadline` (performance.now()) and
 // returns true while work remains. `name` is its name in JOB_ORDER.
@@ -67,10 +75,30 @@ function PostSlice() {
         slice_channel.port1.onmessage = RunSlice;
     }
     slice_channel.port2.postMessage(null);
+    WatchForLostSlice();
+}
+
+// One timer at a time, whatever the number of slices posted meanwhile.
+function WatchForLostSlice() {
+    if (watching) return;
+    watching = true;
+    const seen = slices_run;
+    setTimeout(function () {
+        watching = false;
+        if (!slice_queued) return;
+        if (slices_run !== seen) {
+            WatchForLostSlice();
+            return;
+        }
+        slice_channel.port1.close();
+        slice_channel = null;
+        RunSlice();
+    }, LOST_SLICE_MS);
 }
 
 function RunSlice() {
     slice_queued = false;
+    slices_run++;
     const deadline = performance.now() + SLICE_MS;
     for (const { job } of jobs) {
         if (job(deadline)) {
