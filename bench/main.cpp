@@ -35,6 +35,7 @@ int main(int argc, char** argv) try {
     options.page = std::string_view(argv[2]) == "blank" ? PageKind::blank : PageKind::viewer;
     options.soak = std::string_view(argv[2]) == "soak";
     options.startup = std::string_view(argv[2]) == "startup";
+    options.bookmarked = std::string_view(argv[2]) == "bookmarked";
     options.spawned_us = std::strtoll(argv[3], nullptr, 10);
     options.plan = nlohmann::json::parse(std::ifstream(argv[4]));
     options.out_path = argv[5];

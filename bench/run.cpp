@@ -21,6 +21,7 @@
 #include "session.h"
 #include "soak.h"
 #include "table.h"
+#include "voyage_data.h"
 
 namespace velmora::bench {
 
@@ -60,6 +61,25 @@ json time_decoders(const AssetTable& store, const fs::path& folder) {
   return files;
 }
 
+// The reader's bookmarks for a "bookmarked" session: `count` messages spread
+// over the voyage, as the page makes them, in the session's data folder.
+void write_bookmarks(const fs::path& data_home, std::size_t count) {
+  const auto& records = voyage_data::embedded_voyage().records;
+  json bookmarks = json::array();
+  for (std::size_t i = 0; i < count; ++i) {
+    const auto& record = records[i * records.size() / count];
+    bookmarks.push_back({{"record", record.record},
+                         {"day", voyage_data::game_day(record.time)},
+                         {"clock", voyage_data::game_clock(record.time)},
+                         {"speaker", voyage_data::shown_lines(record.message["name"].get<std::string>())},
+                         {"note", i % 3 == 0 ? "a note of the reader's" : ""},
+                         {"created", "2027-01-03T22:41:07Z"}});
+  }
+  fs::create_directories(data_home / "velmora-voyage-history");
+  std::ofstream(data_home / "velmora-voyage-history" / "bookmarks.json")
+      << json{{"format", 1}, {"bookmarks", bookmarks}}.dump(1) << '\n';
+}
+
 }  // namespace
 
 int run_driver(const DriverOptions& options) {
@@ -81,12 +101,18 @@ int run_driver(const DriverOptions& options) {
   int failures = 0;
   const std::vector<std::string> pages = options.soak      ? std::vector<std::string>{"soak"}
                                          : options.startup ? std::vector<std::string>{"startup"}
-                                                           : std::vector<std::string>{"blank", "viewer"};
+                                                           : std::vector<std::string>{"blank", "viewer", "bookmarked"};
   for (int run = 1; run <= options.runs; ++run) {
     for (const std::string& page : pages) {
       std::fprintf(stderr, "Run %d of %d: %s (load %s)\n", run, options.runs, page.c_str(), load_average().c_str());
       const fs::path out = folder / (page + "-" + std::to_string(run) + ".json");
       const fs::path log = folder / (page + "-" + std::to_string(run) + ".log");
+      // Each session reads and writes the reader's files in a folder of its
+      // own: none but the "bookmarked" sessions' hold any bookmarks.
+      const fs::path data_home = folder / ("data-" + page + "-" + std::to_string(run));
+      fs::create_directories(data_home);
+      if (page == "bookmarked") write_bookmarks(data_home, kBenchBookmarks);
+      setenv("XDG_DATA_HOME", data_home.c_str(), 1);
       gint64 spawned = 0;
       // The session gets the moment before its own spawn; it counts from there.
       std::vector<std::string> argv{self, "--session", page, "", (folder / "plan.json").string(), out.string()};
@@ -106,6 +132,7 @@ int run_driver(const DriverOptions& options) {
       }
       if (page == "blank") read_blank(figures, result);
       else if (page == "viewer") read_viewer(figures, result);
+      else if (page == "bookmarked") read_bookmarked(figures, result);
       else if (page == "startup") startups.push_back(std::move(result));
       else soaks.push_back(std::move(result));
       std::this_thread::sleep_for(std::chrono::seconds(1));

@@ -191,6 +191,7 @@ class Session {
     }
     out["page"] = options_.soak                       ? "soak"
                   : options_.startup                  ? "startup"
+                  : options_.bookmarked               ? "bookmarked"
                   : options_.page == PageKind::viewer ? "viewer"
                                                       : "blank";
     out["loop_started_ms"] = ms(loop_started_us_ - options_.spawned_us);
@@ -442,6 +443,35 @@ class Session {
     measure("__velmora_bench.clickDay(" + last_day + ")", options_.plan["days"][last_day].get<int>());
   }
 
+  // With the reader's 1,000 bookmarks: three more made by Ctrl+D in day 21,
+  // a note saved on one in the Bookmarks view, the view opened and closed
+  // three times; the GTK main thread's longest stall with each.
+  void bookmarks_scenario(json& out) {
+    const std::string last_day = std::to_string(voyage_data::kLastDay);
+    measure("__velmora_bench.clickDay(" + last_day + ")", options_.plan["days"][last_day].get<int>());
+    // The probe's count of the panel's blocks recounts the whole panel for
+    // every change of the element tree elsewhere (the view's items, drawn in
+    // slices): the benchmark's own cost, which the page never has.
+    eval("__velmora_bench.stopCounting();");
+    pump(1500ms);
+    const auto timed = [this](const std::string& script) {
+      pump(400ms);
+      stalls_.reset();
+      json result = eval("return await __velmora_bench." + script + ";");
+      result["stall_ms"] = stalls_.longest_ms();
+      return result;
+    };
+    for (const char* fraction : {"0.2", "0.5", "0.8"}) {
+      eval("__velmora_bench.scrollTo(" + std::string(fraction) + ");");
+      out["bookmarks"]["added"].push_back(timed("bookmarkKey()"));
+    }
+    for (int i = 0; i < 3; ++i) {
+      out["bookmarks"]["view"].push_back(timed("bookmarksView(true)"));
+      out["bookmarks"]["note"].push_back(timed("noteSaved('a note, " + std::to_string(i) + "')"));
+      timed("bookmarksView(false)");
+    }
+  }
+
   json viewer_scenario() {
     json out;
     const json& plan = options_.plan;
@@ -454,6 +484,10 @@ class Session {
     out["startup_stall"] = stalls_.report(options_.spawned_us);
     out["memory_at_load"] = memory_at_load_.get();
     if (options_.startup) return out;
+    if (options_.bookmarked) {
+      bookmarks_scenario(out);
+      return out;
+    }
     for (const auto& request : eval("return __velmora_bench.requests;")) {
       json times = {{"url", request["url"]}};
       for (const char* mark : {"sent", "complete", "handled"})

@@ -28,6 +28,9 @@ struct SessionOptions {
   nlohmann::json plan;    // expected blocks and the list values to choose (plan.h)
   bool soak = false;      // the viewer read at length (soak.h) instead of timed
   bool startup = false;   // the viewer only until day 12 is laid out, for the start-up's figures
+  // The start-up as `startup` with the reader's 1,000 bookmarks that the
+  // driver wrote, then bookmarks made, noted and listed (bookmarks_scenario).
+  bool bookmarked = false;
   std::string out_path;
 };
 

@@ -308,6 +308,18 @@ void read_viewer(Figures& figures, const json& run) {
   }
 }
 
+void read_bookmarked(Figures& figures, const json& run) {
+  figures.add("bookmarked.first_painted", run["first_painted_ms"]);
+  figures.add("bookmarked.laid_out", run["laid_out_ms"]);
+  figures.add("stall.bookmarked_startup", run["startup_stall"]["longest_ms"]);
+  for (const char* kind : {"added", "note", "view"}) {
+    for (const auto& change : run["bookmarks"][kind]) {
+      for (const auto& [mark, value] : change.items())
+        if (value.is_number()) figures.add(std::string("bookmarks.") + kind + "." + mark, value);
+    }
+  }
+}
+
 void read_blank(Figures& figures, const json& run) {
   figures.add("floor.start", run["load_event_ms"]);
   figures.add("floor.transfer", run["transfer"]["transfer"]);
@@ -319,6 +331,43 @@ void read_blank(Figures& figures, const json& run) {
   add_memory(figures, "memory.blank", run["memory_blank"]);
   add_memory(figures, "memory.blank_with_log", run["memory_blank_with_log"]);
 }
+
+namespace {
+
+// The bookmarks' rows and goals: a bookmark added and a note saved hold
+// neither the GTK main loop nor the page's for more than a frame; the view
+// of 1,000 painted within 50 ms; the start-up with them within noise of the
+// start-up without (the spread of the viewer's own first paints).
+void print_bookmarks(const Figures& f) {
+  std::printf("\nBookmarks (%zu of them, in the reader's data folder)\n", kBenchBookmarks);
+  std::printf("  %-40s %s\n", "day 12 painted, with them", range(f["bookmarked.first_painted"]).c_str());
+  std::printf("  %-40s %s\n", "day 12 painted, without", range(f["launch.first_painted"]).c_str());
+  for (const auto& [label, kind] :
+       {std::pair{"a bookmark added (Ctrl+D)", "added"}, std::pair{"a note saved", "note"}}) {
+    const std::string name = std::string("bookmarks.") + kind;
+    std::printf("  %-40s handler %s, answered %s, page held %s, GTK held %s\n", label,
+                range(f[name + ".handler"]).c_str(), range(f[name + ".answered"]).c_str(),
+                range(f[name + ".loop_ms"], 1).c_str(), range(f[name + ".stall_ms"], 1).c_str());
+  }
+  std::printf("  %-40s handler %s, painted %s, GTK held %s\n", "the Bookmarks view opened",
+              range(f["bookmarks.view.handler"]).c_str(), range(f["bookmarks.view.painted"]).c_str(),
+              range(f["bookmarks.view.stall_ms"]).c_str());
+  const double held = std::max({f["bookmarks.added.loop_ms"].max(), f["bookmarks.added.stall_ms"].max(),
+                                f["bookmarks.note.loop_ms"].max(), f["bookmarks.note.stall_ms"].max()});
+  std::printf("  %s a bookmark added or a note saved holds the GTK main loop and the page <= 16 ms: longest %.1f\n",
+              goal(held <= 16).c_str(), held);
+  std::printf("  %s the Bookmarks view of %zu first painted <= 50 ms: %.0f\n",
+              goal(f.median("bookmarks.view.painted") <= 50).c_str(), kBenchBookmarks,
+              f.median("bookmarks.view.painted"));
+  const Series& without = f["launch.first_painted"];
+  const double noise = without.max() - without.min();
+  const double difference = f.median("bookmarked.first_painted") - f.median("launch.first_painted");
+  std::printf(
+      "  %s day 12 painted with %zu bookmarks within noise of none: %+.0f ms (the runs' spread without: %.0f)\n",
+      goal(difference <= noise).c_str(), kBenchBookmarks, difference, noise);
+}
+
+}  // namespace
 
 void print_table(const Figures& f, const json& plan, const json& files, const DriverOptions& options,
                  const std::string& load_before, const std::string& load_after) {
@@ -571,6 +620,7 @@ void print_table(const Figures& f, const json& plan, const json& files, const Dr
               goal(jump <= 100).c_str(), f.median("jump_all_days.painted"), f.median("jump_search.painted"));
   std::printf("  %s memory after searches, All days and jumps <= 1.1 x every day visited: %.2fx\n",
               goal(search_memory_ratio <= 1.1).c_str(), search_memory_ratio);
+  print_bookmarks(f);
 }
 
 void print_startup(const std::vector<json>& runs, const std::string& load_before, const std::string& load_after) {

@@ -35,6 +35,11 @@ class Figures {
 void read_viewer(Figures& figures, const nlohmann::json& run);
 void read_blank(Figures& figures, const nlohmann::json& run);
 
+// The reader's bookmarks of a "bookmarked" session.
+inline constexpr std::size_t kBenchBookmarks = 1000;
+// A "bookmarked" session's output (session.cpp, bookmarks_scenario).
+void read_bookmarked(Figures& figures, const nlohmann::json& run);
+
 // The table: `plan` as make_plan() made it, `files` as the driver timed the
 // decoding of the data files.
 void print_table(const Figures& f, const nlohmann::json& plan, const nlohmann::json& files,

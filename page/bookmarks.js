@@ -47,10 +47,11 @@ export function RecordPlace(record) {
 
 // Takes the shell's answer: the list, and what it has to tell the reader.
 function Take(reply) {
+    const before = marked;
     bookmarks = reply.bookmarks;
     marked = new Set(bookmarks.map(function (bookmark) { return bookmark.record; }));
     if (reply.notice) ShowNotice(reply.notice, null, true);
-    MarkPanel();
+    MarkPanel(before);
     for (const listener of changed_listeners) listener();
     return reply;
 }
@@ -159,25 +160,44 @@ function SetMark(block, on) {
     inner.insertBefore(made, inner.firstChild);
 }
 
-function MarkGroup(draw, group, clearing) {
+// A group just filled: its bookmarked blocks get their mark.
+function MarkGroup(draw, group) {
     let blocks = null;
     for (let i = group.start; i < group.start + group.count; i++) {
-        const on = marked.has(draw.entries[i].record);
-        if (!on && !clearing) continue;
+        if (!marked.has(draw.entries[i].record)) continue;
         if (blocks === null) blocks = GroupBlocks(group);
-        SetMark(blocks[i - group.start], on);
+        SetMark(blocks[i - group.start], true);
     }
 }
 
-// Every filled group of the panel, after the list changed.
-function MarkPanel() {
+// Where each record stands in a draw, made once per draw.
+let draw_places = { id: 0, places: new Map() };
+
+function PlaceInDraw(draw, record) {
+    if (draw_places.id !== draw.id) {
+        draw_places = { id: draw.id, places: new Map(draw.entries.map((entry, at) => [entry.record, at])) };
+    }
+    const at = draw_places.places.get(record);
+    return at === undefined ? -1 : at;
+}
+
+// The blocks of the records whose mark the list's change turned on or off.
+function MarkPanel(before) {
     const draw = CurrentDraw();
     if (draw === null) return;
-    for (const group of draw.groups) if (group.filled && group.wrapper !== null) MarkGroup(draw, group, true);
+    for (const [from, to] of [[before, marked], [marked, before]]) {
+        for (const record of from) {
+            if (to.has(record)) continue;
+            const at = PlaceInDraw(draw, record);
+            if (at < 0) continue;
+            const group = draw.groups[Math.floor(at / draw.group_size)];
+            if (group.filled && group.wrapper !== null) SetMark(GroupBlocks(group)[at - group.start], marked.has(record));
+        }
+    }
 }
 
 SetGroupDecorator(function (draw, group) {
-    if (marked.size > 0) MarkGroup(draw, group, false);
+    if (marked.size > 0) MarkGroup(draw, group);
 });
 
 export function WireBookmarks() {

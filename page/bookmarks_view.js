@@ -5,7 +5,7 @@
 // edited and it can be removed (with Undo). A bookmark whose message the log
 // no longer holds as it was is listed as "not found", with what it
 // remembered. Built with DOM calls, each text a text node.
-import { EntryOfRecord, EntryWords, MessageLines, PreparedLocationNames } from "./chat_log.js";
+import { EntryOfRecord, EntryWords, LogIndexed, MessageLines, PreparedLocationNames } from "./chat_log.js";
 import { BookmarkFound, BookmarksByDay, MessageLink, OpeningWords } from "./bookmark_rules.js";
 import { DayLabel, CountText } from "./labels.js";
 import { LocationLines } from "./locations.js";
@@ -14,6 +14,7 @@ import { view } from "./view.js";
 import { RememberViewSoon } from "./address_memory.js";
 import { JumpToRecord } from "./jumps.js";
 import { PlanOpen, SetPlanOpen } from "./plan_view.js";
+import { QueueSlice, QueueSliceAfterFrame, RegisterSliceJob } from "./slices.js";
 import { LeaveScenes } from "./scenes_view.js";
 
 let bookmarks_open = false;
@@ -41,6 +42,7 @@ export function SetBookmarksOpen(open) {
         (first !== null ? first : control).focus();
     } else {
         editing = -1;
+        drawing = null;
         if (document.getElementById("bookmarks_view").contains(document.activeElement)) control.focus();
     }
     RememberViewSoon();
@@ -70,12 +72,40 @@ function Button(parent, label, run) {
     return button;
 }
 
+// What the log holds at a bookmark's record ({ entry, words }, entry null
+// when nothing), kept: the log never changes while the page lives.
+const at_record = new Map();
+
+function AtRecord(record) {
+    let found = at_record.get(record);
+    // Before the log is indexed a record may not be decoded yet: nothing is kept.
+    if (found === undefined && !LogIndexed()) {
+        const entry = EntryOfRecord(record);
+        return { entry: entry, words: entry === null ? null : EntryWords(entry) };
+    }
+    if (found === undefined) {
+        const entry = EntryOfRecord(record);
+        found = { entry: entry, words: entry === null ? null : EntryWords(entry) };
+        at_record.set(record, found);
+    }
+    return found;
+}
+
 // What the view says of one bookmark: its entry when found.
 function Described(bookmark) {
-    const entry = EntryOfRecord(bookmark.record);
-    const words = entry === null ? null : EntryWords(entry);
-    const found = BookmarkFound(bookmark, entry, words === null ? null : words.speaker);
-    return { entry: found ? entry : null, words: found ? words : null };
+    const held = AtRecord(bookmark.record);
+    const found = BookmarkFound(bookmark, held.entry, held.words === null ? null : held.words.speaker);
+    return { entry: found ? held.entry : null, words: found ? held.words : null };
+}
+
+// The bookmarks in the view's order: [{ bookmark, described }].
+function Ordered(all) {
+    const described = new Map(all.map((bookmark) => [bookmark, Described(bookmark)]));
+    const order = [];
+    for (const day of BookmarksByDay(all, (bookmark) => described.get(bookmark).entry !== null)) {
+        for (const { bookmark } of day.bookmarks) order.push({ bookmark: bookmark, described: described.get(bookmark) });
+    }
+    return order;
 }
 
 function NoteEditor(item, bookmark) {
@@ -106,8 +136,9 @@ function NoteEditor(item, bookmark) {
     Button(item, "Cancel", cancel);
 }
 
-function BookmarkItem(list, bookmark, described) {
-    const item = Text(list, "li", "bookmark_item", "");
+function BookmarkItem(bookmark, described) {
+    const item = document.createElement("li");
+    item.className = "bookmark_item";
     item.setAttribute("data-record", String(bookmark.record));
     if (described.entry !== null) {
         const place = PlaceOf(described.entry);
@@ -127,11 +158,12 @@ function BookmarkItem(list, bookmark, described) {
     }
     if (editing === bookmark.record) {
         NoteEditor(item, bookmark);
-        return;
+        return item;
     }
     Button(item, bookmark.note === "" ? "Add note" : "Edit note", function () { EditBookmarkNote(bookmark.record); });
     Button(item, "Remove", function () { RemoveBookmark(bookmark.record); });
     if (bookmark.note !== "") Text(item, "p", "bookmark_note", bookmark.note);
+    return item;
 }
 
 function PlaceOf(entry) {
@@ -140,29 +172,78 @@ function PlaceOf(entry) {
 
 // The bookmarks in the view's order, as bookmarks_export.js writes them.
 export function BookmarkItems() {
-    const all = AllBookmarks();
-    const described = new Map(all.map((bookmark) => [bookmark, Described(bookmark)]));
-    const items = [];
-    for (const day of BookmarksByDay(all, (bookmark) => described.get(bookmark).entry !== null)) {
-        for (const { bookmark } of day.bookmarks) {
-            const entry = described.get(bookmark).entry;
-            items.push({
-                record: bookmark.record, day: bookmark.day, clock: bookmark.clock, speaker: bookmark.speaker,
-                note: bookmark.note, created: bookmark.created,
-                place: entry === null ? null : PlaceOf(entry),
-                message: entry === null ? [] : MessageLines(entry).text,
-                link: MessageLink("view=" + bookmark.day, bookmark.record),
-            });
+    return Ordered(AllBookmarks()).map(function ({ bookmark, described }) {
+        const entry = described.entry;
+        return {
+            record: bookmark.record, day: bookmark.day, clock: bookmark.clock, speaker: bookmark.speaker,
+            note: bookmark.note, created: bookmark.created,
+            place: entry === null ? null : PlaceOf(entry),
+            message: entry === null ? [] : MessageLines(entry).text,
+            link: MessageLink("view=" + bookmark.day, bookmark.record),
+        };
+    });
+}
+
+// The view's draw: the items in order, drawn from the first; the first
+// ones at once, the rest in slices after the first frame, so that a list of
+// a thousand opens at once. { order, at (items drawn), list (the day's
+// list drawn last), day, shown: [{ item, sign }] }
+const FIRST_ITEMS = 20;
+let drawing = null;
+
+// What an item shows, to tell whether a change of the list changed it.
+function ItemSign(bookmark, described) {
+    return JSON.stringify(bookmark) + (described.entry !== null) + (editing === bookmark.record);
+}
+
+function DrawItems(draw, end) {
+    const container = document.getElementById("bookmarks_list");
+    for (; draw.at < Math.min(end, draw.order.length); draw.at++) {
+        const { bookmark, described } = draw.order[draw.at];
+        if (bookmark.day !== draw.day) {
+            draw.day = bookmark.day;
+            Text(container, "h3", "", DayLabel(draw.day));
+            draw.list = Text(container, "ul", "", "");
         }
+        const item = BookmarkItem(bookmark, described);
+        draw.list.appendChild(item);
+        draw.shown.push({ item: item, sign: ItemSign(bookmark, described) });
     }
-    return items;
+}
+
+function DrawMore(deadline) {
+    const draw = drawing;
+    if (draw === null || !bookmarks_open) return false;
+    while (draw.at < draw.order.length) {
+        DrawItems(draw, draw.at + 10);
+        if (performance.now() >= deadline) return draw.at < draw.order.length;
+    }
+    return false;
+}
+
+RegisterSliceJob(5, DrawMore);
+
+function SameRecords(a, b) {
+    return a.length === b.length && a.every((item, i) => item.bookmark.record === b[i].bookmark.record);
+}
+
+// The items drawn whose bookmark changed, drawn again in their place.
+function RedrawChanged(draw, order) {
+    draw.order = order;
+    for (let i = 0; i < draw.shown.length; i++) {
+        const { bookmark, described } = order[i];
+        const sign = ItemSign(bookmark, described);
+        if (sign === draw.shown[i].sign) continue;
+        const item = BookmarkItem(bookmark, described);
+        draw.shown[i].item.replaceWith(item);
+        draw.shown[i] = { item: item, sign: sign };
+    }
 }
 
 export function DrawBookmarks() {
     if (!bookmarks_open) return;
     const list = document.getElementById("bookmarks_list");
     const caption = document.getElementById("bookmarks_caption");
-    list.textContent = "";
     const all = AllBookmarks();
     if (Shell() === null) {
         caption.textContent = "Bookmarks are kept by the application's window.";
@@ -170,16 +251,41 @@ export function DrawBookmarks() {
     }
     caption.textContent = all.length === 0 ? "No bookmarks yet: Ctrl+D bookmarks the message you read." :
         CountText(all.length, "bookmark", "bookmarks");
-    const described = new Map();
-    for (const bookmark of all) described.set(bookmark, Described(bookmark));
-    for (const day of BookmarksByDay(all, function (bookmark) { return described.get(bookmark).entry !== null; })) {
-        Text(list, "h3", "", DayLabel(day.day));
-        const items = Text(list, "ul", "", "");
-        for (const { bookmark } of day.bookmarks) BookmarkItem(items, bookmark, described.get(bookmark));
+    const order = Ordered(all);
+    if (drawing !== null && SameRecords(drawing.order, order)) {
+        RedrawChanged(drawing, order);
+    } else {
+        list.textContent = "";
+        drawing = { order: order, at: 0, list: null, day: null, shown: [] };
+        DrawItems(drawing, FIRST_ITEMS);
+        if (drawing.at < order.length) QueueSliceAfterFrame();
     }
+    // The note being edited is drawn, wherever it is in the list.
+    const at = order.findIndex((item) => item.bookmark.record === editing);
+    if (at >= drawing.at) DrawItems(drawing, at + 1);
 }
 
+// What the log holds at each bookmark's record, read in slices once the
+// list arrives, so that the view's first opening does not decode them all.
+let warming = 0;
+
+function WarmSome(deadline) {
+    if (!LogIndexed()) return false;
+    const all = AllBookmarks();
+    while (warming < all.length) {
+        AtRecord(all[warming++].record);
+        if (performance.now() >= deadline) return warming < all.length;
+    }
+    return false;
+}
+
+RegisterSliceJob(47, WarmSome);
+
 WhenBookmarksChange(DrawBookmarks);
+WhenBookmarksChange(function () {
+    warming = 0;
+    QueueSlice();
+});
 
 export function WireBookmarksView() {
     document.getElementById("bookmarks_control").addEventListener("click", function (event) {

@@ -464,6 +464,53 @@
     step();
   });
 
+  // A bookmark made as Ctrl+D makes it, and a note saved as the Bookmarks
+  // view's field saves it (Enter): the handler of the key, the time until
+  // the shell's answer is shown (the bar's words, the list drawn again), and
+  // the longest hold of the page's event loop from the key to the answer.
+  // The write itself runs on the shell's worker thread.
+  const answered = (element, act) => new Promise((resolve) => {
+    const loop = loopWatch();
+    let start = 0;
+    let handler = 0;
+    const observer = new MutationObserver(() => {
+      observer.disconnect();
+      resolve({ handler, answered: performance.now() - start, loop_ms: loop.stop() });
+    });
+    observer.observe(element, { childList: true, subtree: true, characterData: true });
+    start = performance.now();
+    act();
+    handler = performance.now() - start;
+  });
+  bench.bookmarkKey = () => answered(document.getElementById("reader_notice_text"), () => {
+    document.dispatchEvent(new KeyboardEvent("keydown", { key: "d", ctrlKey: true, bubbles: true, cancelable: true }));
+  });
+  bench.noteSaved = (note) => {
+    const list = document.getElementById("bookmarks_list");
+    [...list.querySelectorAll("button")].find((b) => /note$/.test(b.textContent)).click();
+    const field = list.querySelector("textarea");
+    field.value = note;
+    return answered(list, () => {
+      field.dispatchEvent(new KeyboardEvent("keydown", { key: "Enter", bubbles: true, cancelable: true }));
+    });
+  };
+  // The Bookmarks view opened or closed by a click on its control, timed as
+  // the plan is; with the count of bookmarks that it lists.
+  bench.bookmarksView = (open) => new Promise((resolve, reject) => {
+    const start = performance.now();
+    document.getElementById("bookmarks_control").click();
+    const handler = performance.now() - start;
+    if (document.getElementById("bookmarks_view").hidden === open) {
+      reject(new Error(`the Bookmarks view is not ${open ? "open" : "closed"} after the click`));
+      return;
+    }
+    const listed = document.querySelectorAll("#bookmarks_list li").length;
+    requestAnimationFrame(() => {
+      const frame = performance.now() - start;
+      afterPaint(() => resolve({ handler, frame, painted: performance.now() - start, listed }));
+    });
+  });
+
   // Stops counting the panel's blocks, for the soak, which times nothing:
   // each count holds a list of every block until the garbage collector
   // runs, memory that the page itself never takes.

@@ -1,5 +1,6 @@
 #include "app/application.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -131,6 +132,7 @@ int run(std::optional<SaveRequest> save, std::string link) {
 
   Runtime runtime(context, bridge, std::move(save), std::move(link));
   const int status = runtime.run_loop(app);
+  bridge.finish_writes(std::chrono::seconds(2));
   // Pending asset answers may still run on worker threads: end here, before
   // the objects on this stack that they use are unwound.
   std::exit(status);

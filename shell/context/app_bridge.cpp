@@ -40,7 +40,14 @@ AppBridge::AppBridge(std::string bridge_key)
   dispatcher.set_application_handler(application_commands());
   dispatcher.add_group("opener", opener_commands());
   dispatcher.add_group("clipboard", clipboard_.handler());
-  dispatcher.add_group("bookmarks", bookmark_commands(bookmarks_, run_off_main_thread));
+  dispatcher.add_group("bookmarks", bookmark_commands(bookmarks_, [writes = writes_](auto work, Responder respond) {
+                         ++*writes;
+                         run_off_main_thread(std::move(work),
+                                             [writes, respond = std::move(respond)](BridgeReply reply) {
+                                               --*writes;
+                                               respond(std::move(reply));
+                                             });
+                       }));
   dispatcher.add_group("event", event_commands(events_, [this](const std::vector<EventDelivery>& deliveries) {
                          for (const auto& delivery : deliveries)
                            bridge_.run_script(delivery.webview_label, delivery.script);
@@ -65,6 +72,14 @@ void AppBridge::set_context(const AppContext* context) {
     settings.opener_page_api = context->opener_page_api_script;
   }
   bridge_.set_page_settings(settings);
+}
+
+void AppBridge::finish_writes(std::chrono::milliseconds longest) {
+  const gint64 deadline = g_get_monotonic_time() + std::chrono::microseconds(longest).count();
+  // Wakes the loop now and then, should a write never end.
+  const guint tick = g_timeout_add(50, [](gpointer) -> gboolean { return G_SOURCE_CONTINUE; }, nullptr);
+  while (*writes_ > 0 && g_get_monotonic_time() < deadline) g_main_context_iteration(nullptr, TRUE);
+  g_source_remove(tick);
 }
 
 void AppBridge::attach(WebKitWebView* view, WebKitUserContentManager* content, std::string window_label,

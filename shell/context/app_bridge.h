@@ -2,6 +2,8 @@
 // The page bridge as the application runs it: the bridge's channels with the
 // application's command groups behind them.
 
+#include <chrono>
+#include <memory>
 #include <string>
 
 #include <webkit2/webkit2.h>
@@ -25,6 +27,11 @@ class AppBridge {
   // until then every group command is refused. `context` must outlive this.
   void set_context(const AppContext* context);
 
+  // Turns the main loop until the bookmarks' writes under way have ended, for
+  // at most `longest`: a bookmark made just before the window closed is not
+  // lost with the process.
+  void finish_writes(std::chrono::milliseconds longest);
+
   // See PageBridge::attach.
   void attach(WebKitWebView* view, WebKitUserContentManager* content, std::string window_label,
               std::string webview_label);
@@ -37,6 +44,8 @@ class AppBridge {
   // In the reader's data folder; its changes are told to every page as the
   // event "bookmarks-changed".
   BookmarkStore bookmarks_;
+  // The bookmarks' commands under way on worker threads.
+  std::shared_ptr<int> writes_ = std::make_shared<int>(0);
   PageBridge bridge_;
   BookmarksWatch bookmarks_watch_;
 };

@@ -210,3 +210,28 @@ test("the reading position is kept as the reader reads, and the next start offer
   assert.deepEqual(page.errors, []);
   page.close();
 });
+
+test("a long list opens with its first items and draws the rest in slices; a note redraws its own item only", async () => {
+  const log = Array.from({ length: 120 }, (_, i) => [i * 60, { ...(i % 2 ? IVAN : EDITH), locationId: "1", message: `Line ${i}.` }]);
+  const clock = (seconds) => new Date((36000 + seconds) * 1000).toISOString().slice(11, 19);
+  const bookmarks = log.map(([time, message], record) => ({ record, day: 12, clock: clock(time), speaker: message.name }));
+  const shell = StandInShell({ bookmarks });
+  const page = await openLoadedPage(log, { shell: shell.install });
+  await turn();
+  key(page, { key: "b" });
+  const items = () => [...page.document.querySelectorAll("#bookmarks_list li")];
+  assert.ok(items().length < bookmarks.length, "all drawn before the first frame");
+  await page.settled();
+  assert.deepEqual(items().map((item) => Number(item.getAttribute("data-record"))), bookmarks.map((b) => b.record));
+  const before = items();
+  page.click([...before[70].querySelectorAll("button")].find((b) => b.textContent === "Add note"));
+  const field = before[70].isConnected ? null : items()[70].querySelector("textarea");
+  assert.notEqual(field, null);
+  field.value = "seventy";
+  field.dispatchEvent(new page.window.KeyboardEvent("keydown", { key: "Enter", bubbles: true, cancelable: true }));
+  await turn();
+  const after = items();
+  assert.equal(after[70].querySelector(".bookmark_note").textContent, "seventy");
+  assert.deepEqual(after.map((item, i) => item === before[i]).filter((same) => !same).length, 1);
+  page.close();
+});
