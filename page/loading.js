@@ -15,6 +15,8 @@ import { LinkAddress } from "./bookmark_rules.js";
 import { ShowNotice } from "./reader_notice.js";
 import { OfferContinue } from "./reading_position.js";
 import { StartScenes } from "./scenes.js";
+import { EntryOfRecord, ListsKeep } from "./chat_log.js";
+import { NumericValue } from "./records.js";
 
 const REQUEST_ERROR_FALLBACK = "Ошибка запроса.<br>Request error.";
 
@@ -55,11 +57,24 @@ function OpenedLink() {
 
 // The view that a link names, or the first day with a bar naming what is
 // wrong with it.
+// Whether a day's or All days' view (narrowed by its lists) holds the
+// message of `record`; a search's results are not known before they are drawn.
+function ViewHolds(shown, record) {
+    const entry = EntryOfRecord(record);
+    if (entry === null || shown.kind !== "history" || shown.query !== "") return true;
+    if (!shown.all_days && entry.day !== NumericValue(shown.day)) return false;
+    return ListsKeep(shown.location, shown.player)(entry);
+}
+
 function OpenLink(link) {
     const address = LinkAddress(link);
     const addressed = address.fault === undefined ? AddressedView(address.fragment) : { fault: address.fault };
     if (addressed.fault === undefined) {
+        const anchor = addressed.view.anchor;
         RestoreView(addressed.view);
+        if (anchor !== null && !ViewHolds(addressed.view, anchor.record)) {
+            ShowNotice("This link's message is not in the view it names (" + link + ").", null, true);
+        }
         return;
     }
     window.ShowHistory(view.day, view.location, view.player);

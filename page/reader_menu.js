@@ -5,11 +5,13 @@
 // the same with its day before the clock, whether its clock leads to its
 // conversation, its speaker's player id and name as shown, whether it
 // belongs to a scene that can be read on its own, and the links to the
-// message and to the view; away from a block, the view's link alone.
+// message and to the view; away from a block, the view's link alone;
+// and whether "Readable colours" is on.
 // Outside the application's window there is no one to tell.
 import { MessageLines, ShownEntryOf } from "./chat_log.js";
 import { ShownLines } from "./display_text.js";
 import { TextWithDay } from "./message_block.js";
+import { ReadableColours } from "./readable_colours.js";
 import { BlockRecord } from "./panel_places.js";
 import { CurrentView, DayViewNarrowed, view } from "./view.js";
 import { JumpToRecord } from "./jumps.js";
@@ -48,7 +50,7 @@ function MenuOpened(event) {
     const address = ViewAddress(CurrentView());
     const view_link = ViewLink(address.replace(/&at=[^&]*/, ""));
     if (block === null || menu_block_record < 0) {
-        handlers.reader_menu.postMessage({ view_link: view_link });
+        handlers.reader_menu.postMessage({ view_link: view_link, readable_colours: ReadableColours() });
         return;
     }
     const text = block.firstElementChild.innerText;
@@ -63,6 +65,7 @@ function MenuOpened(event) {
         jump: block.querySelector("a.chat_clock") !== null || DayViewNarrowed(),
         message_link: MessageLink(address, menu_block_record),
         view_link: view_link,
+        readable_colours: ReadableColours(),
     });
 }
 

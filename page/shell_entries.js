@@ -6,6 +6,7 @@
 // The benchmark and the tests have a handle of their own (page_handle.js).
 import { EndPrint, SaveAddressedView, SavedPart, ViewName } from "./save_view.js";
 import { BookmarkMenuBlock, ReadMenuBlockScene, ShowMenuBlockInConversation } from "./reader_menu.js";
+import { ToggleReadableColours } from "./readable_colours.js";
 
 export const shell_entries = Object.freeze({
     // Saving and printing the whole view (shell/saving/view_saver.cpp).
@@ -28,6 +29,8 @@ export const shell_entries = Object.freeze({
     showMenuBlockInConversation: ShowMenuBlockInConversation,
     // "Bookmark this message", for the block of the last menu.
     bookmarkMenuBlock: BookmarkMenuBlock,
+    // "Readable colours", switched as the page's key Ctrl+Shift+H does.
+    toggleReadableColours: ToggleReadableColours,
     // "Read this scene", for the block of the last menu.
     readMenuBlockScene: ReadMenuBlockScene,
 });

@@ -77,7 +77,8 @@ void AppBridge::set_context(const AppContext* context) {
 void AppBridge::finish_writes(std::chrono::milliseconds longest) {
   const gint64 deadline = g_get_monotonic_time() + std::chrono::microseconds(longest).count();
   // Wakes the loop now and then, should a write never end.
-  const guint tick = g_timeout_add(50, [](gpointer) -> gboolean { return G_SOURCE_CONTINUE; }, nullptr);
+  const guint tick = g_timeout_add(
+      50, [](gpointer) -> gboolean { return G_SOURCE_CONTINUE; }, nullptr);
   while (*writes_ > 0 && g_get_monotonic_time() < deadline) g_main_context_iteration(nullptr, TRUE);
   g_source_remove(tick);
 }

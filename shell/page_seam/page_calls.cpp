@@ -101,6 +101,8 @@ void show_menu_block_in_conversation(WebKitWebView* view) {
 
 void bookmark_menu_block(WebKitWebView* view) { run_in_page(view, "velmora_shell.bookmarkMenuBlock();"); }
 
+void toggle_readable_colours(WebKitWebView* view) { run_in_page(view, "velmora_shell.toggleReadableColours();"); }
+
 void read_menu_block_scene(WebKitWebView* view) { run_in_page(view, "velmora_shell.readMenuBlockScene();"); }
 
 UserScriptPtr contrast_at_start(bool more) {

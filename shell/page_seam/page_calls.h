@@ -56,6 +56,9 @@ void show_menu_block_in_conversation(WebKitWebView* view);
 // Bookmarks the block of the last reader's menu.
 void bookmark_menu_block(WebKitWebView* view);
 
+// Switches the reader's "Readable colours".
+void toggle_readable_colours(WebKitWebView* view);
+
 // Reads the scene of the block of the last reader's menu on its own.
 void read_menu_block_scene(WebKitWebView* view);
 

@@ -33,7 +33,8 @@ long number_property(JSCValue* object, const char* name, long otherwise) {
 // Away from a block the page sends the view's link alone.
 MenuTarget menu_target_of(JSCValue* value) {
   if (!jsc_value_is_object(value)) return {};
-  MenuTarget target{std::nullopt, string_property(value, "view_link")};
+  g_autoptr(JSCValue) readable_colours = jsc_value_object_get_property(value, "readable_colours");
+  MenuTarget target{std::nullopt, string_property(value, "view_link"), jsc_value_to_boolean(readable_colours) != 0};
   if (!jsc_value_object_has_property(value, "text")) return target;
   g_autoptr(JSCValue) jump = jsc_value_object_get_property(value, "jump");
   g_autoptr(JSCValue) scene = jsc_value_object_get_property(value, "scene");

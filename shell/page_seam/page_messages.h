@@ -28,10 +28,12 @@ struct MenuBlock {
 };
 
 // What the menu about to open is over: the block, if any, and the link to
-// the view shown ("" where the page gave none).
+// the view shown ("" where the page gave none); and whether the reader's
+// "Readable colours" is on.
 struct MenuTarget {
   std::optional<MenuBlock> block;
   std::string view_link;
+  bool readable_colours = false;
 };
 
 // `named` gets each `reader_menu` message of the view's pages. It runs on

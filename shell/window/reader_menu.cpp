@@ -96,6 +96,7 @@ gboolean on_context_menu(WebKitWebView* view, WebKitContextMenu* menu, GdkEvent*
   keep_reader_items(menu, developer_tools);
   // A field's menu is the field's: the block's items stay out of it.
   if (webkit_hit_test_result_context_is_editable(hit) != 0) reader.target.block.reset();
+  show_choices(GTK_WIDGET(view), reader.target);
   const ObjectPtr<GMenu> model = reader_menu_model(reader.target);
   reader.target = {};
   append_model(menu, view, G_MENU_MODEL(model.get()));

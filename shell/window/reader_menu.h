@@ -4,8 +4,9 @@
 // on), never navigation or opening and saving links and images; over a message
 // block "Copy message", "Copy message with day" and, where its clock is a
 // link, "Show in its conversation"; and everywhere "Print…" and "Save view
-// as…", which take the whole view. The page names the block under the
-// pointer or the caret through the "reader_menu" script message.
+// as…", which take the whole view, and the reader's choice "Readable
+// colours". The page names the block under the pointer or the caret through
+// the "reader_menu" script message.
 
 #include <webkit2/webkit2.h>
 

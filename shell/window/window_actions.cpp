@@ -71,6 +71,9 @@ void read_scene(ReaderWindow& reader, GVariant*) { read_menu_block_scene(reader.
 
 void bookmark(ReaderWindow& reader, GVariant*) { bookmark_menu_block(reader.view); }
 
+// The page switches the choice; the menu's next message tells its state.
+void readable_colours(ReaderWindow& reader, GVariant*) { toggle_readable_colours(reader.view); }
+
 // Where the reader's menu shows an action: not at all, in the section of
 // the block under the menu, or in the section of the whole view.
 enum class MenuPlace { none, block, view };
@@ -92,6 +95,7 @@ struct WindowAction {
   // For an item of the block's section, the block is there.
   MenuItem (*item_for)(const MenuTarget& target) = nullptr;
   const char* parameter = nullptr;  // its GVariant type, for one that takes a text
+  const char* state = nullptr;      // its first state as GVariant text, for a check item
 };
 
 MenuItem always(const MenuTarget&) { return {}; }
@@ -159,6 +163,12 @@ const std::array kActions = {
                  .place = MenuPlace::view,
                  .label = "Save view as…",
                  .item_for = always},
+    WindowAction{.name = "readable-colours",
+                 .run = readable_colours,
+                 .place = MenuPlace::view,
+                 .label = "Readable colours",
+                 .item_for = always,
+                 .state = "false"},
     WindowAction{.name = "quit", .run = quit, .keys = {"<Control>q"}},
     WindowAction{.name = "close", .run = close_window, .keys = {"<Control>w"}},
     WindowAction{
@@ -209,7 +219,7 @@ void add_window_actions(GtkWindow* window, WebKitWebView* view) {
   auto* reader = attach_record(window, kReaderWindowKey, ReaderWindow{window, view});
   GtkApplication* app = gtk_window_get_application(window);
   for (const auto& action : kActions) {
-    const GActionEntry entry{action.name, activate, action.parameter, nullptr, nullptr, {}};
+    const GActionEntry entry{action.name, activate, action.parameter, action.state, nullptr, {}};
     g_action_map_add_action_entries(G_ACTION_MAP(window), &entry, 1, reader);
     if (app == nullptr || action.keys[0] == nullptr) continue;
     std::array<const char*, std::tuple_size_v<decltype(action.keys)> + 1> keys{};
@@ -236,6 +246,12 @@ ObjectPtr<GMenu> reader_menu_model(const MenuTarget& target) {
   g_menu_append_section(menu.get(), nullptr, G_MENU_MODEL(block_section));
   g_menu_append_section(menu.get(), nullptr, G_MENU_MODEL(view_section));
   return menu;
+}
+
+void show_choices(GtkWidget* widget, const MenuTarget& target) {
+  GAction* readable = window_action(widget, "win.readable-colours");
+  if (G_IS_SIMPLE_ACTION(readable))
+    g_simple_action_set_state(G_SIMPLE_ACTION(readable), g_variant_new_boolean(target.readable_colours));
 }
 
 GAction* window_action(GtkWidget* widget, const char* detailed_name) {

@@ -5,7 +5,9 @@
 // (Ctrl+P), save-as (Ctrl+S), the page zoom (Ctrl+plus, Ctrl+minus, Ctrl+0),
 // full screen (F11), and the menu's own: copy-message, copy-message-with-day,
 // show-in-conversation, read-scene, bookmark-message and copy-message-link
-// for the block under the menu, copy-view-link for the view. An action is
+// for the block under the menu, copy-view-link for the view, and the
+// reader's choice readable-colours (a check item; its key Ctrl+Shift+H is
+// the page's). An action is
 // added by one row of the table in window_actions.cpp. Two keys are no
 // actions: Esc leaves full screen when the page leaves it alone, and Ctrl
 // with the wheel zooms.
@@ -26,6 +28,10 @@ void add_window_actions(GtkWindow* window, WebKitWebView* view);
 // The reader's menu as a model over the window's actions: a section for the
 // block under the menu (none without one) and one for the whole view.
 ObjectPtr<GMenu> reader_menu_model(const MenuTarget& target);
+
+// The reader's choices as the page told them with the menu: the state of
+// their actions, which the menu's check items show.
+void show_choices(GtkWidget* widget, const MenuTarget& target);
 
 // The window action that a model's item names ("win.NAME"), or null.
 GAction* window_action(GtkWidget* widget, const char* detailed_name);

@@ -85,7 +85,13 @@ class AccessibleTree(unittest.TestCase):
         cls.data_home = tempfile.mkdtemp(prefix="velmora-a11y-data-")
         env["XDG_DATA_HOME"] = cls.data_home
         cls.program = subprocess.Popen([EXECUTABLE], env=env)
-        cls.nodes = cls.wait_for_page()
+        try:
+            cls.nodes = cls.wait_for_page()
+        except BaseException:
+            # unittest skips tearDownClass when this fails: the program would
+            # outlive the test and hold its output open.
+            cls.tearDownClass()
+            raise
 
     @classmethod
     def tearDownClass(cls):
@@ -98,11 +104,15 @@ class AccessibleTree(unittest.TestCase):
         """The program's accessibles once the panel shows messages."""
         deadline = time.monotonic() + 60
         while time.monotonic() < deadline:
-            app = application_of(cls.program.pid)
-            if app is not None:
-                nodes = list(walk(app))
+            try:
+                app = application_of(cls.program.pid)
+                nodes = list(walk(app)) if app is not None else []
                 if any(n.get_role() == Atspi.Role.STATUS_BAR and text_of(n).strip() for n in nodes):
                     return nodes
+            except GLib.Error:
+                # The page's accessibles come and go while it loads: a node
+                # may be gone by the time it is asked for; walk again.
+                pass
             time.sleep(0.5)
         raise AssertionError("the page's tree never showed a status line with text")
 

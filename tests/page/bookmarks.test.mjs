@@ -179,6 +179,11 @@ test("a link the window was opened with shows its message as a jump does; a bad 
     ["velmora-voyage:view=12&colour=red", "unknown field “colour”"],
     ["https://example.org/", "it is no velmora-voyage: link"],
   ];
+  // A message that the view does not hold: the view, and a bar that says so.
+  page = await open("velmora-voyage:view=12&at=3");
+  assert.equal(page.evaluate("String(day)"), "12");
+  assert.equal(notice(page), "This link's message is not in the view it names (velmora-voyage:view=12&at=3).");
+  page.close();
   for (const [link, fault] of cases) {
     page = await open(link);
     assert.equal(page.evaluate("String(day)"), "12", link);

@@ -49,11 +49,15 @@ test("a menu over a block names its record, its speaker's id and name as shown, 
   page.close();
 });
 
-test("a menu outside every block names no block, only the view's link", async () => {
+test("a menu outside every block names no block, only the view's link and the reader's choice", async () => {
   const { page, posted } = await openWithMenu();
   openMenuOn(page, page.byId("day_buttons"));
   assert.equal(posted.length, 1);
-  assert.deepEqual(Object.keys(posted[0]), ["view_link"]);
+  assert.deepEqual(Object.keys(posted[0]), ["view_link", "readable_colours"]);
   assert.match(posted[0].view_link, /^velmora-voyage:view=12/);
+  assert.equal(posted[0].readable_colours, false);
+  page.window.velmora_shell.toggleReadableColours();
+  openMenuOn(page, page.blocks()[0].firstElementChild);
+  assert.equal(posted[1].readable_colours, true, "over a block too, as it now stands");
   page.close();
 });

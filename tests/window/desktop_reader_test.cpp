@@ -403,7 +403,7 @@ TEST_F(ReaderMenu, OverABlockItOffersTheReadersItemsAndCopiesTheBlockAsShown) {
   std::vector<std::string> expected = {"Copy message", "Copy message with day", "Show in its conversation"};
   if (scene != nullptr) expected.emplace_back("Read this scene");
   expected.insert(expected.end(), {"Bookmark this message", "Copy link to this message", "Copy link to this view",
-                                   "Print…", "Save view as…"});
+                                   "Print…", "Save view as…", "Readable colours"});
   EXPECT_EQ(labels, expected);
   expect_no_navigation(menu);
   gtk_clipboard_set_text(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD), "before", -1);
@@ -442,6 +442,34 @@ TEST_F(ReaderMenu, OverABlockItOffersTheReadersItemsAndCopiesTheBlockAsShown) {
   ASSERT_TRUE(harness.wait_for_page("velmora_page.scenesView().reading === " + std::to_string(scene->id), 10s));
   EXPECT_EQ(harness.eval("return velmora_page.messages().map((m) => m.record);").get<std::vector<std::size_t>>(),
             scene->records);
+}
+
+// The reader's choice, a check item of the menu wherever it opens, and
+// the page's key Ctrl+Shift+H: each switches it, and the menu shows it.
+TEST_F(ReaderMenu, ReadableColoursIsACheckItemThatSwitchesTheChoiceAsItsKeyDoes) {
+  read_somewhere();
+  const auto choice = [&] { return harness.eval("return velmora_page.readableColours();").get<bool>(); };
+  const auto item_shows = [&](GtkMenu* menu) {
+    GtkWidget* item = item_labelled(menu, "Readable colours");
+    EXPECT_TRUE(item != nullptr && GTK_IS_CHECK_MENU_ITEM(item));
+    return item != nullptr && GTK_IS_CHECK_MENU_ITEM(item) &&
+           gtk_check_menu_item_get_active(GTK_CHECK_MENU_ITEM(item)) != 0;
+  };
+  ASSERT_FALSE(choice());
+  GtkMenu* menu = right_click(kMiddleBlock);
+  ASSERT_NE(menu, nullptr);
+  EXPECT_FALSE(item_shows(menu));
+  choose(menu, "Readable colours");
+  EXPECT_TRUE(harness.wait_for_page("document.documentElement.getAttribute('data-colours') === 'readable'"));
+  // Away from a block too, on the strip above the panel.
+  menu = right_click("document.getElementById('history_strip')");
+  ASSERT_NE(menu, nullptr);
+  EXPECT_TRUE(item_shows(menu));
+  choose(menu, "Readable colours");
+  EXPECT_TRUE(harness.wait_for_page("!velmora_page.readableColours()"));
+  harness.eval("document.activeElement.blur(); return true;");
+  xdotool(harness, {"key", "ctrl+shift+h"});
+  EXPECT_TRUE(harness.wait_for_page("velmora_page.readableColours()"));
 }
 
 TEST_F(ReaderMenu, WithASelectionCopyCopiesItAndShowInItsConversationJumps) {
