@@ -11,6 +11,7 @@ import { DayLabel, CountText } from "./labels.js";
 import { LocationLines } from "./locations.js";
 import { AllBookmarks, RemoveBookmark, SetBookmarkNote, Shell, WhenBookmarksChange } from "./bookmarks.js";
 import { view } from "./view.js";
+import { HideKindPanels } from "./kind_panels.js";
 import { RememberViewSoon } from "./address_memory.js";
 import { JumpToRecord } from "./jumps.js";
 import { PlanOpen, SetPlanOpen } from "./plan_view.js";
@@ -31,6 +32,7 @@ export function SetBookmarksOpen(open) {
     bookmarks_open = open;
     view.kind = open ? "bookmarks" : "history";
     if (open && PlanOpen()) SetPlanOpen(false);
+    if (open) HideKindPanels();
     document.body.classList.toggle("bookmarks_open", open);
     document.getElementById("bookmarks_view").hidden = !open;
     const control = document.getElementById("bookmarks_control");
@@ -221,7 +223,7 @@ function DrawMore(deadline) {
     return false;
 }
 
-RegisterSliceJob(5, DrawMore);
+RegisterSliceJob("bookmark_items", DrawMore);
 
 function SameRecords(a, b) {
     return a.length === b.length && a.every((item, i) => item.bookmark.record === b[i].bookmark.record);
@@ -279,7 +281,7 @@ function WarmSome(deadline) {
     return false;
 }
 
-RegisterSliceJob(47, WarmSome);
+RegisterSliceJob("bookmark_records", WarmSome);
 
 WhenBookmarksChange(DrawBookmarks);
 WhenBookmarksChange(function () {

@@ -84,8 +84,20 @@ function Shown(entry) {
     return entry !== undefined && entry !== null && entry !== BAD_RECORD;
 }
 
-// Makes an entry's markup and search text from its name and text, which it
-// then keeps no more: a day's redraw needs only the markup.
+// One copy of each name, whichever message it came with: a speaker keeps
+// one name for hundreds of messages.
+const shared_names = new Map();
+
+function SharedName(name) {
+    const shared = shared_names.get(name);
+    if (shared !== undefined) return shared;
+    shared_names.set(name, name);
+    return name;
+}
+
+// Makes an entry's markup and search text from its name and text. The text
+// it then keeps no more, as a day's redraw needs only the markup; the name
+// as stored it keeps, once for all its messages, for the cast.
 export function PrepareEntry(entry) {
     if (entry.tail !== null) return;
     const name = DisplayLines(entry.name);
@@ -93,7 +105,7 @@ export function PrepareEntry(entry) {
     entry.haystack = SearchText(LocationLines(PreparedLocationNames(), entry.location),
         SpokenText({ name: name, text: text }, entry.action));
     entry.tail = BlockTail(name, text, entry.action);
-    entry.name = null;
+    entry.name = SharedName(entry.name);
     entry.text = null;
 }
 
@@ -128,8 +140,7 @@ export function DecodeSome(deadline) {
     return false;
 }
 
-// After a view's own work, before nothing else.
-RegisterSliceJob(40, DecodeSome);
+RegisterSliceJob("decode", DecodeSome);
 
 // The bad records as stored, then their count.
 function WriteReport(bad) {
@@ -144,9 +155,9 @@ export function ReportBadRecords(log) {
     else log.reports++;
 }
 
-// Whether an entry is kept by a location and a speaker, each while above 0
-// ("-" in the lists gives 0).
-export function ListsKeep(location, player) {
+// Whether an entry passes the lists' narrowing to a location and a speaker,
+// each while above 0 ("-" in the lists gives 0).
+export function ListsAdmit(location, player) {
     const wantedLocation = NumericValue(location);
     const wantedPlayer = NumericValue(player);
     const byLocation = wantedLocation > 0;
@@ -160,7 +171,7 @@ export function ListsKeep(location, player) {
 // neither list narrows them, so the caller keeps it as it is.
 export function NarrowedEntries(entries, location, player) {
     if (NumericValue(location) <= 0 && NumericValue(player) <= 0) return entries;
-    return entries.filter(ListsKeep(location, player));
+    return entries.filter(ListsAdmit(location, player));
 }
 
 // The messages of one day, narrowed to a location and a speaker, in log
@@ -168,18 +179,18 @@ export function NarrowedEntries(entries, location, player) {
 export function SelectMessages(log, day, location, player) {
     const list = log.days.get(NumericValue(day));
     if (list === undefined) return [];
-    const keep = ListsKeep(location, player);
+    const admitted = ListsAdmit(location, player);
     const shown = [];
     for (let i = 0; i < list.length; i++) {
         if (log.entries[list[i]] === undefined) DecodeRecord(log, list[i]);
         const entry = log.entries[list[i]];
-        if (Shown(entry) && keep(entry)) shown.push(entry);
+        if (Shown(entry) && admitted(entry)) shown.push(entry);
     }
     return shown;
 }
 
 // Every shown message of the log, in order; decodes what is left first.
-export function VoyageEntries(log) {
+export function AllDaysEntries(log) {
     if (log.index === null) DecodeSome(Infinity);
     return log.index === null ? [] : log.index.entries;
 }

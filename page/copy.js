@@ -29,7 +29,7 @@ let sliced_copy = null;         // the copy made in slices: { copy, resolve, rej
 
 // The text before a block's own: a view across days opens each day with a line.
 function DayLineText(draw, at) {
-    if (draw.voyage === null || !OpensDay(draw.entries, at)) return "";
+    if (draw.across_days === null || !OpensDay(draw.entries, at)) return "";
     return DaySeparatorText(draw.entries[at].day) + "\n";
 }
 
@@ -38,7 +38,7 @@ function DayLineText(draw, at) {
 function EntryParts(draw, at) {
     const entry = draw.entries[at];
     const pieces = [];
-    BlockTextPieces(entry, draw.names, draw.voyage !== null, pieces);
+    BlockTextPieces(entry, draw.names, draw.across_days !== null, pieces);
     EntrySpokenPieces(entry, pieces);
     return { lead: DayLineText(draw, at), block: pieces.join("") };
 }
@@ -266,8 +266,7 @@ function SendToClipboard(native, parts) {
     return sent;
 }
 
-// After a search and before the rest of a draw.
-RegisterSliceJob(15, CopySome);
+RegisterSliceJob("copy", CopySome);
 
 // Ctrl+A selects the panel's messages while the focus is in the panel, or
 // the pointer is and no field has the focus; a field keeps its own.

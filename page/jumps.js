@@ -1,51 +1,43 @@
-// Jumps and Back. The clock of a block across days, and of a block in a day
-// narrowed by a list, shows the message in its conversation: its day with
-// both lists on "-", the message in the middle of the panel and marked for
-// a moment. "Back" returns to the view it came from, scrolled as it was.
+// Jumps, Back and Forward. The clock of a block across days, and of a block
+// in a day narrowed by a list, shows the message in its conversation: its
+// day with both lists on "-", the message in the middle of the panel, marked
+// for a moment and holding the focus. "Back" and "Forward" walk the views
+// that the reader went through, each scrolled as it was left.
 import { ShownEntryOf } from "./chat_log.js";
 import { ClockInText } from "./message_block.js";
 import { BlockRecord } from "./panel_places.js";
-import { CurrentView, DayViewNarrowed, view } from "./view.js";
-import { LeaveVoyage, RestoreView, SetLists } from "./view_change.js";
+import { DayViewNarrowed, view } from "./view.js";
+import { LeaveAcrossDays, RestoreView, SetLists } from "./view_change.js";
 import { SetPlacedRecord } from "./bookmarks.js";
+import { KeepViewForBack, TakeBackStep, TakeForwardStep } from "./view_history.js";
 
-const BACK_VIEWS_KEPT = 50;
-const back_views = [];      // views left by jumps, the latest last
-
-// The view as it stands kept for Back, before another replaces it.
+// The view as it stands kept for Back, before another replaces it without
+// a draw of the panel's that would tell the history of it.
 export function KeepForBack() {
-    back_views.push(CurrentView());
-    if (back_views.length > BACK_VIEWS_KEPT) back_views.shift();
-    ShowBack();
+    KeepViewForBack();
 }
 
 export function JumpToRecord(record) {
     const entry = ShownEntryOf(record);
     if (entry === null) return;
     KeepForBack();
-    LeaveVoyage();
+    LeaveAcrossDays();
     view.kind = "history";
     SetLists(0, 0);
     view.day = entry.day;
     view.anchor = { record: record, offset: null, mark: true };
     SetPlacedRecord(record);
     window.ShowHistory(view.day, view.location, view.player);
-    ShowBack();
-}
-
-export function CanGoBack() {
-    return back_views.length > 0;
 }
 
 export function GoBack() {
-    const given = back_views.pop();
-    if (given === undefined) return;
-    RestoreView(given);
-    ShowBack();
+    const given = TakeBackStep();
+    if (given !== null) RestoreView(given);
 }
 
-function ShowBack() {
-    document.getElementById("history_back").hidden = back_views.length === 0;
+export function GoForward() {
+    const given = TakeForwardStep();
+    if (given !== null) RestoreView(given);
 }
 
 // In a narrowed day the blocks keep their plain form, so the clock there is
@@ -102,6 +94,10 @@ export function WireJumps() {
     document.getElementById("history_back").addEventListener("click", function (event) {
         event.preventDefault();
         GoBack();
+    });
+    document.getElementById("history_forward").addEventListener("click", function (event) {
+        event.preventDefault();
+        GoForward();
     });
     const panel = document.getElementById("history_chat");
     panel.addEventListener("click", PanelClicked);

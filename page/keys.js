@@ -1,22 +1,26 @@
 // The page's keys. Ctrl+PageDown and Ctrl+PageUp step through the days,
 // Ctrl+F and "/" go to the search, F and Esc switch reading mode, P and Esc
 // the ship's plan (whose places take the arrow keys; Esc closes it from its
-// sliders too), S and Esc the Scenes view (whose rows take the arrows,
+// sliders too), C and Esc who's who, S and Esc the Scenes view (whose rows take the arrows,
 // Home, End and Enter), "]" and "[" the next and previous scene while one
 // is read, B and Esc the bookmarks, Ctrl+D bookmarks the message read,
 // R continues reading where the reader was at the last run, Alt+Left goes
-// back, Ctrl+Shift+H switches "Readable colours"; with no field in focus the
-// panel's keys scroll it (with Shift they extend the selection, as the
-// engine does; Space and Shift+Space page down and up), and Enter or Space
-// press the day button in focus. Fields and lists keep their own keys.
+// back and Alt+Right forward, Ctrl+Shift+H switches "Readable colours"; with
+// no field in focus the panel's keys scroll it (with Shift they extend the
+// selection, as the engine does; Space and Shift+Space page down and up),
+// and Enter or Space press the day button in focus. Fields and lists keep
+// their own keys.
 import { ChatBar } from "./page_data.js";
 import { FIRST_DAY, LAST_DAY, NumericValue } from "./records.js";
 import { ScrollToEnd } from "./panel_places.js";
 import { view } from "./view.js";
-import { CanGoBack, GoBack } from "./jumps.js";
+import { GoBack, GoForward } from "./jumps.js";
+import { CanGoBack, CanGoForward } from "./view_history.js";
 import { FocusSearch } from "./search_box.js";
 import { ReadingMode, SetReadingMode } from "./reading_mode.js";
 import { PlanKeyPressed, PlanOpen, SetPlanOpen } from "./plan_view.js";
+import { KindOpen } from "./kind_panels.js";
+import { BackToMessages, OpenKind } from "./view_change.js";
 import { CloseScenes, OpenScenes, ScenesKeyPressed, ScenesOpen } from "./scenes_view.js";
 import { AddBookmark, ReadingRecord } from "./bookmarks.js";
 import { BookmarksOpen, SetBookmarksOpen } from "./bookmarks_view.js";
@@ -68,6 +72,8 @@ export function KeyPressed(event) {
         ToggleReadableColours();
     } else if (event.altKey && !event.ctrlKey && event.key === "ArrowLeft" && CanGoBack()) {
         GoBack();
+    } else if (event.altKey && !event.ctrlKey && event.key === "ArrowRight" && CanGoForward()) {
+        GoForward();
     } else if (event.key === "Escape" && plain && PlanOpen() && (!inField || InPlan(event.target))) {
         SetPlanOpen(false);
     } else if (inField || !plain) {
@@ -78,7 +84,12 @@ export function KeyPressed(event) {
         handled = true;
     } else if (event.key === "f" || event.key === "F") {
         SetReadingMode(!ReadingMode());
-    } else if (event.key === "p" || event.key === "P") {
+    } else if (event.key === "c" || event.key === "C") {
+        if (view.kind === "cast") BackToMessages();
+        else OpenKind("cast", 0);
+    } else if (event.key === "Escape" && KindOpen()) {
+        BackToMessages();
+    } else if ((event.key === "p" || event.key === "P") && !KindOpen()) {
         SetBookmarksOpen(false);
         SetPlanOpen(!PlanOpen());
     } else if (event.key === "b" || event.key === "B") {

@@ -15,7 +15,7 @@ import { LinkAddress } from "./bookmark_rules.js";
 import { ShowNotice } from "./reader_notice.js";
 import { OfferContinue } from "./reading_position.js";
 import { StartScenes } from "./scenes.js";
-import { EntryOfRecord, ListsKeep } from "./chat_log.js";
+import { EntryOfRecord, ListsAdmit } from "./chat_log.js";
 import { NumericValue } from "./records.js";
 
 const REQUEST_ERROR_FALLBACK = "Ошибка запроса.<br>Request error.";
@@ -63,7 +63,7 @@ function ViewHolds(shown, record) {
     const entry = EntryOfRecord(record);
     if (entry === null || shown.kind !== "history" || shown.query !== "") return true;
     if (!shown.all_days && entry.day !== NumericValue(shown.day)) return false;
-    return ListsKeep(shown.location, shown.player)(entry);
+    return ListsAdmit(shown.location, shown.player)(entry);
 }
 
 function OpenLink(link) {

@@ -139,7 +139,7 @@ const MARK_CLOSE = "</mark>";
 const LINE_FEEDS = /\n/g;
 
 // `lines` are the entry's { name, text } display lines.
-export function VoyageMarkup(entry, lines, names, terms) {
+export function AcrossDaysMarkup(entry, lines, names, terms) {
     const start = '<div class="chat_message" data-record="' + entry.record + '"><div class="chat_message"' +
         (entry.color === null ? ">" : ' style="' + ColourStyle(entry.color, terms.length > 0) + '">');
     const place = ShownLines(LocationLines(names, entry.location));

@@ -1,5 +1,5 @@
 // The panel's draws. The blocks of a view go into the panel in groups of
-// GROUP_SIZE (VOYAGE_GROUP_SIZE across days), each group a wrapper
+// GROUP_SIZE (ACROSS_DAYS_GROUP_SIZE across days), each group a wrapper
 // `div.chat_group`, the groups and the blocks in them in order. The engine
 // needs about a second to lay out a busy day's blocks all at once, and
 // `content-visibility: auto` on the groups hardly helps, since it still
@@ -16,14 +16,14 @@
 // insertion of parsed markup. A newer draw ends an unfinished one.
 import { ChatBar } from "./page_data.js";
 import { MessageLines, PrepareEntry } from "./chat_log.js";
-import { BlockMarkup, DaySeparatorMarkup, VoyageMarkup } from "./message_block.js";
+import { BlockMarkup, DaySeparatorMarkup, AcrossDaysMarkup } from "./message_block.js";
 import { RegisterSliceJob } from "./slices.js";
 
 const GROUP_SIZE = 25;
 // The groups of a view across days are smaller: only the group in view is
 // filled before the first frame, and a search's blocks are the costliest,
 // with their marks.
-const VOYAGE_GROUP_SIZE = 10;
+const ACROSS_DAYS_GROUP_SIZE = 10;
 // What the panel shows beyond its own height, above and below, before the
 // reader gets there.
 export const VIEW_MARGIN_PX = 300;
@@ -56,7 +56,7 @@ export function BlockHeight() {
 }
 
 // A draw of `entries` into the emptied `content`, with the groups between
-// `scrollTop` and `viewHeight` below it filled; `voyage` is null for one
+// `scrollTop` and `viewHeight` below it filled; `across_days` is null for one
 // day, else { terms } of a view across days. The draw is what the modules
 // that place, copy and count the panel's messages read: its `entries` in
 // view order, its `groups` ({ wrapper, start, count, filled, folded }, in
@@ -68,18 +68,18 @@ export function BlockHeight() {
 // cost the first frame their elements and layout. More groups take the
 // rest's place as the reader comes near it (PlaceGroups); until then a
 // group's `wrapper` is null.
-export function StartDraw(content, entries, names, scrollTop, viewHeight, voyage) {
+export function StartDraw(content, entries, names, scrollTop, viewHeight, across_days) {
     const folding = typeof IntersectionObserver === "function";
     const draw = {
         id: ++draws_made,
         entries: entries,
         names: names,
-        voyage: voyage,
+        across_days: across_days,
         groups: [],
         by_wrapper: new Map(),
         placed: 0,
         rest: null,
-        group_size: voyage === null ? GROUP_SIZE : VOYAGE_GROUP_SIZE,
+        group_size: across_days === null ? GROUP_SIZE : ACROSS_DAYS_GROUP_SIZE,
         fold_height: block_height,  // this draw's estimate of a block's height
         content: content,
         next: 0,                // the next group that the background fills
@@ -99,11 +99,11 @@ export function StartDraw(content, entries, names, scrollTop, viewHeight, voyage
     }
     // A view across days fills only the groups in view at first; the
     // observer fills those within the margin after the first frame.
-    const margin = voyage === null ? VIEW_MARGIN_PX : 0;
+    const margin = across_days === null ? VIEW_MARGIN_PX : 0;
     const groupHeight = draw.group_size * block_height;
     const first = Math.floor((scrollTop - margin) / groupHeight);
     const last = Math.floor((scrollTop + viewHeight + margin) / groupHeight);
-    const placeAll = !folding || voyage === null || draw.groups.length <= FIRST_PLACED_GROUPS;
+    const placeAll = !folding || across_days === null || draw.groups.length <= FIRST_PLACED_GROUPS;
     PlaceGroups(draw, placeAll ? draw.groups.length : Math.max(last + 1, 0) + FIRST_PLACED_GROUPS, first, last);
     return draw;
 }
@@ -197,8 +197,8 @@ function EmptySome(deadline) {
 }
 
 export function FillGroup(draw, group) {
-    if (draw.voyage !== null) {
-        FillVoyageGroup(draw, group);
+    if (draw.across_days !== null) {
+        FillAcrossDaysGroup(draw, group);
         return;
     }
     let markup = "";
@@ -216,12 +216,12 @@ export function OpensDay(entries, at) {
     return at === 0 || entries[at - 1].day !== entries[at].day;
 }
 
-function FillVoyageGroup(draw, group) {
+function FillAcrossDaysGroup(draw, group) {
     let markup = "";
     for (let i = group.start; i < group.start + group.count; i++) {
         const entry = draw.entries[i];
         if (OpensDay(draw.entries, i)) markup += DaySeparatorMarkup(entry.day);
-        markup += VoyageMarkup(entry, MessageLines(entry), draw.names, draw.voyage.terms);
+        markup += AcrossDaysMarkup(entry, MessageLines(entry), draw.names, draw.across_days.terms);
     }
     group.wrapper.innerHTML = markup;
     group.filled = true;
@@ -307,7 +307,7 @@ function MeasureGroups() {
 // BACKGROUND_FILL_BLOCKS does; a bigger day and every view across days fill
 // a group only when it comes into view.
 export function FillsInBackground(draw) {
-    return draw.voyage === null && draw.entries.length <= BACKGROUND_FILL_BLOCKS;
+    return draw.across_days === null && draw.entries.length <= BACKGROUND_FILL_BLOCKS;
 }
 
 // One slice of the current draw: fills the next groups in order; true while
@@ -326,9 +326,6 @@ export function DrawSome(deadline) {
     return false;
 }
 
-// The measure first, once the first slice comes after a draw's frame; the
-// rest of a draw comes after a search and before freeing the blocks of the
-// previous draw.
-RegisterSliceJob(0, MeasureGroups);
-RegisterSliceJob(20, DrawSome);
-RegisterSliceJob(30, EmptySome);
+RegisterSliceJob("measure_groups", MeasureGroups);
+RegisterSliceJob("draw", DrawSome);
+RegisterSliceJob("free_blocks", EmptySome);

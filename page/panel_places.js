@@ -60,7 +60,7 @@ export function CurrentAnchor() {
         // In a view across days a day's line stands before its first block.
         const child = children[at];
         const block = child.matches(".chat_day") ? child.nextElementSibling : child;
-        const record = draw.voyage === null ? draw.entries[group.start + at].record :
+        const record = draw.across_days === null ? draw.entries[group.start + at].record :
             Number(block.getAttribute("data-record"));
         return { record: record, offset: block.getBoundingClientRect().top - viewTop, mark: false };
     }
@@ -76,14 +76,25 @@ export function EntryBlock(draw, at) {
 }
 
 // Shows the `at`th message of the draw `anchor.offset` pixels below the
-// view's top (in the middle when null), marked for a moment with `anchor.mark`.
+// view's top (in the middle when null). With `anchor.mark` it is marked for
+// a moment and takes the focus, so that the keys (the menu's among them)
+// start from it.
 export function PlaceEntry(draw, at, anchor) {
     const block = EntryBlock(draw, at);
     const scroller = Scroller();
     const top = block.getBoundingClientRect().top - scroller.getBoundingClientRect().top + scroller.scrollTop;
     const offset = anchor.offset === null ? (scroller.clientHeight - block.offsetHeight) / 2 : anchor.offset;
     scroller.scrollTop = Math.max(0, top - offset);
-    if (anchor.mark) MarkBlock(block);
+    if (!anchor.mark) return;
+    MarkBlock(block);
+    FocusBlock(block, true);
+}
+
+// A block that takes the focus the way a control does, though it is none:
+// reached by script, not by Tab.
+export function FocusBlock(block, keepScroll) {
+    block.setAttribute("tabindex", "-1");
+    block.focus({ preventScroll: keepScroll });
 }
 
 // Places the message of `anchor.record` again, if the current draw shows it.

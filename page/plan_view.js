@@ -9,7 +9,7 @@ import { PlaceName } from "./chat_log.js";
 import { BoatStations, Boarded, BuildPlan, CountByPlace, CountLevel, FloodState, LevelRanges, PlaceLabel, SinkingEnd }
     from "./deck_plan.js";
 import { LAST_DAY, NumericValue } from "./records.js";
-import { SliceCount, SliceName, StripSlice } from "./strip_counts.js";
+import { BarCount, BarName, StripBar } from "./strip_counts.js";
 
 const SVG = "http://www.w3.org/2000/svg";
 const DECK_GAP = 16;      // between a deck's hull and the next, room for its name
@@ -137,19 +137,19 @@ function Build() {
 // The view's entries, or those of the slider's quarter hour (or day).
 function CountedEntries() {
     const entries = source.entries();
-    const slice = Number(document.getElementById("plan_time").value);
-    if (slice < 0) return entries;
-    return entries.filter((entry) => StripSlice(entry, source.across_days) === slice);
+    const bar = Number(document.getElementById("plan_time").value);
+    if (bar < 0) return entries;
+    return entries.filter((entry) => StripBar(entry, source.across_days) === bar);
 }
 
 function ShowTimes() {
     const time = document.getElementById("plan_time");
     // quarter hours and days are not the same slider: a change of kind starts over
-    if (time.max !== String(SliceCount(source.across_days) - 1)) time.value = time.min;
-    time.max = String(SliceCount(source.across_days) - 1);
-    const slice = Number(time.value);
-    const shown = slice < 0 ? (source.across_days ? "every day of the view" : "the whole day")
-        : SliceName(slice, source.across_days);
+    if (time.max !== String(BarCount(source.across_days) - 1)) time.value = time.min;
+    time.max = String(BarCount(source.across_days) - 1);
+    const bar = Number(time.value);
+    const shown = bar < 0 ? (source.across_days ? "every day of the view" : "the whole day")
+        : BarName(bar, source.across_days);
     document.getElementById("plan_time_label").textContent = shown;
     // Said as words, not as the slider's number ("-1" is the whole day).
     time.setAttribute("aria-valuetext", shown.replace("–", " to "));

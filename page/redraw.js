@@ -3,15 +3,17 @@
 // search's results, narrowed likewise.
 import { ChatBar, Log } from "./page_data.js";
 import { NarrowedEntries, PreparedLocationNames, PreparedLog, ReportBadRecords, SelectMessages, ShownEntryOf,
-    VoyageEntries } from "./chat_log.js";
+    AllDaysEntries } from "./chat_log.js";
 import { BlockHeight, DrawSome, EndDraw, StartDraw } from "./panel.js";
 import { PlaceEntry } from "./panel_places.js";
 import { QueueSliceAfterFrame } from "./slices.js";
-import { SetStatus, ShowDayStatus, ShowVoyageStatus } from "./status_line.js";
+import { SetStatus, ShowDayStatus, ShowAcrossDaysStatus } from "./status_line.js";
 import { ClearStrip, MakeStrip } from "./strip.js";
 import { RememberViewSoon } from "./address_memory.js";
+import { NoteViewShown } from "./view_history.js";
 import { TakeAnchor, view } from "./view.js";
 import { SetPlanSource } from "./plan_view.js";
+import { HistoryShown } from "./kind_panels.js";
 import { ShowingMessages } from "./scenes_view.js";
 import { MarkCurrentControl, MarkCurrentDay } from "./current_control.js";
 import { NumericValue } from "./records.js";
@@ -25,7 +27,9 @@ const WHOLE_VIEW_BLOCKS = 1200;
 // Every redraw reports the whole log's bad records and then their count on
 // the console, whatever the day and the filters.
 export function ShowHistory(day, location, player) {
+    HistoryShown();
     ShowingMessages();
+    NoteViewShown();
     const panel = EmptyPanel();
     const log = PreparedLog();
     const shown = SelectMessages(log, day, location, player);
@@ -40,19 +44,21 @@ export function ShowHistory(day, location, player) {
 
 // Draws every message across days, or a search's { entries, terms, query },
 // narrowed by the lists, with the terms marked.
-export function ShowVoyage(search) {
+export function ShowAcrossDays(search) {
+    HistoryShown();
     ShowingMessages();
+    NoteViewShown();
     const panel = EmptyPanel();
     if (Log() === null) {
         SetStatus([]);
         return;
     }
-    const all = search === null ? VoyageEntries(PreparedLog()) : search.entries;
+    const all = search === null ? AllDaysEntries(PreparedLog()) : search.entries;
     const shown = NarrowedEntries(all, view.location, view.player);
     DrawEntries(panel, shown, { terms: search === null ? [] : search.terms });
     const player = view.player;
     SetPlanSource(function () { return NarrowedEntries(all, 0, player); }, true, null);
-    ShowVoyageStatus(shown, search === null ? null : search.query);
+    ShowAcrossDaysStatus(shown, search === null ? null : search.query);
     MarkCurrentControl(search === null ? document.getElementById("all_days") : null);
     QueueSliceAfterFrame();
     RememberViewSoon();
@@ -101,12 +107,12 @@ function EmptyPanel() {
 // message, unless a message waits to be placed (a jump, a view given back):
 // kept at the previous view's offset, a new day would open somewhere in its
 // middle, with nothing to say that it begins earlier.
-function DrawEntries(panel, shown, voyage) {
+function DrawEntries(panel, shown, across_days) {
     const anchor = TakeAnchor();
     if (shown.length === 0) {
         // An empty view is a draw too: it has its title, and it is kept as
         // any other view is.
-        StartDraw(panel.content, shown, PreparedLocationNames(), 0, panel.height, voyage);
+        StartDraw(panel.content, shown, PreparedLocationNames(), 0, panel.height, across_days);
         ClearStrip();
         return;
     }
@@ -117,10 +123,10 @@ function DrawEntries(panel, shown, voyage) {
     // the new groups are in, the same would lay them all out at once here
     // and again for the frame.
     else panel.scroller.scrollTop = 0;
-    const draw = StartDraw(panel.content, shown, PreparedLocationNames(), scrollTop, panel.height, voyage);
+    const draw = StartDraw(panel.content, shown, PreparedLocationNames(), scrollTop, panel.height, across_days);
     // A small day is filled whole at once; DrawSome leaves a view across days
     // to the groups that come into view.
     if (shown.length <= WHOLE_VIEW_BLOCKS) DrawSome(Infinity);
     if (at >= 0) PlaceEntry(draw, at, anchor);
-    MakeStrip(shown, voyage !== null);
+    MakeStrip(shown, across_days !== null);
 }

@@ -3,7 +3,7 @@
 // those of scenes.js ({ id, day, location, start, end, records, cast }).
 import { FIRST_DAY, GameClock, GameDay, LAST_DAY } from "./records.js";
 import { CountText, DayLabel, MessageCount, ShortDayLabel } from "./labels.js";
-import { StripSlice, SliceCount } from "./strip_counts.js";
+import { StripBar, BarCount } from "./strip_counts.js";
 
 // The cast names a row shows before "+N".
 export const CAST_SHOWN = 4;
@@ -127,23 +127,23 @@ export function ScenesStatus(narrowing, listed) {
     return parts.join(" · ");
 }
 
-// Where a scene lies on the time ruler, which the strip's slices divide as
+// Where a scene lies on the time ruler, which the strip's bars divide as
 // the strip does: [from, to) as shares of its width. A day's ruler is the
 // day's quarter hours, and a scene past midnight runs to its end; across
-// days each day is a slice, and a scene its part of its day.
+// days each day is a bar, and a scene its part of its day.
 export function RulerPlace(scene, acrossDays) {
-    const slices = SliceCount(acrossDays);
+    const bars = BarCount(acrossDays);
     if (acrossDays) {
         const at = function (seconds) {
             const day = GameDay(seconds);
             const clock = GameClock(seconds);
             const ofDay = (Number(clock.slice(0, 2)) * 3600 + Number(clock.slice(3, 5)) * 60 + Number(clock.slice(6, 8))) / 86400;
-            return (Math.min(LAST_DAY, day) - FIRST_DAY + ofDay) / slices;
+            return (Math.min(LAST_DAY, day) - FIRST_DAY + ofDay) / bars;
         };
         return [at(scene.start), Math.max(at(scene.end), at(scene.start) + 0.001)];
     }
-    const slice = function (seconds) { return StripSlice({ clock: GameClock(seconds) }, false); };
-    const from = slice(scene.start);
-    const to = GameDay(scene.end) !== GameDay(scene.start) ? slices : slice(scene.end) + 1;
-    return [from / slices, to / slices];
+    const bar = function (seconds) { return StripBar({ clock: GameClock(seconds) }, false); };
+    const from = bar(scene.start);
+    const to = GameDay(scene.end) !== GameDay(scene.start) ? bars : bar(scene.end) + 1;
+    return [from / bars, to / bars];
 }

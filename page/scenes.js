@@ -141,6 +141,4 @@ function Index(scenes, records) {
     making.masters = null;
 }
 
-// Background work: after the background decoding and the search index
-// (40) and after the keeping of a view that the reader asked for (50).
-RegisterSliceJob(60, MakeSome);
+RegisterSliceJob("scenes", MakeSome);

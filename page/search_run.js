@@ -6,7 +6,7 @@ import { QueryTerms } from "./search_text.js";
 import { NewScan, ScanSome } from "./search_index.js";
 import { QueueSlice, RegisterSliceJob } from "./slices.js";
 import { SetStatus } from "./status_line.js";
-import { ShowVoyage } from "./redraw.js";
+import { ShowAcrossDays } from "./redraw.js";
 import { view } from "./view.js";
 
 // A scan may go on this long past its slice's end. The whole voyage's scan
@@ -55,7 +55,7 @@ function SearchSome(deadline) {
     if (!ScanSome(job.scan, log.index, deadline + SCAN_GRACE_MS)) return true;
     search_job = null;
     const entries = job.scan.found.map(function (message) { return log.index.entries[message]; });
-    ShowVoyage({ entries: entries, terms: job.scan.terms, query: job.query });
+    ShowAcrossDays({ entries: entries, terms: job.scan.terms, query: job.query });
     return false;
 }
 
@@ -82,5 +82,4 @@ export function MatchingEntries(query) {
     return scan.found.map(function (message) { return log.index.entries[message]; });
 }
 
-// Before the rest of a draw: the reader waits for its results.
-RegisterSliceJob(10, SearchSome);
+RegisterSliceJob("search", SearchSome);

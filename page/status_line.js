@@ -53,7 +53,7 @@ export function ShowDayStatus(shownDay, count) {
 }
 
 // `query` is null for the whole voyage.
-export function ShowVoyageStatus(shown, query) {
+export function ShowAcrossDaysStatus(shown, query) {
     if (query !== null && shown.length === 0) {
         SetStatus(["No message contains “" + query + "”"]);
         return;
@@ -79,7 +79,7 @@ export function ShowVoyageStatus(shown, query) {
 // Scrolls a view across days to the line that opens `shownDay`.
 function ScrollToDay(shownDay) {
     const draw = CurrentDraw();
-    if (draw === null || draw.voyage === null) return;
+    if (draw === null || draw.across_days === null) return;
     const at = draw.entries.findIndex(function (entry) { return entry.day === shownDay; });
     if (at < 0) return;
     PlaceEntry(draw, at, { offset: 0, mark: false });

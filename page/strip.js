@@ -4,7 +4,7 @@
 // shows. Its colours come from the style sheet. The bar under the pointer
 // is named in a tip of the page's own over that bar: the toolkit's tooltip
 // for a title stays where it first came up while the title changes.
-import { CountStrip, StripLabel, StripSlice, StripSummary } from "./strip_counts.js";
+import { CountStrip, StripLabel, StripBar, StripSummary } from "./strip_counts.js";
 import { CurrentDraw } from "./panel.js";
 import { PlaceEntry, VisibleEntries } from "./panel_places.js";
 
@@ -44,11 +44,11 @@ export function DrawStrip() {
     context.clearRect(0, 0, canvas.width, canvas.height);
     if (strip === null) return;
     const style = getComputedStyle(canvas);
-    const slices = strip.counts.length;
+    const bars = strip.counts.length;
     const most = Math.max.apply(null, strip.counts);
-    const step = width / slices;
+    const step = width / bars;
     context.fillStyle = style.color;
-    for (let k = 0; k < slices; k++) {
+    for (let k = 0; k < bars; k++) {
         if (strip.counts[k] === 0) continue;
         const height = Math.max(1, Math.round(strip.counts[k] / most * canvas.height));
         context.fillRect(Math.floor(k * step), canvas.height - height, Math.max(1, Math.floor(step) - 1), height);
@@ -56,8 +56,8 @@ export function DrawStrip() {
     const shown = VisibleEntries();
     if (shown === null) return;
     const entries = CurrentDraw().entries;
-    const from = StripSlice(entries[shown[0]], strip.across_days);
-    const to = StripSlice(entries[shown[1]], strip.across_days);
+    const from = StripBar(entries[shown[0]], strip.across_days);
+    const to = StripBar(entries[shown[1]], strip.across_days);
     context.fillStyle = style.getPropertyValue("--strip-marker").trim();
     context.fillRect(Math.floor(from * step), 0, Math.ceil((to - from + 1) * step), canvas.height);
 }
@@ -71,11 +71,11 @@ export function DrawStripSoon() {
     });
 }
 
-function StripSliceAt(event) {
+function StripBarAt(event) {
     const canvas = Canvas();
     if (strip === null || canvas.clientWidth === 0) return -1;
-    const slice = Math.floor(event.offsetX / canvas.clientWidth * strip.counts.length);
-    return slice >= 0 && slice < strip.counts.length ? slice : -1;
+    const bar = Math.floor(event.offsetX / canvas.clientWidth * strip.counts.length);
+    return bar >= 0 && bar < strip.counts.length ? bar : -1;
 }
 
 function Tip() {
@@ -83,17 +83,17 @@ function Tip() {
 }
 
 export function StripHovered(event) {
-    const slice = StripSliceAt(event);
+    const bar = StripBarAt(event);
     const tip = Tip();
-    if (slice < 0) {
+    if (bar < 0) {
         tip.hidden = true;
         return;
     }
-    tip.textContent = StripLabel(strip, slice);
+    tip.textContent = StripLabel(strip, bar);
     tip.hidden = false;
     // Centred over its bar, and kept inside the strip's width.
     const canvas = Canvas();
-    const centre = canvas.offsetLeft + (slice + 0.5) * canvas.clientWidth / strip.counts.length;
+    const centre = canvas.offsetLeft + (bar + 0.5) * canvas.clientWidth / strip.counts.length;
     const widest = canvas.offsetLeft + canvas.clientWidth - tip.offsetWidth;
     tip.style.left = Math.max(canvas.offsetLeft, Math.min(widest, centre - tip.offsetWidth / 2)) + "px";
 }
@@ -104,9 +104,9 @@ export function HideStripTip() {
 }
 
 export function StripClicked(event) {
-    const slice = StripSliceAt(event);
+    const bar = StripBarAt(event);
     const draw = CurrentDraw();
-    if (slice < 0 || strip.first[slice] < 0 || draw === null) return;
-    PlaceEntry(draw, strip.first[slice], { offset: 0, mark: false });
+    if (bar < 0 || strip.first[bar] < 0 || draw === null) return;
+    PlaceEntry(draw, strip.first[bar], { offset: 0, mark: false });
     DrawStrip();
 }

@@ -17,6 +17,10 @@ struct WindowSettings {
   bool create = true;
   std::string url = "index.html";
   std::optional<std::string> user_agent;
+  // On, and still a drop never navigates: the setting lets the engine take
+  // drops into the page (a field may take dropped text); whether a drop may
+  // load what it carries is the window's navigation policy, which refuses it
+  // (window/window_policy.cpp).
   bool drag_drop_enabled = true;
   bool center = false;
   std::optional<double> x, y;
@@ -47,6 +51,9 @@ struct WindowSettings {
   bool incognito = false;
   std::optional<std::string> parent;
   std::optional<std::string> proxy_url;
+  // Off, and still Ctrl+plus, Ctrl+minus and Ctrl+0 zoom: the setting is the
+  // engine's zoom-keys script injected into the page, which stays out; the
+  // zoom keys are the window's own actions (window/window_actions.cpp).
   bool zoom_hotkeys_enabled = false;
   bool browser_extensions_enabled = false;
   bool use_https_scheme = false;

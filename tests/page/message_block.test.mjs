@@ -4,7 +4,7 @@
 import { test } from "node:test";
 import assert from "node:assert/strict";
 import { BlockMarkup, BlockTail, BlockText, ClockInText, DaySeparatorMarkup, SpokenText, TailSpokenText, TextWithDay,
-  VoyageMarkup } from "../../page/message_block.js";
+  AcrossDaysMarkup } from "../../page/message_block.js";
 
 const NAMES = new Map([[11, ["D Deck, Reception"]], [7, ["Two", "lines"]]]);
 
@@ -77,7 +77,7 @@ test("a block across days reads as its copied text, its marks exactly what match
   ];
   for (const [fields, name, text, terms, marked] of cases) {
     const entry = { record: 3, day: 14, clock: "10:00:43", ...fields };
-    const markup = VoyageMarkup(entry, { name, text }, NAMES, terms);
+    const markup = AcrossDaysMarkup(entry, { name, text }, NAMES, terms);
     const copied = BlockText(entry, SpokenText({ name, text }, entry.action), NAMES, true);
     assert.equal(shownText(markup), copied + "\n", copied);
     assert.deepEqual([...markup.matchAll(/<mark>(.*?)<\/mark>/g)].map((found) => shownText(found[1])), marked, copied);

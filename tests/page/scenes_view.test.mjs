@@ -9,7 +9,7 @@ import { PAGE_URL, listValues, openLoadedPage } from "./harness.mjs";
 import { CastShown, ListedScenes, MatchesByScene, NeighbourScene, OpeningWords, RowText, RulerPlace, SceneName,
   ScenesStatus, SceneSpan } from "../../page/scene_rows.js";
 import { AddressView, ViewAddress } from "../../page/view_address.js";
-import { SliceCount, StripSlice } from "../../page/strip_counts.js";
+import { BarCount, StripBar } from "../../page/strip_counts.js";
 import { GameClock } from "../../page/records.js";
 
 const at = (hours, minutes, day = 12) => (day - 12) * 86400 + (hours - 10) * 3600 + minutes * 60;
@@ -77,9 +77,9 @@ describe("the rows' rules", () => {
   test("the ruler: a day's scene spans the strip's quarter hours it falls in, across days its part of its day", () => {
     for (const [start, end] of [[at(10, 2), at(10, 47)], [at(10, 0), at(10, 14)], [at(23, 45), at(23, 59)]]) {
       const [from, to] = RulerPlace(scene(1, 12, 1, start, end, []), false);
-      const slices = SliceCount(false);
-      assert.equal(from * slices, StripSlice({ clock: GameClock(start) }, false), `${start}`);
-      assert.equal(to * slices, StripSlice({ clock: GameClock(end) }, false) + 1, `${end}`);
+      const bars = BarCount(false);
+      assert.equal(from * bars, StripBar({ clock: GameClock(start) }, false), `${start}`);
+      assert.equal(to * bars, StripBar({ clock: GameClock(end) }, false) + 1, `${end}`);
     }
     assert.deepEqual(RulerPlace(scene(1, 14, 1, at(23, 45, 14), at(0, 30, 15), []), false), [95 / 96, 1]);
     const [from, to] = RulerPlace(scene(1, 13, 1, at(12, 0, 13), at(18, 0, 13), []), true);
@@ -161,7 +161,8 @@ describe("the Scenes view in the page", () => {
     assert.equal(shown.scenes.open, true);
     assert.equal(shown.status, "12 of Nov. · 3 scenes");
     assert.equal(page.byId("history_chat").classList.contains("chat_hidden"), true);
-    assert.equal(page.window.velmora_page.view().count, 0, "the day's blocks leave the hidden panel");
+    await new Promise((resolve) => page.window.requestAnimationFrame(() => setTimeout(resolve, 10)));
+    assert.equal(page.window.velmora_page.view().count, 0, "the day's blocks leave the hidden panel after the frame");
     const rows = [...page.byId("scenes_list").children];
     assert.equal(rows.length, 3);
     const first = rows[0];
@@ -300,6 +301,24 @@ describe("the Scenes view in the page", () => {
     page.window.velmora_page.readSceneOf(9);
     assert.deepEqual((await Shown(page)).records, SCENE_RECORDS[3]);
     assert.deepEqual(page.errors, []);
+    page.close();
+  });
+
+  test("a long list makes its first rows, more as it is scrolled, and all for End", async () => {
+    const many = Array.from({ length: 150 }, (_, k) => [at(10, 0) + k, { ...EDITH, locationId: String(5000 + k), message: "Here." }]);
+    const page = await openLoadedPage(many);
+    page.window.velmora_page.showScenes({ day: 12 });
+    let shown = await Shown(page);
+    assert.equal(shown.scenes.rows.length, 150);
+    assert.equal(shown.scenes.made, 40);
+    const first = page.byId("scenes_list").firstElementChild;
+    assert.deepEqual([first.getAttribute("aria-posinset"), first.getAttribute("aria-setsize")], ["1", "150"]);
+    page.byId("scenes_view").dispatchEvent(new page.window.Event("scroll"));
+    assert.equal((await Shown(page)).scenes.made, 100);
+    Key(page, "End");
+    shown = await Shown(page);
+    assert.equal(shown.scenes.made, 150);
+    assert.equal(page.document.activeElement, page.byId("scenes_list").lastElementChild);
     page.close();
   });
 

@@ -33,7 +33,7 @@ const status = (page) => page.byId("history_status").textContent;
 
 // Every block of a view across days, separators left out: the panel then
 // holds groups of day lines and blocks only.
-function voyageBlocks(page) {
+function acrossDaysBlocks(page) {
   return [...page.panel().children].flatMap((group) => {
     assert.ok(group.matches("div.chat_group"));
     return [...group.children].filter((child) => {
@@ -46,7 +46,7 @@ function voyageBlocks(page) {
 async function search(page, query) {
   type(page, query);
   await page.settled();
-  return voyageBlocks(page).map((block) => Number(block.getAttribute("data-record")));
+  return acrossDaysBlocks(page).map((block) => Number(block.getAttribute("data-record")));
 }
 
 test("matching rules: the text as shown, folded, words in any order, quoted phrases, nothing a pattern", async () => {
@@ -122,15 +122,15 @@ describe("search results", () => {
       assert.fail(`unexpected element in a block: ${node.outerHTML}`);
     }).join("");
     await search(page, "\"ing.\" marlowe");
-    assert.deepEqual(voyageBlocks(page).map(reading), [
+    assert.deepEqual(acrossDaysBlocks(page).map(reading), [
       "(Loading area, <12 Nov. 10:00:43>) [Edith  {Marlowe} ]: Good even{ing.}/It's late.",
     ]);
     await search(page, "\"petrov waves\"");
-    assert.deepEqual(voyageBlocks(page).map(reading), [
+    assert.deepEqual(acrossDaysBlocks(page).map(reading), [
       "(D Deck Reception Room, <12 Nov. 11:00:00>) [Ivan {Petrov}]{ waves} \"hello\".",
     ]);
     await search(page, "<b> 5.*");
-    const [marked] = voyageBlocks(page);
+    const [marked] = acrossDaysBlocks(page);
     assert.equal(reading(marked), "(D Deck Reception Room, <13 Nov. 00:01:00>) [Ivan Petrov]: {<b>}bold</b> costs {5.*} &amp; a back\\slash");
     assert.equal(marked.querySelectorAll("b, script, i").length, 0, "nothing in the panel is made from the data or query");
     assert.equal(marked.firstElementChild.style.color, "rgb(14, 119, 82)");
@@ -142,10 +142,10 @@ describe("search results", () => {
     assert.deepEqual(await search(page, "e"), [0, 1, 2, 3, 4, 5]);
     page.choose("player", IVAN_ID);
     await page.settled();
-    assert.deepEqual(voyageBlocks(page).map((b) => Number(b.dataset.record)), [1, 3, 5]);
+    assert.deepEqual(acrossDaysBlocks(page).map((b) => Number(b.dataset.record)), [1, 3, 5]);
     page.choose("location", 11);
     await page.settled();
-    assert.deepEqual(voyageBlocks(page).map((b) => Number(b.dataset.record)), [1, 3]);
+    assert.deepEqual(acrossDaysBlocks(page).map((b) => Number(b.dataset.record)), [1, 3]);
     page.close();
   });
 
@@ -153,7 +153,7 @@ describe("search results", () => {
     const page = await openLoadedPage(LOG);
     for (const query of ["e", "el", "ел", "елк", "hello"]) type(page, query);
     await page.settled();
-    assert.deepEqual(voyageBlocks(page).map((b) => Number(b.dataset.record)), [1]);
+    assert.deepEqual(acrossDaysBlocks(page).map((b) => Number(b.dataset.record)), [1]);
     page.close();
   });
 
@@ -206,13 +206,13 @@ describe("all days", () => {
     const page = await openLoadedPage(LOG);
     assert.equal(status(page), "12 of Nov. · 3 messages");
     page.click(page.byId("all_days"));
-    assert.deepEqual(voyageBlocks(page).map((b) => Number(b.dataset.record)), [0, 1, 2, 3, 4, 5]);
+    assert.deepEqual(acrossDaysBlocks(page).map((b) => Number(b.dataset.record)), [0, 1, 2, 3, 4, 5]);
     assert.equal(status(page), "All days · 6 messages on 2 days: 12 Nov. 3 · 13 Nov. 3");
     page.choose("player", EDITH_ID);
-    assert.deepEqual(voyageBlocks(page).map((b) => Number(b.dataset.record)), [0, 2, 4]);
+    assert.deepEqual(acrossDaysBlocks(page).map((b) => Number(b.dataset.record)), [0, 2, 4]);
     assert.deepEqual(await search(page, "line"), [4]);
     press(page, page.byId("search"), "Escape");
-    assert.deepEqual(voyageBlocks(page).map((b) => Number(b.dataset.record)), [0, 2, 4], "back to all days");
+    assert.deepEqual(acrossDaysBlocks(page).map((b) => Number(b.dataset.record)), [0, 2, 4], "back to all days");
     page.click(page.dayButton("12"));
     assert.equal(page.blocks().length, 2);
     page.close();
@@ -237,18 +237,64 @@ describe("jumps", () => {
     page.click(page.byId("history_back"));
     await page.settled();
     assert.deepEqual([page.byId("search").value, page.byId("location").value], ["bold", "11"]);
-    assert.deepEqual(voyageBlocks(page).map((b) => Number(b.dataset.record)), [3]);
-    assert.equal(page.byId("history_back").hidden, true);
+    assert.deepEqual(acrossDaysBlocks(page).map((b) => Number(b.dataset.record)), [3]);
+    assert.deepEqual([page.byId("history_back").hidden, page.byId("history_forward").hidden], [false, false]);
 
     press(page, page.byId("search"), "Escape");
     assert.deepEqual([page.evaluate("String(day)"), page.blocks().length], ["12", 1], "the view before the search");
     page.click(page.byId("all_days"));
-    assert.deepEqual(voyageBlocks(page).map((b) => Number(b.dataset.record)), [1, 3]);
+    assert.deepEqual(acrossDaysBlocks(page).map((b) => Number(b.dataset.record)), [1, 3]);
     page.click(page.panel().querySelectorAll("a.chat_clock")[0]);
     assert.deepEqual([page.evaluate("String(day)"), page.window.velmora_page.view().all_days, page.blocks().length], ["12", false, 3]);
     press(page, page.document.body, "ArrowLeft", { altKey: true });
     assert.deepEqual([page.window.velmora_page.view().all_days, page.byId("location").value], [true, "11"]);
-    assert.deepEqual(voyageBlocks(page).map((b) => Number(b.dataset.record)), [1, 3]);
+    assert.deepEqual(acrossDaysBlocks(page).map((b) => Number(b.dataset.record)), [1, 3]);
+    assert.deepEqual(page.errors, []);
+    page.close();
+  });
+
+  test("Back walks every view gone through, a search typed on as one; Forward again until a new view", async () => {
+    const page = await openLoadedPage(LOG);
+    const shown = () => {
+      const view = page.window.velmora_page.view();
+      return [view.all_days ? "all" : String(view.day), String(view.location), view.query];
+    };
+    const back = () => press(page, page.document.body, "ArrowLeft", { altKey: true });
+    const forward = () => press(page, page.document.body, "ArrowRight", { altKey: true });
+    page.click(page.dayButton("13"));
+    page.choose("location", 11);
+    type(page, "b");
+    type(page, "bo");
+    await search(page, "bold");
+    page.click(page.panel().querySelector("a.chat_clock"));
+    page.click(page.byId("all_days"));
+    const walked = [shown()];
+    for (let step = 0; step < 5; step++) {
+      back();
+      await page.settled();
+      walked.push(shown());
+    }
+    assert.deepEqual(walked, [["all", "0", ""], ["13", "0", ""], ["13", "11", "bold"], ["13", "11", ""], ["13", "0", ""],
+      ["12", "0", ""]]);
+    assert.equal(page.byId("history_back").hidden, true, "at the first view");
+    assert.equal(page.byId("search").value, "");
+    back();
+    assert.deepEqual(shown(), ["12", "0", ""], "nothing before the first");
+    forward();
+    forward();
+    await page.settled();
+    assert.deepEqual(shown(), ["13", "11", ""]);
+    page.click(page.byId("history_forward"));
+    await page.settled();
+    assert.deepEqual([shown(), page.byId("search").value], [["13", "11", "bold"], "bold"]);
+    // a new view drops the way forward
+    page.click(page.dayButton("14"));
+    assert.equal(page.byId("history_forward").hidden, true);
+    forward();
+    assert.deepEqual(shown(), ["14", "11", ""]);
+    back();
+    await page.settled();
+    assert.deepEqual(shown(), ["13", "11", "bold"]);
     assert.deepEqual(page.errors, []);
     page.close();
   });

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <utility>
 #include <vector>
@@ -394,6 +395,13 @@ TEST_F(ReaderMenu, OverABlockItOffersTheReadersItemsAndCopiesTheBlockAsShown) {
   const long record = harness.eval("return velmora_page.recordOf(window.menu_block);").get<long>();
   const voyage_data::Scene* scene = scene_of(static_cast<std::size_t>(record));
 
+  // The block's speaker as the data file names them, blank runs as one.
+  const auto& message = voyage_data::embedded_voyage().at(static_cast<std::size_t>(record)).message;
+  std::string speaker;
+  for (const char c : message["name"].get<std::string>())
+    if (c != ' ' || (!speaker.empty() && speaker.back() != ' ')) speaker += c;
+  while (!speaker.empty() && speaker.back() == ' ') speaker.pop_back();
+
   GtkMenu* menu = right_click("window.menu_block");
   ASSERT_NE(menu, nullptr);
   // Apart from "Inspect Element" and its separator in a debug build; "Read
@@ -402,6 +410,7 @@ TEST_F(ReaderMenu, OverABlockItOffersTheReadersItemsAndCopiesTheBlockAsShown) {
   std::erase_if(labels, [](const std::string& label) { return label == "Inspect Element" || label == "-"; });
   std::vector<std::string> expected = {"Copy message", "Copy message with day", "Show in its conversation"};
   if (scene != nullptr) expected.emplace_back("Read this scene");
+  expected.push_back("About " + speaker);
   expected.insert(expected.end(), {"Bookmark this message", "Copy link to this message", "Copy link to this view",
                                    "Print…", "Save view as…", "Readable colours"});
   EXPECT_EQ(labels, expected);
@@ -435,6 +444,15 @@ TEST_F(ReaderMenu, OverABlockItOffersTheReadersItemsAndCopiesTheBlockAsShown) {
   choose(right_click("window.menu_block"), "Bookmark this message");
   EXPECT_TRUE(harness.wait_for_page("velmora_page.blockOf(" + std::to_string(record) +
                                     ")?.querySelector('.chat_bookmark') != null"));
+
+  // "About NAME" opens the page about the block's speaker; Back is the day again.
+  choose(right_click("window.menu_block"), "About " + speaker);
+  EXPECT_TRUE(harness.wait_for_page("velmora_page.character()?.player === " +
+                                    std::to_string(voyage_data::as_number(message["id"]))));
+  harness.eval("document.getElementById('cast_control').click(); return true;");
+  ASSERT_TRUE(harness.wait_for_page("velmora_page.view().kind === 'history'"));
+  harness.pump(300ms);
+  harness.eval("window.menu_block = velmora_page.blockOf(" + std::to_string(record) + "); return true;");
 
   // The block's scene read on its own: exactly its messages.
   ASSERT_NE(scene, nullptr) << "the middle block of a character's day belongs to a scene";
@@ -524,6 +542,56 @@ TEST_F(ReaderMenu, ShiftF10OpensTheMenuOfTheBlockThatHoldsTheCaret) {
   expect_no_navigation(menu);
   choose(menu, "Copy message");
   EXPECT_EQ(clipboard_text(), shown);
+}
+
+// The menu that the keys open after a click into a message, or after a jump
+// that placed one, opens at that message and acts on it, not on the block
+// that lies at the corner of the panel.
+TEST_F(ReaderMenu, TheMenuKeysOpenAtTheMessageClickedOrPlacedAndActOnIt) {
+  struct Case {
+    const char* keys;
+    bool after_jump;  // else after a click into the message
+  };
+  for (const Case c : {Case{"shift+F10", false}, Case{"Menu", false}, Case{"Menu", true}}) {
+    SCOPED_TRACE(std::string(c.keys) + (c.after_jump ? " after a jump" : " after a click"));
+    read_somewhere();
+    harness.eval("window.menu_block = " + std::string(kMiddleBlock) + "; return true;");
+    if (c.after_jump) {
+      choose(right_click("window.menu_block"), "Show in its conversation");
+      ASSERT_TRUE(harness.wait_for_page("document.querySelector('.chat_target') !== null", 10s));
+      harness.eval("window.menu_block = document.querySelector('.chat_target'); return true;");
+      EXPECT_EQ(harness.eval("return document.activeElement === window.menu_block;"), true) << "the focus on it";
+    } else {
+      // Into its text, past the clock, which in a narrowed day would jump.
+      activate(harness);
+      const json into = harness.eval("const box = window.menu_block.firstElementChild.getBoundingClientRect();"
+                                     "return [box.right - 20, box.top + 6];");
+      const ScreenPoint at = screen_point_at(harness, into[0].get<double>(), into[1].get<double>());
+      xdotool(harness, {"mousemove", std::to_string(at.x), std::to_string(at.y), "click", "1"});
+      harness.pump(300ms);
+    }
+    const std::string shown = harness.eval("return window.menu_block.firstElementChild.innerText;").get<std::string>();
+    activate(harness);
+    xdotool(harness, {"key", c.keys});
+    GtkMenu* menu = shown_menu(harness);
+    ASSERT_NE(menu, nullptr);
+    // The menu hangs from the block's lower left corner (above it where there
+    // is no room below).
+    const json box =
+        harness.eval("const box = window.menu_block.getBoundingClientRect(); return [box.left, box.top, box.bottom];");
+    const ScreenPoint top_left = screen_point_at(harness, box[0].get<double>(), box[1].get<double>());
+    const ScreenPoint bottom = screen_point_at(harness, box[0].get<double>(), box[2].get<double>());
+    int x = 0;
+    int y = 0;
+    GtkWidget* popup = gtk_widget_get_toplevel(GTK_WIDGET(menu));
+    gdk_window_get_origin(gtk_widget_get_window(popup), &x, &y);
+    const int height = gtk_widget_get_allocated_height(popup);
+    EXPECT_NEAR(x, top_left.x, 30);
+    EXPECT_TRUE(std::abs(y - bottom.y) < 30 || std::abs(y + height - bottom.y) < 30)
+        << "menu from " << y << " to " << y + height << ", block from " << top_left.y << " to " << bottom.y;
+    choose(menu, "Copy message");
+    EXPECT_EQ(clipboard_text(), shown);
+  }
 }
 
 }  // namespace

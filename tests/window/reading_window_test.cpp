@@ -102,6 +102,21 @@ class Reading : public ::testing::Test {
     harness().pump(400ms);
     ASSERT_GT(scroll_top(), 1000);
   }
+  // Goes down the player list with its keys to its first player who speaks
+  // on `day`, and waits for that view.
+  long choose_first_speaker_of(int day) {
+    const json values = page("return [...document.getElementById('player').options].map((o) => o.value);");
+    std::size_t downs = 1;
+    while (downs < values.size() && !speaks_on(day, std::stol(values[downs].get<std::string>()))) ++downs;
+    EXPECT_LT(downs, values.size());
+    if (downs == values.size()) return 0;
+    const std::string player = values[downs];
+    page("document.getElementById('player').focus();");
+    xdotool(harness(), {"key", "--clearmodifiers", "--repeat", std::to_string(downs), "--delay", "50", "Down"});
+    EXPECT_TRUE(harness().wait_for_page("velmora_page.view().player === '" + player + "' && " + kBlocks + " > 0"));
+    harness().pump(300ms);
+    return std::stol(player);
+  }
   void wait_for_count(long count) {
     ASSERT_TRUE(
         harness().wait_for_page("velmora_page.view().count === " + std::to_string(count) + " && " + kBlocks + " > 0"))
@@ -189,19 +204,7 @@ TEST_F(Reading, ANewViewOpensAtItsFirstMessage) {
        [] { return first_record([](const LogRecord& r) { return game_day(r.time) == 16; }); }},
       {"Ctrl+PageDown", 16, [&] { key("ctrl+Next"); },
        [] { return first_record([](const LogRecord& r) { return game_day(r.time) == 17; }); }},
-      {"a player chosen", 21,
-       [&] {
-         // Down through the list to its first player who speaks that day.
-         const json values = page("return [...document.getElementById('player').options].map((o) => o.value);");
-         std::size_t downs = 1;
-         while (downs < values.size() && !speaks_on(21, std::stol(values[downs].get<std::string>()))) ++downs;
-         ASSERT_LT(downs, values.size());
-         page("document.getElementById('player').focus();");
-         xdotool(harness(), {"key", "--clearmodifiers", "--repeat", std::to_string(downs), "--delay", "50", "Down"});
-         harness().pump(300ms);
-         player = std::stol(page("return document.getElementById('player').value;").get<std::string>());
-         ASSERT_EQ(player, std::stol(values[downs].get<std::string>()));
-       },
+      {"a player chosen", 21, [&] { player = choose_first_speaker_of(21); },
        [&] {
          return first_record(
              [&](const LogRecord& r) { return game_day(r.time) == 21 && as_number(r.message["id"]) == player; });
@@ -329,6 +332,62 @@ TEST_F(Reading, TheStripsTipFollowsTheBarUnderThePointer) {
   }
   move_to(screen_point_of(harness(), "velmora_page.scroller()"));
   EXPECT_EQ(page("return document.getElementById('strip_tip').hidden;"), true);
+}
+
+// Back goes through every view the reader went through, a jump's among
+// them, each at the message where it was left, and Forward again; after the
+// jump the focus is on the message it placed.
+TEST_F(Reading, BackWalksEveryViewGoneThroughAndForwardComesAgain) {
+  constexpr const char* kShown = R"(
+    const v = velmora_page.view();
+    return [v.all_days ? 'all' : String(v.day), String(v.location), String(v.player)];)";
+  struct Step {
+    json shown;
+    long top;
+  };
+  std::vector<Step> steps;
+  const auto note = [&] {
+    harness().pump(300ms);
+    steps.push_back({page(kShown), top_record()});
+  };
+  read_middle_of(12);
+  note();
+  click("document.querySelector('.deck_button[data-day=\"15\"]')");
+  move_to(screen_point_of(harness(), "velmora_page.scroller()"));
+  wheel(8);
+  note();
+  const std::string player = std::to_string(choose_first_speaker_of(15));
+  note();
+  click("document.getElementById('all_days')");
+  note();
+  // The clock of the second message in view leads to its conversation.
+  const std::string clock = "document.querySelectorAll('#history_chat a.chat_clock')[1]";
+  const long jumped = page("return velmora_page.recordOf(" + clock + ".closest('div.chat_message[data-record]'));");
+  click(clock);
+  ASSERT_TRUE(harness().wait_for_page("document.querySelector('.chat_target') !== null"));
+  EXPECT_EQ(page("return velmora_page.recordOf(document.activeElement);"), jumped) << "the focus on the placed message";
+  note();
+  ASSERT_EQ(steps.size(), 5u);
+  EXPECT_EQ(steps[2].shown, json({"15", "0", player}));
+  EXPECT_EQ(steps[3].shown, json({"all", "0", player}));
+  EXPECT_EQ(steps[4].shown[1], "0");
+
+  // Back, by the link and by the keys, to the first view; then Forward.
+  for (std::size_t at = steps.size() - 1; at-- > 0;) {
+    if (at % 2 == 0) click("document.getElementById('history_back')");
+    else key("alt+Left");
+    harness().pump(300ms);
+    EXPECT_EQ(page(kShown), steps[at].shown) << "back to step " << at;
+    EXPECT_EQ(top_record(), steps[at].top) << "back to step " << at;
+  }
+  EXPECT_EQ(page("return document.getElementById('history_back').hidden;"), true);
+  for (std::size_t at = 1; at < steps.size(); ++at) {
+    if (at % 2 == 0) click("document.getElementById('history_forward')");
+    else key("alt+Right");
+    harness().pump(300ms);
+    EXPECT_EQ(page(kShown), steps[at].shown) << "forward to step " << at;
+  }
+  EXPECT_EQ(page("return document.getElementById('history_forward').hidden;"), true);
 }
 
 }  // namespace
