@@ -289,7 +289,9 @@ void read_viewer(Figures& figures, const json& run) {
   for (const auto& step : run["plan"]["steps"]) {
     for (const char* mark : {"script", "frame", "painted"}) figures.add(std::string("plan.step.") + mark, step[mark]);
   }
+  // Beside the timed acts, the scenes' own figures (count, work_ms, read above).
   for (const auto& [act, changes] : run["scenes"].items()) {
+    if (!changes.is_array()) continue;
     for (const auto& change : changes) {
       for (const char* mark : {"handler", "frame", "painted", "stall_ms", "rows", "made", "messages"})
         figures.add("scenes." + act + "." + mark, change[mark]);
