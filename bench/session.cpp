@@ -135,10 +135,13 @@ class Session {
     auto* container = G_OBJECT(g_value_get_object(&values[0]));
     auto* child = G_OBJECT(g_value_get_object(&values[1]));
     if (!GTK_IS_WINDOW(container) || !GTK_IS_CONTAINER(child)) return TRUE;
-    // The window holds the web view in a box, below the bar that tells when the page stopped.
+    // The window holds the web view in an overlay (for the save bar) in a
+    // box, below the bar that tells when the page stopped.
     g_autoptr(GList) parts = gtk_container_get_children(GTK_CONTAINER(child));
-    for (GList* part = parts; part != nullptr; part = part->next)
-      if (WEBKIT_IS_WEB_VIEW(part->data)) self->on_view(GTK_WINDOW(container), WEBKIT_WEB_VIEW(part->data));
+    for (GList* part = parts; part != nullptr; part = part->next) {
+      GtkWidget* held = GTK_IS_OVERLAY(part->data) ? gtk_bin_get_child(GTK_BIN(part->data)) : GTK_WIDGET(part->data);
+      if (WEBKIT_IS_WEB_VIEW(held)) self->on_view(GTK_WINDOW(container), WEBKIT_WEB_VIEW(held));
+    }
     return TRUE;
   }
 
@@ -308,6 +311,33 @@ class Session {
     }
   }
 
+  // Who's who on day 21: the cast made alone, then opened and its busiest
+  // character's page three times, sorted and filtered; memory with the
+  // cast made and the pages of its ten busiest opened, against before.
+  void cast_scenario(json& out) {
+    pump(1500ms);
+    out["memory_before_cast"] = memory();
+    out["cast"]["made"] = eval("return __velmora_bench.makeCast();");
+    for (int i = 0; i < 3; ++i) {
+      pump(400ms);
+      out["cast"]["open"].push_back(eval("return await __velmora_bench.cast(true);"));
+      out["cast"]["script"].push_back(eval("return __velmora_bench.castSortAndFilter();"));
+      pump(400ms);
+      out["cast"]["busiest"].push_back(eval("return await __velmora_bench.character(0);"));
+      pump(400ms);
+      eval("return await __velmora_bench.cast(false);");
+    }
+    eval("return await __velmora_bench.cast(true);");
+    for (int at = 0; at < 10; ++at) {
+      eval("return await __velmora_bench.character(" + std::to_string(at) + ");");
+      pump(100ms);
+      eval("return await __velmora_bench.backToCast();");
+    }
+    eval("return await __velmora_bench.cast(false);");
+    pump(1500ms);
+    out["memory_cast"] = memory();
+  }
+
   // The Scenes view on day 21, three times: opened by its control, then All
   // days' scenes, the first scene read and the next one; day 21's messages
   // again by its button.
@@ -319,7 +349,7 @@ class Session {
         stalls_.reset();
         json result = eval(std::string("return await __velmora_bench.scenes('") + act + "');");
         result["stall_ms"] = stalls_.longest_ms();
-        out["scenes"][act].push_back(result);
+        out["scenes_view"][act].push_back(result);
       }
       measure("__velmora_bench.clickDay(" + std::to_string(voyage_data::kLastDay) + ")",
               options_.plan["days"][std::to_string(voyage_data::kLastDay)].get<int>());
@@ -409,7 +439,7 @@ class Session {
     MemorySampler sampler(getpid());
     const gint64 start = g_get_monotonic_time();
     std::optional<Status> ended;
-    save_view(view_, SaveRequest{file, form, ""}, [&ended](const Status& status) { ended = status; });
+    save_view(view_, SaveRequest{file, form, "", nullptr}, [&ended](const Status& status) { ended = status; });
     while (!ended) g_main_context_iteration(nullptr, TRUE);
     const double took = ms(g_get_monotonic_time() - start);
     long peak_web_kib = 0;
@@ -426,6 +456,23 @@ class Session {
             {"peak_web_kib", peak_web_kib}};
   }
 
+  // All days as a PDF, cancelled half a second after the engine has
+  // printed its first part, while it prints the second: the time from the
+  // cancel to the save's end.
+  json cancelled_keep(const std::string& file) {
+    std::optional<Status> ended;
+    long printed = 0;
+    auto progress = [&printed](long done, long) { printed = done; };
+    auto handle = save_view(view_, SaveRequest{file, SaveForm::pdf, "", progress},
+                            [&ended](const Status& status) { ended = status; });
+    while (!ended && printed == 0) g_main_context_iteration(nullptr, TRUE);
+    pump(500ms);
+    const gint64 start = g_get_monotonic_time();
+    handle->cancel();
+    while (!ended) g_main_context_iteration(nullptr, TRUE);
+    return {{"ms", ms(g_get_monotonic_time() - start)}, {"cancelled", ended->fault().message == kCancelledFault}};
+  }
+
   // The whole of All days as text, as a web page and as a PDF; day 21 as a PDF.
   void save_scenario(json& out) {
     const std::string folder = std::filesystem::temp_directory_path() / ("velmora-bench-" + std::to_string(getpid()));
@@ -439,6 +486,7 @@ class Session {
     out["keep"]["all_days_text"] = keep(folder + "/all.txt", SaveForm::text);
     out["keep"]["all_days_html"] = keep(folder + "/all.html", SaveForm::html);
     out["keep"]["all_days_pdf"] = keep(folder + "/all.pdf", SaveForm::pdf);
+    out["keep"]["all_days_pdf_cancel"] = cancelled_keep(folder + "/cancelled.pdf");
     std::filesystem::remove_all(folder);
     measure("__velmora_bench.clickDay(" + last_day + ")", options_.plan["days"][last_day].get<int>());
   }
@@ -533,6 +581,7 @@ class Session {
     out["memory_after_copies"] = memory();
     reading_scenario(out);
     plan_scenario(out);
+    cast_scenario(out);
     scenes_scenario(out);
     search_scenario(out);
     save_scenario(out);

@@ -289,18 +289,30 @@ void read_viewer(Figures& figures, const json& run) {
   for (const auto& step : run["plan"]["steps"]) {
     for (const char* mark : {"script", "frame", "painted"}) figures.add(std::string("plan.step.") + mark, step[mark]);
   }
-  // Beside the timed acts, the scenes' own figures (count, work_ms, read above).
-  for (const auto& [act, changes] : run["scenes"].items()) {
-    if (!changes.is_array()) continue;
+  add_memory(figures, "memory.before_cast", run["memory_before_cast"]);
+  add_memory(figures, "memory.cast", run["memory_cast"]);
+  figures.add("cast.made", run["cast"]["made"]["ms"]);
+  figures.add("cast.characters", run["cast"]["made"]["characters"]);
+  for (const char* kind : {"open", "busiest"}) {
+    for (const auto& change : run["cast"][kind]) {
+      for (const char* mark : {"handler", "frame", "painted"})
+        figures.add(std::string("cast.") + kind + "." + mark, change[mark]);
+    }
+  }
+  for (const auto& script : run["cast"]["script"]) {
+    for (const auto& [order, ms] : script["sort"].items()) figures.add("cast.sort", ms);
+    for (const auto& ms : script["filter"]) figures.add("cast.filter", ms);
+  }
+  for (const auto& [act, changes] : run["scenes_view"].items()) {
     for (const auto& change : changes) {
       for (const char* mark : {"handler", "frame", "painted", "stall_ms", "rows", "made", "messages"})
-        figures.add("scenes." + act + "." + mark, change[mark]);
+        figures.add("scenes_view." + act + "." + mark, change[mark]);
     }
   }
   read_search(figures, run);
   for (const auto& [kept, figures_of] : run["keep"].items()) {
-    for (const char* mark : {"ms", "stall_ms", "bytes", "peak_web_kib"})
-      figures.add("keep." + kept + "." + mark, figures_of[mark]);
+    for (const char* mark : {"ms", "stall_ms", "loop_ms", "bytes", "peak_web_kib"})
+      if (figures_of.contains(mark)) figures.add("keep." + kept + "." + mark, figures_of[mark]);
   }
   add_answers(figures, "answer.viewer", run["answers"]);
   for (const auto& request : run["requests"]) {
@@ -443,12 +455,23 @@ void print_table(const Figures& f, const json& plan, const json& files, const Dr
   std::printf("  %-30s %-19s %-19s %-8s\n", "a time slider step", range(f["plan.step.frame"]).c_str(),
               range(f["plan.step.painted"]).c_str(), range(f["plan.step.script"], 2).c_str());
 
+  std::printf(
+      "\nWho's who on day 21 (the cast of %s characters): click to   first frame         painted             handler\n",
+      thousands(f.median("cast.characters")).c_str());
+  for (const auto& [label, kind] : {std::pair{"open the cast", "open"}, std::pair{"the busiest's page", "busiest"}}) {
+    const std::string name = std::string("cast.") + kind;
+    std::printf("  %-30s %-19s %-19s %.1f\n", label, range(f[name + ".frame"]).c_str(),
+                range(f[name + ".painted"]).c_str(), f.median(name + ".handler"));
+  }
+  row("the cast made from the index", range(f["cast.made"], 1));
+  row("a sort by a column header (script)", range(f["cast.sort"], 2));
+  row("a letter typed into the filter (script)", range(f["cast.filter"], 2));
   std::printf("\n%-32s %-19s %-19s %-8s %s\n", "The Scenes view: click to", "first frame", "painted", "handler",
               "stall");
   for (const auto& [label, act, count] :
        {std::tuple{"day 21's scenes", "open", "rows"}, std::tuple{"All days' scenes", "all_days", "rows"},
         std::tuple{"a scene read", "scene", "messages"}, std::tuple{"the next scene", "next", "messages"}}) {
-    const std::string name = std::string("scenes.") + act;
+    const std::string name = std::string("scenes_view.") + act;
     const std::string shown = thousands(f.median(name + "." + count)) + " " + count;
     std::printf("  %-30s %-19s %-19s %-8.1f %-4.0f %s\n", (std::string(label) + ",").c_str(),
                 range(f[name + ".frame"]).c_str(), range(f[name + ".painted"]).c_str(), f.median(name + ".handler"),
@@ -477,6 +500,9 @@ void print_table(const Figures& f, const json& plan, const json& files, const Dr
         range(f[key + ".stall_ms"]) + "; " + thousands(f.median(key + ".peak_web_kib") / 1024));
     row("  longest hold of the page's event loop meanwhile", range(f[key + ".loop_ms"]));
   }
+  if (!f["keep.all_days_pdf_cancel.ms"].empty())
+    row("All days as a PDF cancelled while the engine prints a part: Cancel to the end",
+        range(f["keep.all_days_pdf_cancel.ms"]));
 
   measure_header("Filter change on day 21");
   const std::string location = "location " + plan["location"]["value"].dump();
@@ -526,6 +552,7 @@ void print_table(const Figures& f, const json& plan, const json& files, const Dr
         std::pair{"day 21, after the copies", "memory.after_copies"},
         std::pair{"day 21, before the plan", "memory.before_plan"},
         std::pair{"day 21, the plan open", "memory.plan_open"},
+        std::pair{"day 21, before the cast", "memory.before_cast"}, std::pair{"cast and ten pages made", "memory.cast"},
         std::pair{"searches, All days, jumps", "memory.after_search"}}) {
     std::printf("  %-25s %7.1f %13.1f %17.1f %7.1f %7.1f\n", label, f.median(std::string(name) + ".ui"),
                 f.median(std::string(name) + ".web"), f.median(std::string(name) + ".network"),
@@ -570,15 +597,29 @@ void print_table(const Figures& f, const json& plan, const json& files, const Dr
               f.median("plan.step.script"), f["plan.step.script"].max(), f.median("plan.step.painted"));
   std::printf("  %s memory with the plan open <= 1.05 x without: %.3fx\n", goal(plan_memory <= 1.05).c_str(),
               plan_memory);
+  const double cast_memory = f.median("memory.cast.total") / f.median("memory.before_cast.total");
+  std::printf("  %s cast made <= 30 ms of page work after the index: %.1f\n", goal(f.median("cast.made") <= 30).c_str(),
+              f.median("cast.made"));
+  std::printf("  %s cast first painted <= 50 ms: %.0f; the busiest character's page: %.0f\n",
+              goal(f.median("cast.open.painted") <= 50 && f.median("cast.busiest.painted") <= 50).c_str(),
+              f.median("cast.open.painted"), f.median("cast.busiest.painted"));
+  std::printf("  %s cast sorted and filtered <= 16 ms of script: longest sort %.2f, filter %.2f\n",
+              goal(f["cast.sort"].max() <= 16 && f["cast.filter"].max() <= 16).c_str(), f["cast.sort"].max(),
+              f["cast.filter"].max());
+  std::printf("  %s memory with the cast and ten pages made <= 1.05 x without: %.3fx\n",
+              goal(cast_memory <= 1.05).c_str(), cast_memory);
   std::printf("  %s the voyage's scenes (%s) made in <= 50 ms of page work, in slices: %.1f (most %.1f)\n",
               goal(f.median("scenes.work_ms") <= 50).c_str(), thousands(f.median("scenes.count")).c_str(),
               f.median("scenes.work_ms"), f["scenes.work_ms"].max());
-  const double scenes_painted = std::max(f.median("scenes.open.painted"), f.median("scenes.all_days.painted"));
+  const double scenes_painted =
+      std::max(f.median("scenes_view.open.painted"), f.median("scenes_view.all_days.painted"));
   std::printf("  %s the Scenes view of day 21 and of All days first painted <= 50 ms after the click: %.0f and %.0f\n",
-              goal(scenes_painted <= 50).c_str(), f.median("scenes.open.painted"), f.median("scenes.all_days.painted"));
-  const double scene_painted = std::max(f.median("scenes.scene.painted"), f.median("scenes.next.painted"));
+              goal(scenes_painted <= 50).c_str(), f.median("scenes_view.open.painted"),
+              f.median("scenes_view.all_days.painted"));
+  const double scene_painted = std::max(f.median("scenes_view.scene.painted"), f.median("scenes_view.next.painted"));
   std::printf("  %s a scene opened and the next scene painted <= 50 ms: %.0f and %.0f\n",
-              goal(scene_painted <= 50).c_str(), f.median("scenes.scene.painted"), f.median("scenes.next.painted"));
+              goal(scene_painted <= 50).c_str(), f.median("scenes_view.scene.painted"),
+              f.median("scenes_view.next.painted"));
   std::printf("  %s copy of day 21 on the clipboard <= 200 ms: %.0f\n",
               goal(f.median("copy.clipboard_ms") <= 200).c_str(), f.median("copy.clipboard_ms"));
   std::printf("  %s copy of All days on the clipboard <= 500 ms: %.0f\n",

@@ -2,10 +2,17 @@
 // style sheet does the work (prefers-color-scheme, and data-contrast on the
 // root, which the shell sets from the desktop's contrast setting); the page
 // gives it the grounds against which the messages' colours were made
-// readable, and redraws the strip, whose canvas takes its colours from the
-// sheet only when it draws.
+// readable, and redraws the strip and a character's presence, whose
+// canvases take their colours from the sheet only when they draw.
 import { CONTRAST_DARK_GROUND, CONTRAST_LIGHT_GROUND, DARK_GROUND } from "./contrast.js";
 import { DrawStripSoon } from "./strip.js";
+import { RedrawPresence } from "./character_view.js";
+
+// What is drawn in the colours of the style sheet, drawn again.
+function Redraw() {
+    DrawStripSoon();
+    RedrawPresence();
+}
 
 export function SetGrounds() {
     const root = document.documentElement.style;
@@ -16,7 +23,7 @@ export function SetGrounds() {
 
 export function WireAppearance() {
     if (typeof matchMedia === "function") {
-        matchMedia("(prefers-color-scheme: dark)").addEventListener("change", DrawStripSoon);
+        matchMedia("(prefers-color-scheme: dark)").addEventListener("change", Redraw);
     }
-    new MutationObserver(DrawStripSoon).observe(document.documentElement, { attributeFilter: ["data-contrast"] });
+    new MutationObserver(Redraw).observe(document.documentElement, { attributeFilter: ["data-contrast"] });
 }

@@ -11,6 +11,7 @@ import { DayLabel, CountText } from "./labels.js";
 import { LocationLines } from "./locations.js";
 import { AllBookmarks, RemoveBookmark, SetBookmarkNote, Shell, WhenBookmarksChange } from "./bookmarks.js";
 import { view } from "./view.js";
+import { HideKindPanels } from "./kind_panels.js";
 import { RememberViewSoon } from "./address_memory.js";
 import { JumpToRecord } from "./jumps.js";
 import { PlanOpen, SetPlanOpen } from "./plan_view.js";
@@ -31,6 +32,7 @@ export function SetBookmarksOpen(open) {
     bookmarks_open = open;
     view.kind = open ? "bookmarks" : "history";
     if (open && PlanOpen()) SetPlanOpen(false);
+    if (open) HideKindPanels();
     document.body.classList.toggle("bookmarks_open", open);
     document.getElementById("bookmarks_view").hidden = !open;
     const control = document.getElementById("bookmarks_control");

@@ -84,8 +84,20 @@ function Shown(entry) {
     return entry !== undefined && entry !== null && entry !== BAD_RECORD;
 }
 
-// Makes an entry's markup and search text from its name and text, which it
-// then keeps no more: a day's redraw needs only the markup.
+// One copy of each name, whichever message it came with: a speaker keeps
+// one name for hundreds of messages.
+const shared_names = new Map();
+
+function SharedName(name) {
+    const shared = shared_names.get(name);
+    if (shared !== undefined) return shared;
+    shared_names.set(name, name);
+    return name;
+}
+
+// Makes an entry's markup and search text from its name and text. The text
+// it then keeps no more, as a day's redraw needs only the markup; the name
+// as stored it keeps, once for all its messages, for the cast.
 export function PrepareEntry(entry) {
     if (entry.tail !== null) return;
     const name = DisplayLines(entry.name);
@@ -93,7 +105,7 @@ export function PrepareEntry(entry) {
     entry.haystack = SearchText(LocationLines(PreparedLocationNames(), entry.location),
         SpokenText({ name: name, text: text }, entry.action));
     entry.tail = BlockTail(name, text, entry.action);
-    entry.name = null;
+    entry.name = SharedName(entry.name);
     entry.text = null;
 }
 

@@ -132,6 +132,27 @@ export function BuildPlan(catalogue) {
     return { decks: drawn, off_ship: lists.filter((a) => a.ids.length > 0) };
 }
 
+// Where a place lies, as a character's presence is coloured by it: the
+// key of its deck ("boat_deck", ...), "lifeboat", "ashore" (either port),
+// "rescue" (the rescue ship) or "aboard" (aboard, without an outline on
+// the plan); the catalogue's record, or undefined for none.
+export function PlaceArea(record) {
+    if (record === undefined || record === null) return "aboard";
+    if (record.parent_location === "lifeboat") return "lifeboat";
+    if (record.parent_location === "southampton" || record.parent_location === "naples") return "ashore";
+    if (record.parent_location === "heroic") return "rescue";
+    const drawn = DECKS.some((d) => d.deck === record.deck) && OutlinePoints(record.path).length > 0;
+    return drawn ? record.deck : "aboard";
+}
+
+// Every area that PlaceArea gives, in the order a legend lists them.
+export const PLACE_AREAS = Object.freeze(DECKS.map((d) => ({ area: d.deck, label: d.label })).concat([
+    { area: "lifeboat", label: "A lifeboat" },
+    { area: "aboard", label: "Aboard, not on the plan" },
+    { area: "rescue", label: "The rescue ship" },
+    { area: "ashore", label: "Ashore" },
+]));
+
 // The boarding place of each lifeboat: [place id, [boat records]] in
 // catalogue order.
 export function BoatStations(catalogue) {

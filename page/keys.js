@@ -1,7 +1,7 @@
 // The page's keys. Ctrl+PageDown and Ctrl+PageUp step through the days,
 // Ctrl+F and "/" go to the search, F and Esc switch reading mode, P and Esc
 // the ship's plan (whose places take the arrow keys; Esc closes it from its
-// sliders too), S and Esc the Scenes view (whose rows take the arrows,
+// sliders too), C and Esc who's who, S and Esc the Scenes view (whose rows take the arrows,
 // Home, End and Enter), "]" and "[" the next and previous scene while one
 // is read, B and Esc the bookmarks, Ctrl+D bookmarks the message read,
 // R continues reading where the reader was at the last run, Alt+Left goes
@@ -19,6 +19,8 @@ import { CanGoBack, CanGoForward } from "./view_history.js";
 import { FocusSearch } from "./search_box.js";
 import { ReadingMode, SetReadingMode } from "./reading_mode.js";
 import { PlanKeyPressed, PlanOpen, SetPlanOpen } from "./plan_view.js";
+import { KindOpen } from "./kind_panels.js";
+import { BackToMessages, OpenKind } from "./view_change.js";
 import { CloseScenes, OpenScenes, ScenesKeyPressed, ScenesOpen } from "./scenes_view.js";
 import { AddBookmark, ReadingRecord } from "./bookmarks.js";
 import { BookmarksOpen, SetBookmarksOpen } from "./bookmarks_view.js";
@@ -82,7 +84,12 @@ export function KeyPressed(event) {
         handled = true;
     } else if (event.key === "f" || event.key === "F") {
         SetReadingMode(!ReadingMode());
-    } else if (event.key === "p" || event.key === "P") {
+    } else if (event.key === "c" || event.key === "C") {
+        if (view.kind === "cast") BackToMessages();
+        else OpenKind("cast", 0);
+    } else if (event.key === "Escape" && KindOpen()) {
+        BackToMessages();
+    } else if ((event.key === "p" || event.key === "P") && !KindOpen()) {
         SetBookmarksOpen(false);
         SetPlanOpen(!PlanOpen());
     } else if (event.key === "b" || event.key === "B") {

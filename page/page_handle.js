@@ -20,6 +20,10 @@ import { ShowView } from "./view_change.js";
 import { PlanState, SetPlanOpen } from "./plan_view.js";
 import { OpenScene, ReadSceneOf, ScenesState, ShowScenes, StepScene } from "./scenes_view.js";
 import { ChatBar } from "./page_data.js";
+import { PreparedCast } from "./cast.js";
+import { CastState } from "./cast_view.js";
+import { CharacterState, PresenceCellElement } from "./character_view.js";
+import { OpenKind } from "./view_change.js";
 import { ReadableColours, SetReadableColours } from "./readable_colours.js";
 import { AllScenes, SceneOfRecord, ScenesReady, ScenesWorkTime } from "./scenes.js";
 
@@ -146,6 +150,23 @@ export const page_handle = Object.freeze({
     // order (counts as last coloured), and opening or closing it.
     plan: PlanState,
     setPlan: SetPlanOpen,
+    // Who's who: the cast made from the whole log, at once, and the
+    // milliseconds it took (null before the log is indexed); the cast's
+    // table as shown, { order, rows: [{ player, hidden }] } (null before
+    // it is drawn); the character's page as shown (see CharacterState);
+    // and opening a view of who's who ("cast", or "character" and an id).
+    makeCast() {
+        if (!LogIndexed()) return null;
+        const start = performance.now();
+        const made = PreparedCast();
+        return { characters: made.cast.length, ms: performance.now() - start };
+    },
+    cast: CastState,
+    character: CharacterState,
+    // Where a cell of the character's presence lies: an object whose
+    // getBoundingClientRect() is the cell's box, as an element's is.
+    presenceCell: PresenceCellElement,
+    openKind: OpenKind,
     // The Scenes view: { open, reading (the scene read, null for none), ready
     // (the scenes made), listed (its rows drawn), rows (the listed scenes'
     // ids, in order), matches (a search's per row), made (rows made),

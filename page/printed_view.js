@@ -31,6 +31,14 @@ export function PrintedView() {
     return container;
 }
 
+// The printed copy emptied for the next part, or a new one: the style
+// stays, so that the page is not styled anew for each part.
+export function NextPrintedPart() {
+    if (printed === null) return PrintedView();
+    printed.container.textContent = "";
+    return printed.container;
+}
+
 export function EndPrintedView() {
     if (printed === null) return;
     printed.container.remove();

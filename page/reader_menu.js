@@ -23,6 +23,7 @@ import { ReadableColours } from "./readable_colours.js";
 import { BlockRecord, FocusBlock } from "./panel_places.js";
 import { CurrentView, DayViewNarrowed, view } from "./view.js";
 import { JumpToRecord } from "./jumps.js";
+import { OpenKind } from "./view_change.js";
 import { SceneOfRecord } from "./scenes.js";
 import { ReadSceneOf } from "./scenes_view.js";
 import { ViewAddress } from "./view_address.js";
@@ -112,6 +113,13 @@ function MenuOpened(event) {
 // (velmora_shell.showMenuBlockInConversation).
 export function ShowMenuBlockInConversation() {
     if (menu_block_record >= 0) JumpToRecord(menu_block_record);
+}
+
+// The page about the speaker of the block of the last menu ("About NAME",
+// velmora_shell.showMenuBlockCharacter).
+export function ShowMenuBlockCharacter() {
+    const entry = menu_block_record >= 0 ? ShownEntryOf(menu_block_record) : null;
+    if (entry !== null) OpenKind("character", entry.speaker);
 }
 
 // "Read this scene", for the block of the last menu

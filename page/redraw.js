@@ -13,6 +13,7 @@ import { RememberViewSoon } from "./address_memory.js";
 import { NoteViewShown } from "./view_history.js";
 import { TakeAnchor, view } from "./view.js";
 import { SetPlanSource } from "./plan_view.js";
+import { HistoryShown } from "./kind_panels.js";
 import { ShowingMessages } from "./scenes_view.js";
 import { MarkCurrentControl, MarkCurrentDay } from "./current_control.js";
 import { NumericValue } from "./records.js";
@@ -26,6 +27,7 @@ const WHOLE_VIEW_BLOCKS = 1200;
 // Every redraw reports the whole log's bad records and then their count on
 // the console, whatever the day and the filters.
 export function ShowHistory(day, location, player) {
+    HistoryShown();
     ShowingMessages();
     NoteViewShown();
     const panel = EmptyPanel();
@@ -43,6 +45,7 @@ export function ShowHistory(day, location, player) {
 // Draws every message across days, or a search's { entries, terms, query },
 // narrowed by the lists, with the terms marked.
 export function ShowAcrossDays(search) {
+    HistoryShown();
     ShowingMessages();
     NoteViewShown();
     const panel = EmptyPanel();

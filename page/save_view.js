@@ -22,8 +22,9 @@ import { ShownBlanks } from "./copy_text.js";
 import { FileNameOf, ViewTitle } from "./view_title.js";
 import { SAVED_DOCUMENT_END, SavedDayLine, SavedDocumentStart, SavedMessage, SavedTitle, MarkedText }
     from "./saved_document.js";
-import { EndPrintedView, PrintedView } from "./printed_view.js";
+import { EndPrintedView, NextPrintedPart, PrintedView } from "./printed_view.js";
 import { view } from "./view.js";
+import { SaveWhosWho, WhosWhoName, WhosWhoReady, WhosWhoShown } from "./save_whos_who.js";
 import { BookmarkItems } from "./bookmarks_view.js";
 import { LoadBookmarks, Shell } from "./bookmarks.js";
 import { BookmarksDocument, BookmarksFormKnown, BookmarksTitle } from "./bookmarks_export.js";
@@ -33,6 +34,7 @@ const STRIDE = 64;
 let save_job = null;
 let saved_content = "";      // the last content made, until it is taken part by part
 let cancels = 0;            // CancelSave's calls, which also end a save still waiting to start
+let printing = null;        // { draw, title } of the view whose printed copy PrintPart makes (draw null: made whole)
 
 // The name that a list's chosen option shows, "" when it narrows nothing.
 function ListName(list, value) {
@@ -67,6 +69,7 @@ function MessageMarkup(draw, at) {
 // The view's title and the file name offered for it, or null before the
 // log has arrived.
 export function ViewName() {
+    if (WhosWhoShown()) return WhosWhoName();
     if (view.kind === "scenes") {
         const listed = ListedForKeeping();
         return listed === null ? null : { title: listed.title, name: FileNameOf(listed.title) };
@@ -93,7 +96,8 @@ const FORMS = {
         add: function (job, part) { job.parts.push(part); },
         end: function (job) { return job.parts.join("") + SAVED_DOCUMENT_END; },
     },
-    // The printed copy goes into the page a slice at a time.
+    // The printed copy goes into the page a slice at a time, a part of the
+    // view at a time (PrintPart), the title before the first.
     print: {
         start: function (title) { return [SavedTitle(title)]; },
         message: MessageMarkup,
@@ -130,7 +134,9 @@ function SaveScenes(form) {
     } else if (form === "html") {
         saved_content = SavedDocumentStart(title) + rowsMarkup() + SAVED_DOCUMENT_END;
     } else if (form === "print") {
+        // A few thousand lines: the printed copy is made whole, one part.
         PrintedView().insertAdjacentHTML("beforeend", SavedTitle(title) + rowsMarkup());
+        printing = { draw: null, title: title };
         saved_content = "";
     } else {
         return Promise.reject(new Error("no such form: " + form));
@@ -152,9 +158,21 @@ async function SaveBookmarks(form) {
 
 // The view as `form` ("text", "html" or "print"; a list of scenes also
 // "json" and "csv", the Bookmarks view also "markdown" and "json", and no
-// "print"): a promise of { title, name, content }. The view is the draw at
-// the call; a later save replaces one under way, which then fails.
+// "print"): a promise of { title, name, content, count }. The view is the
+// draw at the call; a later save replaces one under way, which then fails.
+// "print" makes no content: it holds the view for PrintPart, which puts its
+// printed copy into the page a part at a time.
 export function SaveView(form) {
+    if (WhosWhoShown()) {
+        CancelSave();
+        try {
+            const saved = SaveWhosWho(form);
+            saved_content = saved.content;
+            return Promise.resolve(saved);
+        } catch (error) {
+            return Promise.reject(error);
+        }
+    }
     if (view.kind === "bookmarks") return SaveBookmarks(form);
     if (view.kind === "scenes") return SaveScenes(form);
     if (form === "markdown") {
@@ -162,7 +180,7 @@ export function SaveView(form) {
     }
     if (form in TABLE_FORMS) {
         return Promise.reject(new Error("a ." + form + " file holds a list of scenes (--view scenes, or a view's " +
-            "address with &scenes=1)" + (form === "json" ? " or the bookmarks (view=bookmarks)" : "")));
+            "address with &scenes=1)" + (form === "json" ? ", the bookmarks (view=bookmarks)" : "") + " or the cast (view=cast)"));
     }
     const draw = CurrentDraw();
     const made = FORMS[form];
@@ -170,13 +188,37 @@ export function SaveView(form) {
     if (draw === null) return Promise.reject(new Error("the view is not drawn yet"));
     CancelSave();
     const title = DrawTitle(draw);
+    if (form === "print") {
+        printing = { draw: draw, title: title };
+        return Promise.resolve({ title: title, name: FileNameOf(title), content: "", count: draw.entries.length });
+    }
+    return StartSave(draw, made, title, 0, draw.entries.length, null);
+}
+
+function StartSave(draw, made, title, from, to, printed) {
     return new Promise(function (resolve, reject) {
         save_job = {
-            draw: draw, form: made, title: title, at: 0, parts: made.start(title),
-            printed: form === "print" ? PrintedView() : null, resolve: resolve, reject: reject,
+            draw: draw, form: made, title: title, at: from, end: to, parts: from === 0 ? made.start(title) : [],
+            printed: printed, resolve: resolve, reject: reject,
         };
-        if (save_job.printed !== null) FlushPrinted(save_job);
+        if (printed !== null) FlushPrinted(save_job);
         QueueSlice();
+    });
+}
+
+// The printed copy of the view that SaveView("print") holds, from its
+// `from`th message, at most `count` of them (the title before the first), in
+// place of the part before: a promise of { next, count }, `next` the first
+// message of the part after, `count` the view's. The engine prints one part
+// at a time: all of the voyage at once would hold the page for half a
+// minute.
+export function PrintPart(from, count) {
+    if (printing === null) return Promise.reject(new Error("no printed copy is being made"));
+    if (printing.draw === null) return Promise.resolve({ next: 0, count: 0 });
+    const draw = printing.draw;
+    const to = Math.min(draw.entries.length, from + count);
+    return StartSave(draw, FORMS.print, printing.title, from, to, NextPrintedPart()).then(function () {
+        return { next: to, count: draw.entries.length };
     });
 }
 
@@ -204,11 +246,14 @@ export async function SaveAddressedView(form, address) {
         if (cancels !== cancels_at_call) throw new Error("cancelled");
     }
     if (address !== "") {
-        const addressed = AddressedView(address);
+        // A view's bare name ("cast", "all", "21") stands for its address.
+        const addressed = AddressedView(/^(cast|all|bookmarks|[0-9]+)$/.test(address) ? "view=" + address : address);
         if (addressed.fault !== undefined) throw new Error(addressed.fault);
         RestoreView(addressed.view);
     }
-    await Until(function () { return !Searching() && ViewDrawn() && (view.kind === "scenes" || CurrentDraw() !== null); });
+    await Until(function () {
+        return WhosWhoShown() ? WhosWhoReady() : !Searching() && ViewDrawn() && (view.kind === "scenes" || CurrentDraw() !== null);
+    });
     if (cancels !== cancels_at_call) throw new Error("cancelled");
     return SaveView(form);
 }
@@ -224,21 +269,21 @@ export function CancelSave() {
 // The printed copy out of the page again, once the engine has printed it.
 export function EndPrint() {
     CancelSave();
+    printing = null;
     EndPrintedView();
 }
 
 function SaveSome(deadline) {
     const job = save_job;
     if (job === null) return false;
-    const entries = job.draw.entries;
-    while (job.at < entries.length) {
-        const end = Math.min(entries.length, job.at + STRIDE);
+    while (job.at < job.end) {
+        const end = Math.min(job.end, job.at + STRIDE);
         for (; job.at < end; job.at++) job.form.add(job, job.form.message(job.draw, job.at));
-        if (job.at < entries.length && performance.now() >= deadline) return true;
+        if (job.at < job.end && performance.now() >= deadline) return true;
     }
     save_job = null;
     saved_content = job.form.end(job);
-    job.resolve({ title: job.title, name: FileNameOf(job.title), content: saved_content });
+    job.resolve({ title: job.title, name: FileNameOf(job.title), content: saved_content, count: job.draw.entries.length });
     return false;
 }
 

@@ -16,7 +16,7 @@ import { ColourStyle } from "./message_block.js";
 import { CastShown, ListedScenes, MatchesByScene, NeighbourScene, OpeningWords, RowText, RulerPlace, SceneName,
     ScenesStatus, SceneSpan } from "./scene_rows.js";
 import { AllScenes, SceneById, SceneOfRecord, ScenesReady, WhenScenesReady } from "./scenes.js";
-import { QueueSlice, RegisterSliceJob } from "./slices.js";
+import { QueueSlice } from "./slices.js";
 import { SetStatus } from "./status_line.js";
 import { ClearStrip, MakeStrip } from "./strip.js";
 import { SetPlanOpen, SetPlanSource } from "./plan_view.js";
@@ -30,8 +30,12 @@ import { SearchField, SetLists, ShowView } from "./view_change.js";
 import { JumpToRecord, KeepForBack } from "./jumps.js";
 import { SetBookmarksOpen } from "./bookmarks_view.js";
 
-// Rows made before the first frame: more than the panel's height shows.
+// Rows made before the first frame: more than the panel's height shows;
+// more are made as the reader comes near the end of those made (a list of
+// All days' scenes would be thousands of rows that nobody reads).
 const FIRST_ROWS = 40;
+const MORE_ROWS = 60;
+const NEAR_END_PX = 400;
 // The table of contents drawn last: { narrowing, listed, across_days, made
 // (rows made so far), rows (their elements) }, or null.
 let contents = null;
@@ -176,8 +180,8 @@ export function ScenesOpen() {
 export function DrawScenesView() {
     SetPlanOpen(false);
     SetReadingShown(false);
-    SetContentsShown(true);
     LeavePanel();
+    SetContentsShown(true);
     StopSearch();
     const made = ++contents_made;
     const narrowing = Narrowing();
@@ -200,11 +204,18 @@ export function DrawScenesView() {
 }
 
 // The messages leave the panel for the Scenes view, their place kept for
-// their return.
+// their return: read while the panel is shown and laid out, so that the
+// reading costs nothing; emptied once the Scenes view's first frame is
+// out, as a day's thousands of blocks take a while to leave.
 function LeavePanel() {
-    if (CurrentDraw() === null) return;
+    const draw = CurrentDraw();
+    if (draw === null) return;
     if (view.kind === "scenes" && messages_anchor === null) messages_anchor = CurrentAnchor();
-    ClearPanel();
+    const empty = function () {
+        if (view.kind === "scenes" && CurrentDraw() === draw) ClearPanel();
+    };
+    if (typeof requestAnimationFrame !== "function") empty();
+    else requestAnimationFrame(function () { setTimeout(empty, 0); });
 }
 
 function ClearContents() {
@@ -246,7 +257,6 @@ function ListScenes(narrowing) {
         if (document.getElementById("scenes_view").contains(document.activeElement) || document.activeElement === document.body)
             current.focus({ preventScroll: true });
     }
-    QueueSlice();
 }
 
 // (A document without layout has no scrolling into view.)
@@ -311,6 +321,9 @@ function MakeRow(row) {
     const opening = OpeningOf(scene);
     const item = document.createElement("li");
     item.className = "scene_row";
+    // Screen readers hear where a row stands among all, made or not.
+    item.setAttribute("aria-setsize", String(contents.listed.length));
+    item.setAttribute("aria-posinset", String(contents.rows.length + 1));
     item.setAttribute("data-scene", String(scene.id));
     item.setAttribute("tabindex", "-1");
     item.setAttribute("aria-label", RowText(row, place, opening, contents.across_days));
@@ -345,34 +358,26 @@ function MakeRow(row) {
     return item;
 }
 
-// Makes the rows up to `count` (or the deadline), in order.
-function MakeRows(count, deadline = Infinity) {
-    if (contents === null) return false;
+// Makes the rows up to `count`, in order.
+function MakeRows(count) {
+    if (contents === null) return;
     const end = Math.min(count, contents.listed.length);
     const made = document.createDocumentFragment();
-    let more = false;
     while (contents.rows.length < end) {
-        if (performance.now() >= deadline) {
-            more = true;
-            break;
-        }
-        for (let k = 0; k < 16 && contents.rows.length < end; k++) {
-            const row = MakeRow(contents.listed[contents.rows.length]);
-            contents.rows.push(row);
-            made.appendChild(row);
-        }
+        const row = MakeRow(contents.listed[contents.rows.length]);
+        contents.rows.push(row);
+        made.appendChild(row);
     }
     ListElement().appendChild(made);
-    return more;
 }
 
-// The rest of the rows, after the first frame.
-function MakeSomeRows(deadline) {
-    if (contents === null || contents.rows.length >= contents.listed.length) return false;
-    return MakeRows(contents.listed.length, deadline);
+// More rows as the reader scrolls near the end of those made.
+function ScenesScrolled() {
+    const scroller = document.getElementById("scenes_view");
+    if (contents === null || contents.rows.length >= contents.listed.length) return;
+    if (scroller.scrollTop + scroller.clientHeight + NEAR_END_PX >= scroller.scrollHeight)
+        MakeRows(contents.rows.length + MORE_ROWS);
 }
-
-RegisterSliceJob("scene_rows", MakeSomeRows);
 
 // ---- Keys and pointer -----------------------------------------------------------
 
@@ -582,6 +587,7 @@ export function WireScenes() {
         ReadSceneOf(Number(this.getAttribute("data-record")));
     });
     ChatBar().getScrollElement().addEventListener("scroll", ShowSceneHereSoon, { passive: true });
+    document.getElementById("scenes_view").addEventListener("scroll", ScenesScrolled, { passive: true });
     // The strip's width changes with the window and with reading mode.
     if (typeof ResizeObserver === "function") new ResizeObserver(PlaceRulerSoon).observe(document.getElementById("history_strip"));
     WhenScenesReady(ShowSceneHereSoon);

@@ -4,8 +4,8 @@
 // its promise awaited); what the page tells the shell unasked goes through
 // the engine's script messages (the `reader_menu` message, reader_menu.js).
 // The benchmark and the tests have a handle of their own (page_handle.js).
-import { EndPrint, SaveAddressedView, SavedPart, ViewName } from "./save_view.js";
-import { BookmarkMenuBlock, ReadMenuBlockScene, ShowMenuBlockInConversation } from "./reader_menu.js";
+import { EndPrint, PrintPart, SaveAddressedView, SavedPart, ViewName } from "./save_view.js";
+import { BookmarkMenuBlock, ReadMenuBlockScene, ShowMenuBlockCharacter, ShowMenuBlockInConversation } from "./reader_menu.js";
 import { ToggleReadableColours } from "./readable_colours.js";
 
 export const shell_entries = Object.freeze({
@@ -14,9 +14,14 @@ export const shell_entries = Object.freeze({
     // fragment's form; "" for the view shown) as `form`: "text", "html" or
     // "print" (the printed copy put into the page until endPrint), a list
     // of scenes also "json" or "csv", the bookmarks "markdown" or "json"; a
-    // promise of { title, name (a file name), content }, which fails with
-    // the page's own words (a bad address, "cancelled").
+    // promise of { title, name (a file name), content, count (the view's
+    // messages) }, which fails with the page's own words (a bad address,
+    // "cancelled"). "print" only holds the view for printPart.
     buildView: SaveAddressedView,
+    // The printed copy of the view that buildView("print") holds, put into
+    // the page from its `from`th message, `count` at most, in place of the
+    // part before: a promise of { next, count }.
+    printPart: PrintPart,
     // The last content that buildView made, from a UTF-16 offset, at most
     // `count` code units (whole characters): { text ("" at its end), next }.
     builtPart: SavedPart,
@@ -29,6 +34,8 @@ export const shell_entries = Object.freeze({
     showMenuBlockInConversation: ShowMenuBlockInConversation,
     // "Bookmark this message", for the block of the last menu.
     bookmarkMenuBlock: BookmarkMenuBlock,
+    // "About NAME": the page about the speaker of the block of the last menu.
+    showMenuBlockCharacter: ShowMenuBlockCharacter,
     // "Readable colours", switched as the page's key Ctrl+Shift+H does.
     toggleReadableColours: ToggleReadableColours,
     // "Read this scene", for the block of the last menu.

@@ -16,9 +16,10 @@ const JOB_ORDER = [
     "search",           // search_run.js: a search's scan and its results, which the reader waits for
     "copy",             // copy.js: a copy of a long view, which the clipboard waits for
     "draw",             // panel.js: the rest of a draw's groups
-    "scene_rows",       // scenes_view.js: the rows of a list of scenes
     "free_blocks",      // panel.js: the blocks of the previous draw freed
+    "screen_tables",    // character_view.js: a character's tables for screen readers, after the first frame
     "decode",           // chat_log.js: the log decoded in the background, and the search index made
+    "cast",             // cast.js: the cast, for those who wait for it, once the search index is made
     "bookmark_records", // bookmarks_view.js: what the log holds at each bookmark, once the log is indexed
     "save",             // save_view.js: the whole view built to print or save, which the reader asked for
     "scenes",           // scenes.js: the scenes, once the search index is made

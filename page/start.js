@@ -11,7 +11,10 @@ import { RememberViewSoon } from "./address_memory.js";
 import { StatusClicked, WatchStatusHeight } from "./status_line.js";
 import { DrawStripSoon, HideStripTip, StripClicked, StripHovered } from "./strip.js";
 import { view } from "./view.js";
-import { LeaveScene, LeaveAcrossDays, SetLists, ShowView } from "./view_change.js";
+import { BackToMessages, LeaveScene, LeaveAcrossDays, OpenKind, SetLists, ShowMessages, ShowView } from "./view_change.js";
+import { KindOpen } from "./kind_panels.js";
+import { WireCast } from "./cast_view.js";
+import { WireCharacter } from "./character_view.js";
 import { WireScenes } from "./scenes_view.js";
 import { WireSearchBox } from "./search_box.js";
 import { WireJumps } from "./jumps.js";
@@ -44,17 +47,32 @@ function WireDayControls() {
     });
     document.getElementById("location").addEventListener("change", function () {
         SetLists(this.value, view.player);
-        ShowView();
+        ShowMessages();
     });
     document.getElementById("player").addEventListener("change", function () {
         view.player = this.value;
-        ShowView();
+        ShowMessages();
     });
     document.getElementById("all_days").addEventListener("click", function () {
         LeaveScene();
         view.all_days = true;
         view.anchor = null;
-        ShowView();
+        ShowMessages();
+    });
+}
+
+// The cast's control opens who's who, and takes the reader back from it;
+// the control beside the player list opens the chosen player's page.
+function WireWhosWho() {
+    WireCast();
+    WireCharacter();
+    document.getElementById("cast_control").addEventListener("click", function (event) {
+        event.preventDefault();
+        if (KindOpen()) BackToMessages();
+        else OpenKind("cast", 0);
+    });
+    document.getElementById("player_about").addEventListener("click", function () {
+        OpenKind("character", Number(view.player));
     });
 }
 
@@ -95,8 +113,9 @@ window.addEventListener("load", function () {
     WirePlan(function (location) {
         SetPlanOpen(false);
         SetLists(String(location), view.player);
-        ShowView();
+        ShowMessages();
     });
+    WireWhosWho();
     WireScenes();
     WireReaderMenu();
     WireCopy();

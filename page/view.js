@@ -1,17 +1,21 @@
 // The view: what the panel shows. One object holds it: its kind (the
 // messages of a day or of all days, a narrowing's scenes, one scene read on
-// its own) and the scene it reads, the day and the two lists (kept in the
-// page's shared globals, see page_data.js), whether it shows all days, the
-// second character whose shared scenes are listed, the query of a search,
-// the view that a search replaced, the narrowing that listed the scene
-// being read, and the message that the next draw places.
+// its own, the bookmarks, who's who or one character's page) and the scene
+// or player it shows, the day and the two lists (kept in the page's shared
+// globals, see page_data.js), whether it shows all days, the second
+// character whose shared scenes are listed, the query of a search, the view
+// that a search replaced, the narrowing that listed the scene being read,
+// and the message that the next draw places.
 import { choices } from "./page_data.js";
 import { NumericValue } from "./records.js";
 import { CurrentAnchor } from "./panel_places.js";
 
 export const view = Object.defineProperties({
-    kind: "history",        // "history", "scenes", "scene", or "bookmarks" (the reader's bookmarks in the panel's place)
-    kind_id: 0,             // the scene read, else 0
+    // "history", "scenes", "scene", "bookmarks" (the reader's bookmarks in
+    // the panel's place), "cast" (who's who) or "character" (one
+    // character's page)
+    kind: "history",
+    kind_id: 0,             // the scene read, the character's player, else 0
     all_days: false,
     with_player: 0,         // with a player chosen, the scenes shared with this one
     query: "",              // the query as typed, "" while no search runs

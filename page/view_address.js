@@ -4,7 +4,8 @@
 // (and "&with=…", a second player) for its scenes; "view=scene&id=N" for
 // one scene, with "in=15" (or "in=all") and the lists and query of the
 // narrowing that listed it, when that is not the whole voyage; "scenes"
-// alone is the whole voyage's scenes; "view=bookmarks". A bare
+// alone is the whole voyage's scenes; "view=bookmarks"; "view=cast" (who's
+// who) and "view=character&id=P" (a character's page). A bare
 // "at=record" (a link's) places that message as a jump does: in the
 // middle, marked. Pure: what counts as a day, a list's option, a record or
 // a scene is asked of the caller.
@@ -42,6 +43,8 @@ export function ViewAddress(view) {
         fields.set("view", "bookmarks");
         return "#" + fields.toString();
     }
+    if (kind === "cast") return "#view=cast";
+    if (kind === "character") return "#view=character&id=" + NumericValue(view.kind_id);
     if (kind === "scene") {
         fields.set("view", "scene");
         fields.set("id", String(view.kind_id));
@@ -106,6 +109,11 @@ export function AddressView(fragment, isDay, isOption) {
             all_days: narrowing.all_days, day: NumericValue(narrowing.day), location: NumericValue(narrowing.location),
             player: NumericValue(narrowing.player), with_player: NumericValue(narrowing.with_player), query: narrowing.query,
         };
+    } else if (shown === "cast" || (shown === "character" && IsNumber(fields.get("id")) && isOption("player", fields.get("id")))) {
+        view = StartView();
+        view.kind = shown;
+        if (shown === "character") view.kind_id = Number(fields.get("id"));
+        return view;
     } else {
         view = ReadNarrowing(fields, shown, isDay, isOption);
         if (shown === "bookmarks") view.kind = "bookmarks";
@@ -121,11 +129,12 @@ export function AddressView(fragment, isDay, isOption) {
 
 // What is wrong with an address given from outside (a script's `--view`,
 // a link), or null when AddressView reads it as it stands: every field
-// known and given once, the view a day, "all", "bookmarks" or "scene" with
-// the id of a scene that `isScene(id)` knows, each list value an option, a
+// known and given once, the view a day, "all", "bookmarks", "cast",
+// "character" with the id of a player or "scene" with the id of a scene
+// that `isScene(id)` knows, each list value an option, a
 // query with a word, a message that `isRecord(record)` knows.
 const ADDRESS_FIELDS = new Set(["view", "location", "player", "with", "q", "at", "scenes", "id", "in"]);
-const VIEWS_NAMED = "(a day from 12 to 21, all, bookmarks, or scene&id=N)";
+const VIEWS_NAMED = "(a day from 12 to 21, all, bookmarks, cast, character&id=P, or scene&id=N)";
 
 function DayFault(shown, isDay) {
     if (shown === "all" || (IsNumber(shown) && isDay(Number(shown)))) return null;
@@ -143,7 +152,16 @@ export function AddressFault(fragment, isDay, isOption, isRecord = () => true, i
     let shown = fields.get("view");
     if (shown === null && fields.get("scenes") !== null) shown = "all";
     if (shown === null) return "no view= " + VIEWS_NAMED;
-    if (shown === "bookmarks") return null;
+    if (shown === "bookmarks" || shown === "cast") {
+        if (fields.get("id") !== null || fields.get("in") !== null) return "id= and in= go with view=scene or view=character";
+        return null;
+    }
+    if (shown === "character") {
+        const id = fields.get("id");
+        if (id === null) return "no id= (the player whose page it is)";
+        if (!(IsNumber(id) && isOption("player", id))) return "no player “" + id + "”";
+        return null;
+    }
     if (shown === "scene") {
         const id = fields.get("id");
         if (!IsNumber(id) || !isScene(Number(id))) return "no scene “" + (id === null ? "" : id) + "”";
@@ -154,7 +172,7 @@ export function AddressFault(fragment, isDay, isOption, isRecord = () => true, i
     } else {
         const fault = DayFault(shown, isDay);
         if (fault !== null) return fault;
-        if (fields.get("id") !== null || fields.get("in") !== null) return "id= and in= go with view=scene";
+        if (fields.get("id") !== null || fields.get("in") !== null) return "id= and in= go with view=scene or view=character";
     }
     for (const [list, field, option] of [["location", "location", "location"], ["player", "player", "player"],
         ["with", "with", "player"]]) {

@@ -5,8 +5,9 @@ import { PlaceName } from "./chat_log.js";
 import { QueryTerms } from "./search_text.js";
 import { ShowAcrossDays } from "./redraw.js";
 import { StartSearch, StopSearch } from "./search_run.js";
-import { view } from "./view.js";
-import { DrawScenesView, ReadScene } from "./scenes_view.js";
+import { CurrentView, view } from "./view.js";
+import { DrawKind, HideKindPanels, KindRegistered } from "./kind_panels.js";
+import { DrawScenesView, ReadScene, ShowingMessages } from "./scenes_view.js";
 import { SetPlacedRecord } from "./bookmarks.js";
 import { SetBookmarksOpen } from "./bookmarks_view.js";
 
@@ -18,11 +19,50 @@ export function SearchField() {
 // page's global ShowHistory, so that a script that replaces it draws it.
 // The Scenes view lists what the rest of the view narrows to.
 export function ShowView() {
+    if (KindRegistered(view.kind)) {
+        ShowingMessages();
+        DrawKind();
+        return;
+    }
+    HideKindPanels();
     if (view.kind === "scenes") DrawScenesView();
     else if (view.kind === "scene") ReadScene();
     else if (view.query !== "") StartSearch();
     else if (view.all_days) ShowAcrossDays(null);
     else window.ShowHistory(view.day, view.location, view.player);
+}
+
+// What the controls ask for, in place of who's who (the Scenes view stays
+// and narrows to it).
+export function ShowMessages() {
+    LeaveWhosWho();
+    ShowView();
+}
+
+function LeaveWhosWho() {
+    if (!KindRegistered(view.kind)) return;
+    view.kind = "history";
+    view.kind_id = 0;
+}
+
+// The messages' view that a view of who's who was opened from.
+let messages_view = null;
+
+// Shows a view of who's who (`kind`, with its `id`) in the panel's place.
+export function OpenKind(kind, id) {
+    SetBookmarksOpen(false);
+    if (view.kind === "history") messages_view = CurrentView();
+    view.kind = kind;
+    view.kind_id = id;
+    ShowView();
+}
+
+// The messages again, as they were when who's who was opened.
+export function BackToMessages() {
+    const given = messages_view;
+    messages_view = null;
+    if (given !== null) RestoreView(given);
+    else ShowMessages();
 }
 
 export function ForgetSearch() {
@@ -39,9 +79,10 @@ export function LeaveScene() {
     view.listed_by = null;
 }
 
-// A day chosen by its button ends a search, the whole voyage and the
-// reading of a scene; the Scenes view stays, to list the day's scenes.
+// A day chosen by its button ends a search, the whole voyage, who's who and
+// the reading of a scene; the Scenes view stays, to list the day's scenes.
 export function LeaveAcrossDays() {
+    LeaveWhosWho();
     LeaveScene();
     view.all_days = false;
     view.anchor = null;

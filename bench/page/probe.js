@@ -464,6 +464,64 @@
     step();
   });
 
+  // Who's who. A click, timed as the plan's is: to its handler's end, the
+  // next frame and that frame painted.
+  const clickTimed = (element, check) => new Promise((resolve, reject) => {
+    const start = performance.now();
+    element.click();
+    const handler = performance.now() - start;
+    const fault = check();
+    if (fault !== null) {
+      reject(new Error(fault));
+      return;
+    }
+    requestAnimationFrame(() => {
+      const frame = performance.now() - start;
+      afterPaint(() => resolve({ handler, frame, painted: performance.now() - start }));
+    });
+  });
+  // The cast made from the indexed log, alone: { characters, ms }.
+  bench.makeCast = () => page().makeCast();
+  // The cast opened by its control, or the messages again.
+  bench.cast = (open) => clickTimed(document.getElementById("cast_control"), () => {
+    const shown = page().view().kind === "cast";
+    if (shown !== open) return `the cast is ${shown ? "" : "not "}shown after the click`;
+    return open && page().cast() === null ? "the cast is not drawn" : null;
+  });
+  // The cast again from a character's page, by its link there.
+  bench.backToCast = () => clickTimed(document.querySelector('#character_page a[data-action="cast"]'),
+    () => (page().view().kind === "cast" ? null : "the cast is not shown after the click"));
+  // The page of the `at`th character of the cast as sorted now, from their name.
+  bench.character = (at) => {
+    const link = document.querySelectorAll("#cast_rows > tr .cast_name")[at];
+    const player = Number(link.getAttribute("data-player"));
+    return clickTimed(link, () => {
+      const shown = page().character();
+      return shown !== null && shown.player === player ? null : `the page of ${player} is not shown`;
+    }).then((times) => ({ ...times, player, messages: page().character().messages }));
+  };
+  // The cast's order changed by its column headers, and its filter typed a
+  // letter at a time (the busiest's name's first letters) and emptied: the
+  // script time of each.
+  bench.castSortAndFilter = () => {
+    const script = (act) => {
+      const start = performance.now();
+      act();
+      return performance.now() - start;
+    };
+    const sort = {};
+    for (const order of ["name", "first", "messages"]) {
+      sort[order] = script(() => document.querySelector(`#cast_table th[data-order="${order}"] button`).click());
+    }
+    const field = document.getElementById("cast_filter");
+    const name = document.querySelector("#cast_rows > tr .cast_name").textContent.trim();
+    const filter = [];
+    for (const text of [name.slice(0, 1), name.slice(0, 2), name.slice(0, 3), ""]) {
+      field.value = text;
+      filter.push(script(() => field.dispatchEvent(new Event("input"))));
+    }
+    return { sort, filter };
+  };
   // A bookmark made as Ctrl+D makes it, and a note saved as the Bookmarks
   // view's field saves it (Enter): the handler of the key, the time until
   // the shell's answer is shown (the bar's words, the list drawn again), and

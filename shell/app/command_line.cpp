@@ -76,7 +76,8 @@ CommandLine read_command_line(std::span<const std::string_view> args) {
   const auto form = save_form_of(*file);
   if (!form)
     return fault("cannot tell the format of " + *file +
-                 ": name it .txt, .html or .pdf (a list of scenes also .json or .csv, the bookmarks .md or .json)");
+                 ": name it .txt, .html or .pdf (a list of scenes also .json or .csv, the bookmarks .md or .json, the "
+                 "cast .json or .csv)");
   CommandLine line;
   line.action = CommandLine::Action::save;
   line.file = *file;
@@ -101,10 +102,13 @@ std::string usage_text(std::string_view program) {
          "                .html (a self-contained web page) or .pdf (the printed pages);\n"
          "                a list of scenes also as .json or .csv, a table of its scenes\n"
          "                with --view bookmarks also .md (Markdown) or .json\n"
+         "                with --view cast also .json or .csv (every character who speaks)\n"
          "  --view VIEW   the view to write, or without --save to open the window at,\n"
          "                as the window's address names it: view=15 (a day, 12 to 21),\n"
          "                view=all or view=bookmarks, and optionally &location=PLACE,\n"
-         "                &player=PLAYER, &q=WORDS, &at=RECORD; day 12 when not given.\n"
+         "                &player=PLAYER, &q=WORDS, &at=RECORD; day 12 when not given;\n"
+         "                or view=cast (who's who) or view=character&id=PLAYER (one page);\n"
+         "                a bare name (cast, all, bookmarks, 21) stands for view=NAME.\n"
          "                PLACE and PLAYER are an id or a name as the lists show it,\n"
          "                percent-encoded (Lionel%20Spencer) or in double quotes.\n"
          "                With &scenes=1 the list of its scenes; scenes for all of\n"
@@ -125,6 +129,7 @@ std::string usage_text(std::string_view program) {
          " --save spencer.txt --view 'view=all&player=\"Lionel Spencer\"'\n"
          "  " +
          name +
+         " --save cast.json --view cast\n"
          " --save scenes.json --view 'scenes&player=176'\n"
          "\n"
          "Exit status: 0 when the file is written, 2 with one line on standard error\n"

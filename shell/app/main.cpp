@@ -47,7 +47,7 @@ int main(int argc, char** argv) {
     case velmora::CommandLine::Action::save: {
       const auto view = velmora::view_with_ids(line.view, page_lists());
       if (!view) return fault(view.fault().message);
-      return velmora::run(velmora::SaveRequest{line.file, line.form, *view});
+      return velmora::run(velmora::SaveRequest{line.file, line.form, *view, nullptr});
     }
     case velmora::CommandLine::Action::open_window:
       break;

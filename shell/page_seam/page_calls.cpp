@@ -44,6 +44,11 @@ std::string text_property(JSCValue* object, const char* name) {
   return text;
 }
 
+long number_property(JSCValue* object, const char* name) {
+  g_autoptr(JSCValue) value = jsc_value_object_get_property(object, name);
+  return jsc_value_is_number(value) ? static_cast<long>(jsc_value_to_double(value)) : 0;
+}
+
 // The page's own words of a fault, without what the engine puts before them.
 std::string page_fault(const GError* error) {
   if (error == nullptr) return "the page gave no view";
@@ -65,10 +70,23 @@ void build_view(WebKitWebView* view, std::string_view form, const std::string& a
   g_autoptr(GVariantDict) arguments = g_variant_dict_new(nullptr);
   g_variant_dict_insert(arguments, "form", "s", std::string(form).c_str());
   g_variant_dict_insert(arguments, "address", "s", address.c_str());
-  call_page(view, "return await velmora_shell.buildView(form, address);", g_variant_dict_end(arguments), cancellable,
+  call_page(
+      view, "return await velmora_shell.buildView(form, address);", g_variant_dict_end(arguments), cancellable,
+      [done = std::move(done)](JSCValue* value, const GError* error) {
+        if (value == nullptr || !jsc_value_is_object(value)) return done(Fault{page_fault(error)});
+        done(ViewName{text_property(value, "title"), text_property(value, "name"), number_property(value, "count")});
+      });
+}
+
+void build_print_part(WebKitWebView* view, long from, long count, GCancellable* cancellable,
+                      std::function<void(Result<PrintedPart>)> done) {
+  g_autoptr(GVariantDict) arguments = g_variant_dict_new(nullptr);
+  g_variant_dict_insert(arguments, "from", "d", static_cast<double>(from));
+  g_variant_dict_insert(arguments, "count", "d", static_cast<double>(count));
+  call_page(view, "return await velmora_shell.printPart(from, count);", g_variant_dict_end(arguments), cancellable,
             [done = std::move(done)](JSCValue* value, const GError* error) {
               if (value == nullptr || !jsc_value_is_object(value)) return done(Fault{page_fault(error)});
-              done(ViewName{text_property(value, "title"), text_property(value, "name")});
+              done(PrintedPart{number_property(value, "next"), number_property(value, "count")});
             });
 }
 
@@ -104,6 +122,8 @@ void bookmark_menu_block(WebKitWebView* view) { run_in_page(view, "velmora_shell
 void toggle_readable_colours(WebKitWebView* view) { run_in_page(view, "velmora_shell.toggleReadableColours();"); }
 
 void read_menu_block_scene(WebKitWebView* view) { run_in_page(view, "velmora_shell.readMenuBlockScene();"); }
+
+void show_menu_block_character(WebKitWebView* view) { run_in_page(view, "velmora_shell.showMenuBlockCharacter();"); }
 
 UserScriptPtr contrast_at_start(bool more) {
   return UserScriptPtr(webkit_user_script_new(contrast_script(more).c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,

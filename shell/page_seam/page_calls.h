@@ -17,10 +17,19 @@
 
 namespace velmora {
 
-// The view's title and the file name offered for it (without extension).
+// The view's title and the file name offered for it (without extension),
+// and, where the page built it, the count of its messages.
 struct ViewName {
   std::string title;
   std::string name;
+  long count = 0;
+};
+
+// A part of the printed copy in the page: `next` is the first message of
+// the part after it, `count` the view's.
+struct PrintedPart {
+  long next = 0;
+  long count = 0;
 };
 
 // A part of what the page built: `text` is "" past its end; `next` is where
@@ -37,6 +46,12 @@ struct BuiltPart {
 // page's own words of what failed. `cancellable` stops the asking.
 void build_view(WebKitWebView* view, std::string_view form, const std::string& address, GCancellable* cancellable,
                 std::function<void(Result<ViewName>)> done);
+
+// The page puts the printed copy of the view that build_view("print")
+// holds into the page, from its `from`th message, `count` at most, in
+// place of the part before.
+void build_print_part(WebKitWebView* view, long from, long count, GCancellable* cancellable,
+                      std::function<void(Result<PrintedPart>)> done);
 
 // The part of the last built text or web page from `start`, at most `units`
 // UTF-16 code units, never half a character.
@@ -61,6 +76,9 @@ void toggle_readable_colours(WebKitWebView* view);
 
 // Reads the scene of the block of the last reader's menu on its own.
 void read_menu_block_scene(WebKitWebView* view);
+
+// Opens the page about the speaker of the block of the last reader's menu.
+void show_menu_block_character(WebKitWebView* view);
 
 struct UserScriptUnref {
   void operator()(WebKitUserScript* script) const { webkit_user_script_unref(script); }

@@ -128,12 +128,25 @@ void keep_each_font_once(QPDF& pdf) {
 
 }  // namespace
 
-Status number_pdf_pages(const std::string& printed, const std::string& numbered, const std::atomic<bool>& cancelled) {
+Status number_pdf_pages(const std::vector<std::string>& printed, const std::string& numbered,
+                        const std::atomic<bool>& cancelled) {
+  if (printed.empty()) return Fault{"the printed PDF cannot be numbered: no page was printed"};
   try {
     QPDF pdf;
     pdf.setSuppressWarnings(true);
-    pdf.processFile(printed.c_str());
-    std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(pdf).getAllPages();
+    pdf.processFile(printed.front().c_str());
+    // The other parts' pages follow the first's; each part stays open until
+    // the numbered file is written, which reads the pages copied from it.
+    std::vector<std::unique_ptr<QPDF>> parts;
+    QPDFPageDocumentHelper joined(pdf);
+    for (std::size_t at = 1; at < printed.size(); ++at) {
+      if (cancelled) return Fault{kCancelledFault};
+      auto& part = *parts.emplace_back(std::make_unique<QPDF>());
+      part.setSuppressWarnings(true);
+      part.processFile(printed[at].c_str());
+      for (auto& page : QPDFPageDocumentHelper(part).getAllPages()) joined.addPage(page, false);
+    }
+    std::vector<QPDFPageObjectHelper> pages = joined.getAllPages();
     std::vector<QPDFObjectHandle::Rectangle> boxes;
     for (auto& page : pages) boxes.push_back(page.getMediaBox().getArrayAsRectangle());
     auto labels_pdf = label_pages(boxes);
@@ -158,11 +171,11 @@ Status number_pdf_pages(const std::string& printed, const std::string& numbered,
   return {};
 }
 
-Status save_numbered_pdf(const WholeFile& printed, const std::atomic<bool>& cancelled) {
-  auto numbered = WholeFile::open(printed.target());
+Status save_numbered_pdf(const std::vector<std::string>& printed, const std::string& target,
+                         const std::atomic<bool>& cancelled) {
+  auto numbered = WholeFile::open(target);
   if (!numbered) return numbered.fault();
-  if (auto status = number_pdf_pages(printed.temporary_path(), numbered->temporary_path(), cancelled); !status)
-    return status;
+  if (auto status = number_pdf_pages(printed, numbered->temporary_path(), cancelled); !status) return status;
   return numbered->commit();
 }
 

@@ -7,19 +7,22 @@
 
 #include <atomic>
 #include <string>
+#include <vector>
 
 #include "base/result.h"
 #include "saving/whole_file.h"
 
 namespace velmora {
 
-// The PDF `printed`, numbered, written to `numbered` (a path that the caller
-// owns and removes on a fault); stops between pages once `cancelled`. For a
-// worker thread.
-Status number_pdf_pages(const std::string& printed, const std::string& numbered, const std::atomic<bool>& cancelled);
+// The PDFs `printed`, the parts of one print in order, joined into one and
+// numbered, written to `numbered` (a path that the caller owns and removes
+// on a fault); stops between parts and pages once `cancelled`. For a worker
+// thread.
+Status number_pdf_pages(const std::vector<std::string>& printed, const std::string& numbered,
+                        const std::atomic<bool>& cancelled);
 
-// The PDF in `printed`'s temporary file, numbered, becomes its target, whole
-// or not at all.
-Status save_numbered_pdf(const WholeFile& printed, const std::atomic<bool>& cancelled);
+// The same into `target`, whole or not at all.
+Status save_numbered_pdf(const std::vector<std::string>& printed, const std::string& target,
+                         const std::atomic<bool>& cancelled);
 
 }  // namespace velmora

@@ -127,6 +127,21 @@ void on_done(GtkPrintOperation* operation, GtkPrintOperationResult result, gpoin
   end_once_sent(operation);
 }
 
+// "Print to File" offers `name`, in the folder of the file last printed to
+// (which the settings name by its whole address, and would offer again).
+void name_printed_file(GtkPrintSettings* settings, const std::string& name) {
+  if (const char* last = gtk_print_settings_get(settings, GTK_PRINT_SETTINGS_OUTPUT_URI)) {
+    g_autoptr(GFile) file = g_file_new_for_uri(last);
+    g_autoptr(GFile) folder = g_file_get_parent(file);
+    if (folder != nullptr) {
+      g_autofree char* folder_uri = g_file_get_uri(folder);
+      gtk_print_settings_set(settings, GTK_PRINT_SETTINGS_OUTPUT_DIR, folder_uri);
+    }
+    gtk_print_settings_unset(settings, GTK_PRINT_SETTINGS_OUTPUT_URI);
+  }
+  gtk_print_settings_set(settings, GTK_PRINT_SETTINGS_OUTPUT_BASENAME, name.c_str());
+}
+
 }  // namespace
 
 Result<PrintablePdf> read_printable(std::shared_ptr<WholeFile> file) {
@@ -144,8 +159,8 @@ Result<PrintablePdf> read_printable(std::shared_ptr<WholeFile> file) {
   return PrintablePdf{std::move(file), std::move(document)};
 }
 
-std::shared_ptr<GtkPrintOperation> print_with_dialog(GtkWindow* parent, const std::string& job_name, PdfMaker make,
-                                                     Done done) {
+std::shared_ptr<GtkPrintOperation> print_with_dialog(GtkWindow* parent, const std::string& job_name,
+                                                     const std::string& file_name, PdfMaker make, Done done) {
   std::shared_ptr<GtkPrintOperation> shared(gtk_print_operation_new(), g_object_unref);
   GtkPrintOperation* operation = shared.get();
   attach_record(operation, kPdfPrintKey,
@@ -158,10 +173,12 @@ std::shared_ptr<GtkPrintOperation> print_with_dialog(GtkWindow* parent, const st
                          {},
                          {},
                          {}});
-  if (const auto* last = attached_record(parent, kLastChoiceKey)) {
-    gtk_print_operation_set_print_settings(operation, last->settings.get());
-    gtk_print_operation_set_default_page_setup(operation, last->page_setup.get());
-  }
+  const auto* last = attached_record(parent, kLastChoiceKey);
+  g_autoptr(GtkPrintSettings) settings =
+      last == nullptr ? gtk_print_settings_new() : gtk_print_settings_copy(last->settings.get());
+  if (last != nullptr) gtk_print_operation_set_default_page_setup(operation, last->page_setup.get());
+  if (!file_name.empty()) name_printed_file(settings, file_name);
+  gtk_print_operation_set_print_settings(operation, settings);
   if (!job_name.empty()) gtk_print_operation_set_job_name(operation, job_name.c_str());
   gtk_print_operation_set_embed_page_setup(operation, TRUE);
   // The PDF's pages are whole sheets, margins included, measured in points.

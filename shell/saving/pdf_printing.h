@@ -37,10 +37,11 @@ using PdfMaker = std::function<void(GtkPageSetup* page_setup, PdfReady ready)>;
 
 // Shows the dialog over `parent` and returns at once with the operation,
 // which gtk_print_operation_cancel() ends; `job_name` names it in the
-// printer's queue. `done` runs once, when the print and `make`'s work have
-// both ended: ok, the cancelled fault (the dialog cancelled or closed too),
-// or what failed.
-std::shared_ptr<GtkPrintOperation> print_with_dialog(GtkWindow* parent, const std::string& job_name, PdfMaker make,
+// printer's queue, and `file_name` (without extension) is the name that
+// "Print to File" offers, in the folder that the window's last print chose. `done` runs once, when the print and
+// `make`'s work have both ended: ok, the cancelled fault (the dialog cancelled or closed too), or what failed.
+std::shared_ptr<GtkPrintOperation> print_with_dialog(GtkWindow* parent, const std::string& job_name,
+                                                     const std::string& file_name, PdfMaker make,
                                                      std::function<void(const Status&)> done);
 
 }  // namespace velmora

@@ -26,13 +26,25 @@ constexpr std::array kFilters = {
     FormFilter{SaveForm::pdf, "PDF document (*.pdf)", "*.pdf"},
     FormFilter{SaveForm::text, "Plain text (*.txt)", "*.txt"},
     FormFilter{SaveForm::html, "Web page (*.html)", "*.html"},
-    // A list of scenes only: any other view refuses them, and the bar says so.
-    FormFilter{SaveForm::json, "Table of the scenes, JSON (*.json)", "*.json"},
-    FormFilter{SaveForm::csv, "Table of the scenes, CSV (*.csv)", "*.csv"},
+    // A list of scenes, the cast (and, JSON, the bookmarks) only: any other
+    // view refuses them, and the bar says so.
+    FormFilter{SaveForm::json, "Table of the scenes or the cast, JSON (*.json)", "*.json"},
+    FormFilter{SaveForm::csv, "Table of the scenes or the cast, CSV (*.csv)", "*.csv"},
 };
 
+constexpr RecordKey<FolderOpener> kFolderOpenerKey{"velmora-folder-opener"};
 constexpr const char* kFormKey = "velmora-save-form";
 constexpr const char* kTitleKey = "velmora-save-title";
+
+// "12,000 of 40,951 messages on pages": how far the engine's print has come.
+std::string pages_progress(long printed, long count) {
+  const auto grouped = [](long number) {
+    std::string digits = std::to_string(number);
+    for (auto at = static_cast<long>(digits.size()) - 3; at > 0; at -= 3) digits.insert(at, ",");
+    return digits;
+  };
+  return grouped(printed) + " of " + grouped(count) + " messages on pages";
+}
 
 GtkWindow* window_of(WebKitWebView* view) {
   GtkWidget* top = gtk_widget_get_toplevel(GTK_WIDGET(view));
@@ -94,14 +106,26 @@ void on_filter_chosen(GObject* chooser, GParamSpec*, gpointer) {
 void save_view_to(WebKitWebView* view, const std::string& title, const std::string& file, SaveForm form) {
   auto shared_view = share_object(view);
   auto handle = std::make_shared<std::shared_ptr<SaveHandle>>();
-  auto ended = [shared_view, file](const Status& status) {
-    if (status || status.fault().message == kCancelledFault) hide_save_bar(shared_view.get());
-    else show_save_fault(shared_view.get(), "The view was not saved: " + status.fault().message);
+  auto ended = [shared_view, file, title](const Status& status) {
+    if (status) {
+      const FolderOpener* opener = attached_record(shared_view.get(), kFolderOpenerKey);
+      std::function<void()> open_folder;
+      if (opener != nullptr) open_folder = [open = *opener, file] { open(file); };
+      show_save_done(shared_view.get(), "Saved “" + title + "” as " + file + ".", std::move(open_folder));
+    } else if (status.fault().message == kCancelledFault) {
+      hide_save_bar(shared_view.get());
+    } else {
+      show_save_fault(shared_view.get(), "The view was not saved: " + status.fault().message);
+    }
   };
-  show_save_progress(view, "Saving “" + title + "” as " + file + "…", [handle] {
+  const std::string saving = "Saving “" + title + "” as " + file + "…";
+  show_save_progress(view, saving, [handle] {
     if (*handle) (*handle)->cancel();
   });
-  *handle = save_view(view, SaveRequest{file, form, ""}, std::move(ended));
+  auto progress = [shared_view, saving](long printed, long count) {
+    update_save_progress(shared_view.get(), saving + " " + pages_progress(printed, count));
+  };
+  *handle = save_view(view, SaveRequest{file, form, "", progress}, std::move(ended));
 }
 
 namespace {
@@ -134,6 +158,10 @@ void choose_file(WebKitWebView* view, const std::string& title, const std::strin
 
 }  // namespace
 
+void set_folder_opener(WebKitWebView* view, FolderOpener open) {
+  attach_record(view, kFolderOpenerKey, std::move(open));
+}
+
 void save_view_as(WebKitWebView* view) {
   if (save_running(view)) return;
   auto shared_view = share_object(view);
@@ -160,9 +188,10 @@ void print_view(WebKitWebView* view) {
     show_save_progress(shared_view.get(), "Preparing the view for printing…", cancel);
     *handle = print_view_to_pdf(
         shared_view.get(), page_setup,
-        [shared_view, handle, cancel] {
-          // The engine's print goes on to its end even when cancelled.
-          if (!(*handle)->cancelled()) show_save_progress(shared_view.get(), "Printing the view…", cancel);
+        [shared_view, handle, cancel](long printed, long count) {
+          const std::string text = "Printing the view… " + pages_progress(printed, count);
+          if (printed == 0) show_save_progress(shared_view.get(), text, cancel);
+          else update_save_progress(shared_view.get(), text);
         },
         std::move(ready));
   };
@@ -173,7 +202,7 @@ void print_view(WebKitWebView* view) {
   ask_view_name(view, [window = share_object(window), operation, make = std::move(make),
                        ended = std::move(ended)](const ViewName& named) {
     if (!gtk_widget_get_visible(GTK_WIDGET(window.get()))) return;
-    const auto shown = print_with_dialog(window.get(), named.title, make, ended);
+    const auto shown = print_with_dialog(window.get(), named.title, named.name, make, ended);
     *operation = std::make_unique<WeakObject<GtkPrintOperation>>(shown.get());
   });
 }

@@ -2,7 +2,8 @@
 // The forms in which a view is saved in a file, told by the file's extension:
 // the text that copying the whole view gives, a self-contained web page, or
 // the printed pages as a PDF; a list of scenes also as a table of its
-// scenes, JSON or CSV; the bookmarks also as Markdown or JSON.
+// scenes, JSON or CSV; the bookmarks also as Markdown or JSON; the cast
+// (every character who speaks) as JSON or CSV.
 
 #include <optional>
 #include <string>

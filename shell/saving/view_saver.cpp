@@ -19,6 +19,7 @@ struct BuiltView {
   std::string title;
   std::string name;
   std::string content;
+  long count = 0;  // the view's messages
 };
 
 using PageDone = std::function<void(Result<BuiltView>)>;
@@ -54,40 +55,94 @@ void ask_page(WebKitWebView* view, std::string_view form, const std::string& add
       [shared_view = share_object(view), print = form == "print", cancellable,
        done = std::move(done)](Result<ViewName> named) {
         if (!named) return done(named.fault());
-        BuiltView built{named->title, named->name, {}};
-        // The printed copy stays in the page: there is nothing to take.
+        BuiltView built{named->title, named->name, {}, named->count};
+        // The page holds the view for its printed copy: there is nothing to take.
         if (print) return done(std::move(built));
         take_parts(std::make_shared<PartsTaken>(PartsTaken{shared_view, cancellable, std::move(built), done}), 0);
       });
 }
 
-// What follows a complete print by the engine, with the PDF that it wrote.
-using Printed = std::function<void(WholeFile printed)>;
+// The PDFs that the engine printed, a part of the view each, in order.
+using PrintedParts = std::shared_ptr<std::vector<WholeFile>>;
 
-// One print operation of the engine until its end; the printed copy leaves
-// the page then.
-struct PrintRun {
+std::vector<std::string> paths_of(const std::vector<WholeFile>& parts) {
+  std::vector<std::string> paths;
+  for (const auto& part : parts) paths.push_back(part.temporary_path());
+  return paths;
+}
+
+// What follows a complete print by the engine, with the PDFs that it wrote.
+using Printed = std::function<void(const PrintedParts& parts)>;
+
+// The messages of one engine print. The engine lays out and draws what it
+// prints in one task of the page: about a second for each print and a
+// third of a millisecond a message on a 15-core machine. A part of 2,500
+// holds the page about two seconds (the voyage at once held it twenty),
+// and Cancel waits at most that long; smaller parts would hold it hardly
+// less, each print's own second being most of it, and take longer in all.
+// A view of one day prints at once, as fast as before.
+constexpr long kPartMessages = 2500;
+constexpr long kWholeMessages = 7000;
+
+long part_size(long count) { return count <= kWholeMessages ? kWholeMessages : kPartMessages; }
+
+// Where the PDFs on their way to a printer, or to be joined and numbered,
+// are written: the user's own runtime folder (made if it is not there yet,
+// as GLib's fallback may not be), since they hold the conversation. Never
+// committed, so each goes with its WholeFile.
+std::string scratch_pdf() {
+  const char* folder = g_get_user_runtime_dir();
+  g_mkdir_with_parents(folder, 0700);
+  g_autofree char* path = g_build_filename(folder, "velmora-voyage-history-print.pdf", nullptr);
+  return path;
+}
+
+// The engine's prints of the page's printed copy, one part after the other,
+// until the last. The reader's controls are inert meanwhile: a click while
+// the engine holds the page would be handled once it lets go, and change
+// the view by itself.
+struct PartsPrint {
   ObjectPtr<WebKitWebView> view;
-  ObjectPtr<WebKitPrintOperation> operation;
-  WholeFile file;  // the PDF that the engine writes
+  ObjectPtr<GtkPageSetup> page_setup;  // null: the default paper
   std::shared_ptr<SaveHandle> handle;
+  PrintProgress progress;
   Done done;
   Printed printed;
+  PrintedParts parts = std::make_shared<std::vector<WholeFile>>();
+  long next = 0;
+  long count = 0;
+  bool had_focus = false;
+  ObjectPtr<WebKitPrintOperation> operation;
   std::optional<Fault> failed;
 };
 
+void print_next_part(std::unique_ptr<PartsPrint> run);
+
+// The printed copy leaves the page, and the controls come back.
+void end_parts(PartsPrint& run) {
+  end_print(run.view.get());
+  gtk_widget_set_sensitive(GTK_WIDGET(run.view.get()), TRUE);
+  if (run.had_focus) gtk_widget_grab_focus(GTK_WIDGET(run.view.get()));
+}
+
 void on_print_failed(WebKitPrintOperation*, GError* error, gpointer data) {
-  static_cast<PrintRun*>(data)->failed = Fault{std::string("printing failed: ") + error->message};
+  static_cast<PartsPrint*>(data)->failed = Fault{std::string("printing failed: ") + error->message};
 }
 
 // Comes after "failed" too.
 void on_print_finished(WebKitPrintOperation* operation, gpointer data) {
-  std::unique_ptr<PrintRun> run(static_cast<PrintRun*>(data));
+  std::unique_ptr<PartsPrint> run(static_cast<PartsPrint*>(data));
   g_signal_handlers_disconnect_by_data(operation, data);
-  end_print(run->view.get());
-  if (run->failed) return run->done(*run->failed);
-  if (run->handle->cancelled()) return run->done(Fault{kCancelledFault});
-  run->printed(std::move(run->file));
+  run->operation.reset();
+  if (run->failed || run->handle->cancelled() || run->next >= run->count) {
+    end_parts(*run);
+    if (run->failed) return run->done(*run->failed);
+    if (run->handle->cancelled()) return run->done(Fault{kCancelledFault});
+    run->progress(run->count, run->count);
+    return run->printed(run->parts);
+  }
+  run->progress(run->next, run->count);
+  print_next_part(std::move(run));
 }
 
 // The toolkit's file printer by the name it gives itself, in the user's language.
@@ -101,60 +156,89 @@ void print_to_pdf(GtkPrintSettings* settings, const std::string& path) {
   gtk_print_settings_set(settings, GTK_PRINT_SETTINGS_OUTPUT_URI, uri);
 }
 
-// The engine prints the page's printed copy into `file` as a PDF, every page
-// once, on the paper that `page_setup` (if any) gives.
-void start_print(WebKitWebView* view, GtkPageSetup* page_setup, WholeFile file, std::shared_ptr<SaveHandle> handle,
-                 Done done, Printed printed) {
+// The engine prints the part that the page holds into a new scratch PDF,
+// every page once.
+void print_part(std::unique_ptr<PartsPrint> run) {
+  auto file = WholeFile::open(scratch_pdf());
+  if (!file) {
+    end_parts(*run);
+    return run->done(file.fault());
+  }
   g_autoptr(GtkPrintSettings) settings = gtk_print_settings_new();
-  print_to_pdf(settings, file.temporary_path());
-  auto* run = new PrintRun{ObjectPtr<WebKitWebView>(WEBKIT_WEB_VIEW(g_object_ref(view))),
-                           ObjectPtr<WebKitPrintOperation>(webkit_print_operation_new(view)),
-                           std::move(file),
-                           std::move(handle),
-                           std::move(done),
-                           std::move(printed),
-                           {}};
+  print_to_pdf(settings, file->temporary_path());
+  run->parts->push_back(std::move(file.value()));
+  run->operation = ObjectPtr<WebKitPrintOperation>(webkit_print_operation_new(run->view.get()));
   WebKitPrintOperation* operation = run->operation.get();
-  g_signal_connect(operation, "failed", G_CALLBACK(on_print_failed), run);
-  g_signal_connect(operation, "finished", G_CALLBACK(on_print_finished), run);
   webkit_print_operation_set_print_settings(operation, settings);
-  if (page_setup != nullptr) webkit_print_operation_set_page_setup(operation, page_setup);
+  if (run->page_setup) webkit_print_operation_set_page_setup(operation, run->page_setup.get());
+  auto* data = run.release();
+  g_signal_connect(operation, "failed", G_CALLBACK(on_print_failed), data);
+  g_signal_connect(operation, "finished", G_CALLBACK(on_print_finished), data);
   webkit_print_operation_print(operation);
 }
 
-// The engine's PDF, numbered, becomes the target of its whole file.
-Printed save_numbered(std::shared_ptr<SaveHandle> handle, Done done) {
-  return [handle = std::move(handle), done = std::move(done)](WholeFile file) {
-    auto printed = std::make_shared<WholeFile>(std::move(file));
+// The page puts the next part of its printed copy in place of the last.
+void print_next_part(std::unique_ptr<PartsPrint> run) {
+  WebKitWebView* view = run->view.get();
+  GCancellable* cancellable = run->handle->cancellable();
+  const long from = run->next;
+  const long count = part_size(run->count);
+  build_print_part(view, from, count, cancellable,
+                   [run = std::shared_ptr<PartsPrint>(std::move(run))](Result<PrintedPart> part) mutable {
+                     auto owned = std::make_unique<PartsPrint>(std::move(*run));
+                     if (owned->handle->cancelled()) {
+                       end_parts(*owned);
+                       return owned->done(Fault{kCancelledFault});
+                     }
+                     if (!part) {
+                       end_parts(*owned);
+                       return owned->done(part.fault());
+                     }
+                     owned->next = part->next;
+                     owned->count = part->count;
+                     print_part(std::move(owned));
+                   });
+}
+
+// The engine prints the page's printed copy part by part as PDFs, on the
+// paper that `page_setup` (if any) gives.
+void start_print(WebKitWebView* view, GtkPageSetup* page_setup, long count, std::shared_ptr<SaveHandle> handle,
+                 PrintProgress progress, Done done, Printed printed) {
+  auto run = std::make_unique<PartsPrint>();
+  run->view = ObjectPtr<WebKitWebView>(WEBKIT_WEB_VIEW(g_object_ref(view)));
+  if (page_setup != nullptr) run->page_setup = ObjectPtr<GtkPageSetup>(GTK_PAGE_SETUP(g_object_ref(page_setup)));
+  run->handle = std::move(handle);
+  run->progress = progress ? std::move(progress) : [](long, long) {};
+  run->done = std::move(done);
+  run->printed = std::move(printed);
+  run->count = count;
+  run->had_focus = gtk_widget_has_focus(GTK_WIDGET(view));
+  gtk_widget_set_sensitive(GTK_WIDGET(view), FALSE);
+  run->progress(0, count);
+  print_next_part(std::move(run));
+}
+
+// The engine's PDFs, joined and numbered, become `target`, whole or not at all.
+Printed save_numbered(std::string target, std::shared_ptr<SaveHandle> handle, Done done) {
+  return [target = std::move(target), handle = std::move(handle), done = std::move(done)](const PrintedParts& parts) {
     auto status = std::make_shared<Status>();
-    run_on_worker([printed, handle, status] { *status = save_numbered_pdf(*printed, handle->flag()); },
-                  [printed, status, done] { done(*status); });
+    run_on_worker(
+        [target, parts, handle, status] { *status = save_numbered_pdf(paths_of(*parts), target, handle->flag()); },
+        [parts, status, done] { done(*status); });
   };
 }
 
-// Where the PDFs on their way to a printer are written: the user's own
-// runtime folder (made if it is not there yet, as GLib's fallback may not
-// be), since they hold the conversation. Never committed, so each goes with
-// its WholeFile.
-std::string scratch_pdf() {
-  const char* folder = g_get_user_runtime_dir();
-  g_mkdir_with_parents(folder, 0700);
-  g_autofree char* path = g_build_filename(folder, "velmora-voyage-history-print.pdf", nullptr);
-  return path;
-}
-
-// The engine's PDF, numbered into a scratch file and read on a worker, for `ready`.
+// The engine's PDFs, joined and numbered into a scratch file and read on a
+// worker, for `ready`.
 Printed number_for_printing(std::shared_ptr<SaveHandle> handle, PdfReady ready) {
-  return [handle = std::move(handle), ready = std::move(ready)](WholeFile file) {
+  return [handle = std::move(handle), ready = std::move(ready)](const PrintedParts& parts) {
     auto numbered = WholeFile::open(scratch_pdf());
     if (!numbered) return ready(numbered.fault());
-    auto printed = std::make_shared<WholeFile>(std::move(file));
     auto shared_numbered = std::make_shared<WholeFile>(std::move(numbered.value()));
     auto printable = std::make_shared<Result<PrintablePdf>>(Fault{""});
     run_on_worker(
-        [printed, shared_numbered, handle, printable] {
-          const Status status =
-              number_pdf_pages(printed->temporary_path(), shared_numbered->temporary_path(), handle->flag());
+        [parts, shared_numbered, handle, printable] {
+          const Status status = number_pdf_pages(paths_of(*parts), shared_numbered->temporary_path(), handle->flag());
           *printable = status ? read_printable(shared_numbered) : Result<PrintablePdf>(status.fault());
         },
         [printable, ready] { ready(std::move(*printable)); });
@@ -198,36 +282,30 @@ void ask_page_for(WebKitWebView* view, SaveForm form, const std::string& address
 std::shared_ptr<SaveHandle> save_view(WebKitWebView* view, SaveRequest request, Done done) {
   auto handle = std::make_shared<SaveHandle>();
   const SaveForm form = request.form;
-  auto answered = [handle, target = std::move(request.target), form, done = std::move(done),
-                   shared_view = share_object(view)](Result<BuiltView> built) {
+  auto answered = [handle, target = std::move(request.target), form, progress = std::move(request.progress),
+                   done = std::move(done), shared_view = share_object(view)](Result<BuiltView> built) {
     if (!built) return done(built.fault());
     if (form != SaveForm::pdf) return save_page_text(target, std::move(built.value()), handle, done);
-    auto file = WholeFile::open(target);
-    if (!file) {
+    // A target that cannot be written fails before the engine prints.
+    if (auto file = WholeFile::open(target); !file) {
       end_print(shared_view.get());
       return done(file.fault());
     }
-    start_print(shared_view.get(), nullptr, std::move(file.value()), handle, done, save_numbered(handle, done));
+    start_print(shared_view.get(), nullptr, built->count, handle, progress, done, save_numbered(target, handle, done));
   };
   ask_page_for(view, form, request.address, handle, std::move(answered));
   return handle;
 }
 
-std::shared_ptr<SaveHandle> print_view_to_pdf(WebKitWebView* view, GtkPageSetup* page_setup,
-                                              std::function<void()> printing, PdfReady ready) {
+std::shared_ptr<SaveHandle> print_view_to_pdf(WebKitWebView* view, GtkPageSetup* page_setup, PrintProgress printing,
+                                              PdfReady ready) {
   auto handle = std::make_shared<SaveHandle>();
   auto answered = [handle, shared_view = share_object(view),
                    page_setup = page_setup == nullptr ? nullptr : share_object(page_setup),
                    printing = std::move(printing), ready = std::move(ready)](const Result<BuiltView>& built) {
     if (!built) return ready(built.fault());
-    auto file = WholeFile::open(scratch_pdf());
-    if (!file) {
-      end_print(shared_view.get());
-      return ready(file.fault());
-    }
-    printing();
     start_print(
-        shared_view.get(), page_setup.get(), std::move(file.value()), handle,
+        shared_view.get(), page_setup.get(), built->count, handle, printing,
         [ready](const Status& status) { ready(status.fault()); }, number_for_printing(handle, ready));
   };
   ask_page_for(view, SaveForm::pdf, "", handle, std::move(answered));

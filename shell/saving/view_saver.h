@@ -20,10 +20,15 @@
 
 namespace velmora {
 
+// How far the engine's print has come: `printed` of the view's `count`
+// messages laid out on pages.
+using PrintProgress = std::function<void(long printed, long count)>;
+
 struct SaveRequest {
   std::string target;
   SaveForm form = SaveForm::text;
-  std::string address;  // the view to show first, in the page's address form; "" saves the view shown
+  std::string address;     // the view to show first, in the page's address form; "" saves the view shown
+  PrintProgress progress;  // a PDF's, where someone is told (may be null)
 };
 
 // Cancel() ends the save: no file is left, and its end reports "cancelled".
@@ -50,12 +55,13 @@ std::shared_ptr<SaveHandle> save_view(WebKitWebView* view, SaveRequest request,
                                       std::function<void(const Status&)> done);
 
 // The PDF that a print of the whole view prints: the page builds its printed
-// copy, the engine prints it on `page_setup`'s paper (null: the default)
-// without a dialog, and it gets its page numbers; `ready` gets it as a
-// scratch file, or the fault. `printing` runs when the engine starts, which
-// a cancel does not stop; a cancel before, or once the engine has ended,
-// makes nothing more.
-std::shared_ptr<SaveHandle> print_view_to_pdf(WebKitWebView* view, GtkPageSetup* page_setup,
-                                              std::function<void()> printing, PdfReady ready);
+// copy a part at a time, the engine prints each on `page_setup`'s paper
+// (null: the default) without a dialog, the parts are joined and get their
+// page numbers; `ready` gets it as a scratch file, or the fault. `printing`
+// tells how far the engine has come, before its first part and after each;
+// a cancel ends the work once the part under way is printed. The web view
+// takes no input while the engine prints.
+std::shared_ptr<SaveHandle> print_view_to_pdf(WebKitWebView* view, GtkPageSetup* page_setup, PrintProgress printing,
+                                              PdfReady ready);
 
 }  // namespace velmora

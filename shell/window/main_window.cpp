@@ -1,6 +1,11 @@
 #include "window/main_window.h"
 
+#include <cstdio>
+
+#include "base/worker_task.h"
+#include "commands/reveal_items.h"
 #include "http/page_origin.h"
+#include "saving/save_commands.h"
 #include "window/desktop_appearance.h"
 #include "window/page_recovery.h"
 #include "window/reader_menu.h"
@@ -55,6 +60,19 @@ WebKitWebView* create_web_view(const WindowSettings& settings) {
   return view;
 }
 
+// "Open folder" after a save: the file shown in the desktop's file manager,
+// on a worker, since the bus call blocks.
+void show_in_file_manager(const std::string& file) {
+  run_on_worker(
+      [file] {
+        auto target = reveal_target({file});
+        const Status shown = target ? reveal_on_desktop(*target) : Status(target.fault());
+        if (!shown)
+          std::fprintf(stderr, "cannot show %s in a file manager: %s\n", file.c_str(), shown.fault().message.c_str());
+      },
+      [] {});
+}
+
 }  // namespace
 
 std::string entry_url(const WindowSettings& settings) {
@@ -89,6 +107,7 @@ WindowParts create_window(GtkApplication* app, const AppContext& context, const 
   keep_page_in_view(view, context, settings);
   add_window_actions(window, view);
   add_reader_menu(view);
+  set_folder_opener(view, show_in_file_manager);
   follow_desktop_appearance(view);
 
   webkit_web_view_load_uri(view, entry_url_with_link(settings, link).c_str());

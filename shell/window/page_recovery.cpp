@@ -78,7 +78,10 @@ void add_recovering_view(GtkWindow* window, WebKitWebView* view) {
   // Shown only when the page has stopped for good.
   gtk_widget_set_no_show_all(GTK_WIDGET(bar), TRUE);
   gtk_box_pack_start(GTK_BOX(box), GTK_WIDGET(bar), FALSE, FALSE, 0);
-  gtk_box_pack_start(GTK_BOX(box), GTK_WIDGET(view), TRUE, TRUE, 0);
+  // Bars that tell of work under way lie over the page without moving it.
+  auto* overlay = gtk_overlay_new();
+  gtk_container_add(GTK_CONTAINER(overlay), GTK_WIDGET(view));
+  gtk_box_pack_start(GTK_BOX(box), overlay, TRUE, TRUE, 0);
   gtk_container_add(GTK_CONTAINER(window), box);
 
   auto* recovery = attach_record(view, kRecoveryKey, Recovery{view, bar, text, {}, {}});

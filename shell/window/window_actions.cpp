@@ -71,6 +71,9 @@ void read_scene(ReaderWindow& reader, GVariant*) { read_menu_block_scene(reader.
 
 void bookmark(ReaderWindow& reader, GVariant*) { bookmark_menu_block(reader.view); }
 
+// The page about the block's speaker; the page keeps the block of its last menu.
+void about_speaker(ReaderWindow& reader, GVariant*) { show_menu_block_character(reader.view); }
+
 // The page switches the choice; the menu's next message tells its state.
 void readable_colours(ReaderWindow& reader, GVariant*) { toggle_readable_colours(reader.view); }
 
@@ -96,6 +99,8 @@ struct WindowAction {
   MenuItem (*item_for)(const MenuTarget& target) = nullptr;
   const char* parameter = nullptr;  // its GVariant type, for one that takes a text
   const char* state = nullptr;      // its first state as GVariant text, for a check item
+  // For an item that names what it is over, its label then.
+  std::string (*label_for)(const MenuTarget& target) = nullptr;
 };
 
 MenuItem always(const MenuTarget&) { return {}; }
@@ -103,6 +108,23 @@ MenuItem block_text(const MenuTarget& target) { return {true, &target.block->tex
 MenuItem block_text_with_day(const MenuTarget& target) { return {true, &target.block->text_with_day}; }
 MenuItem where_its_clock_jumps(const MenuTarget& target) { return {target.block->jump, nullptr}; }
 MenuItem in_a_scene(const MenuTarget& target) { return {target.block->scene, nullptr}; }
+
+// The speaker's name as a menu shows it: no blank at its ends, a run of
+// blanks one.
+std::string menu_name(const std::string& name) {
+  std::string shown;
+  for (const char c : name) {
+    if (c != ' ') shown += c;
+    else if (!shown.empty() && shown.back() != ' ') shown += ' ';
+  }
+  if (!shown.empty() && shown.back() == ' ') shown.pop_back();
+  return shown;
+}
+
+MenuItem by_a_speaker(const MenuTarget& target) {
+  return {target.block->player > 0 && !menu_name(target.block->name).empty(), nullptr};
+}
+std::string about_its_speaker(const MenuTarget& target) { return "About " + menu_name(target.block->name); }
 MenuItem message_link(const MenuTarget& target) {
   return {!target.block->message_link.empty(), &target.block->message_link};
 }
@@ -134,6 +156,12 @@ const std::array kActions = {
                  .place = MenuPlace::block,
                  .label = "Read this scene",
                  .item_for = in_a_scene},
+    WindowAction{.name = "about-speaker",
+                 .run = about_speaker,
+                 .place = MenuPlace::block,
+                 .label = "About the speaker",
+                 .item_for = by_a_speaker,
+                 .label_for = about_its_speaker},
     WindowAction{.name = "bookmark-message",
                  .run = bookmark,
                  .place = MenuPlace::block,
@@ -238,7 +266,8 @@ ObjectPtr<GMenu> reader_menu_model(const MenuTarget& target) {
     if (action.place == MenuPlace::none || (action.place == MenuPlace::block && !target.block)) continue;
     const MenuItem item = action.item_for(target);
     if (!item.shown) continue;
-    g_autoptr(GMenuItem) entry = g_menu_item_new(action.label, nullptr);
+    const std::string label = action.label_for == nullptr ? action.label : action.label_for(target);
+    g_autoptr(GMenuItem) entry = g_menu_item_new(label.c_str(), nullptr);
     g_menu_item_set_action_and_target_value(entry, detailed(action.name).c_str(),
                                             item.text == nullptr ? nullptr : g_variant_new_string(item.text->c_str()));
     g_menu_append_item(action.place == MenuPlace::block ? block_section : view_section, entry);

@@ -141,6 +141,11 @@ TEST(LeakCheck, AFullRunOfTheRealWindowLeaksNothing) {
   g_subprocess_launcher_setenv(launcher, "LSAN_OPTIONS", lsan.c_str(), TRUE);
   // Without the toolkit's accessibility bridge, as scripts/sanitize says why.
   g_subprocess_launcher_setenv(launcher, "NO_AT_BRIDGE", "1", TRUE);
+  // The reader's files in the scratch folder: a reading position kept by an
+  // earlier run would offer itself on the status line, and this run's would
+  // be left in the account.
+  const fs::path data_home = dir / "data";
+  g_subprocess_launcher_setenv(launcher, "XDG_DATA_HOME", data_home.c_str(), TRUE);
   g_subprocess_launcher_set_stderr_file_path(launcher, err.c_str());
   const char* argv[] = {VELMORA_EXECUTABLE, nullptr};
   g_autoptr(GSubprocess) app = g_subprocess_launcher_spawnv(launcher, argv, nullptr);

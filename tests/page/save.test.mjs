@@ -70,13 +70,13 @@ describe("an address given by a script", () => {
       ["view=all&player=176&with=22&scenes=1", null],
       ["view=scene&id=812", null],
       ["view=scene&id=812&in=15&player=176", null],
-      ["", "no view= (a day from 12 to 21, all, bookmarks, or scene&id=N)"],
-      ["view=22", "no day “22” (a day from 12 to 21, all, bookmarks, or scene&id=N)"],
-      ["view=1e1", "no day “1e1” (a day from 12 to 21, all, bookmarks, or scene&id=N)"],
+      ["", "no view= (a day from 12 to 21, all, bookmarks, cast, character&id=P, or scene&id=N)"],
+      ["view=22", "no day “22” (a day from 12 to 21, all, bookmarks, cast, character&id=P, or scene&id=N)"],
+      ["view=1e1", "no day “1e1” (a day from 12 to 21, all, bookmarks, cast, character&id=P, or scene&id=N)"],
       ["view=scene&id=813", "no scene “813”"],
       ["view=scene", "no scene “”"],
-      ["view=scene&id=812&in=9", "no day “9” (a day from 12 to 21, all, bookmarks, or scene&id=N)"],
-      ["view=15&id=812", "id= and in= go with view=scene"],
+      ["view=scene&id=812&in=9", "no day “9” (a day from 12 to 21, all, bookmarks, cast, character&id=P, or scene&id=N)"],
+      ["view=15&id=812", "id= and in= go with view=scene or view=character"],
       ["scenes&with=9", "no with “9”"],
       ["view=15&player=9", "no player “9”"],
       ["view=15&location=x", "no location “x”"],
@@ -84,6 +84,12 @@ describe("an address given by a script", () => {
       ["view=15&day=3", "unknown field “day” (a view has view, location, player, with, q, at, scenes, id, in)"],
       ["view=15&view=16", "“view” is given more than once"],
       ["view=15&player=176&player=176", "“player” is given more than once"],
+      ["view=cast", null],
+      ["view=character&id=176", null],
+      ["view=character", "no id= (the player whose page it is)"],
+      ["view=character&id=9", "no player “9”"],
+      ["view=character&id=-1", "no player “-1”"],
+      ["view=cast&id=176", "id= and in= go with view=scene or view=character"],
     ];
     for (const [address, fault] of cases) assert.equal(AddressFault(address, isDay, isOption, isRecord, isScene), fault, address);
   });
@@ -141,6 +147,7 @@ describe("keeping the whole view", () => {
     const marked = rgbHex(marks[0].style.color);
     assert.ok(ContrastRatio(marked, MARK_GROUND) >= 4.5, `${marked} on the mark`);
     await shell.buildView("print", "view=all&q=waves");
+    await shell.printPart(0, 1000);
     assert.equal(page.byId("print_view").querySelector(".message").style.color, paper, "printed as saved");
     assert.equal(page.byId("print_view").querySelector("mark").textContent, "waves");
     shell.endPrint();
@@ -163,7 +170,10 @@ describe("keeping the whole view", () => {
     const shell = page.evaluate("velmora_shell");
     const scroller = page.evaluate("velmora_page").scroller();
     scroller.scrollTop = 200;
-    await shell.buildView("print", "");
+    const kept = await shell.buildView("print", "");
+    assert.equal(kept.count, DAY_12.length);
+    assert.equal(page.byId("print_view"), null, "nothing is put into the page before its first part");
+    assert.deepEqual({ ...await shell.printPart(0, 10000) }, { next: DAY_12.length, count: DAY_12.length });
     const printed = page.byId("print_view");
     assert.equal(printed.querySelector("h1").textContent, `12 of Nov. · ${DAY_12.length} messages`);
     assert.deepEqual([...printed.querySelectorAll(".message")].map((p) => p.textContent),
@@ -196,10 +206,36 @@ describe("keeping the whole view", () => {
       const html = await shell.buildView("html", "");
       const doc = new page.window.DOMParser().parseFromString(html.content, "text/html");
       assert.deepEqual([doc.querySelector("h1").textContent, doc.querySelectorAll("p").length], [text.title, 0]);
-      await shell.buildView("print", "");
+      assert.equal((await shell.buildView("print", "")).count, 0);
+      assert.deepEqual({ ...await shell.printPart(0, 1000) }, { next: 0, count: 0 });
       assert.deepEqual([...page.byId("print_view").children].map((child) => child.textContent), [text.title]);
       shell.endPrint();
     }
+    page.close();
+  });
+
+  test("as the printed copy a part at a time: each part in place of the one before, the title before the first", async () => {
+    const page = await openLoadedPage(LOG);
+    const shell = page.evaluate("velmora_shell");
+    await shell.buildView("print", "view=all");
+    const shown = [...DAY_12.map(([, text]) => text.replace("(Loading area, 10:00:43)", "(Loading area, 12 Nov. 10:00:43)")
+      .replace(/^\(([^,]+), (\d\d:)/, "($1, 12 Nov. $2")), "(D Deck Reception Room, 13 Nov. 00:01:00) Ivan Petrov: Line next day"];
+    const parts = [];
+    for (let from = 0; from < LOG.length;) {
+      const part = await shell.printPart(from, 30);
+      assert.equal(part.count, LOG.length);
+      const printed = page.byId("print_view");
+      parts.push([...printed.children].map((child) => child.textContent));
+      from = part.next;
+    }
+    assert.equal(parts.length, 3);
+    assert.deepEqual(parts[0].slice(0, 2), [`All days · ${LOG.length} messages`, "— 12 of Nov. —"]);
+    assert.deepEqual(parts.flat().filter((line) => line.startsWith("(")), shown);
+    assert.deepEqual(parts[2].slice(-2), ["— 13 of Nov. —", shown[shown.length - 1]], "a day's line where its day opens");
+    assert.equal(page.document.querySelectorAll("#print_view").length, 1);
+    shell.endPrint();
+    assert.equal(page.byId("print_view"), null);
+    await assert.rejects(shell.printPart(0, 30), /no printed copy/);
     page.close();
   });
 

@@ -161,7 +161,8 @@ describe("the Scenes view in the page", () => {
     assert.equal(shown.scenes.open, true);
     assert.equal(shown.status, "12 of Nov. · 3 scenes");
     assert.equal(page.byId("history_chat").classList.contains("chat_hidden"), true);
-    assert.equal(page.window.velmora_page.view().count, 0, "the day's blocks leave the hidden panel");
+    await new Promise((resolve) => page.window.requestAnimationFrame(() => setTimeout(resolve, 10)));
+    assert.equal(page.window.velmora_page.view().count, 0, "the day's blocks leave the hidden panel after the frame");
     const rows = [...page.byId("scenes_list").children];
     assert.equal(rows.length, 3);
     const first = rows[0];
@@ -300,6 +301,24 @@ describe("the Scenes view in the page", () => {
     page.window.velmora_page.readSceneOf(9);
     assert.deepEqual((await Shown(page)).records, SCENE_RECORDS[3]);
     assert.deepEqual(page.errors, []);
+    page.close();
+  });
+
+  test("a long list makes its first rows, more as it is scrolled, and all for End", async () => {
+    const many = Array.from({ length: 150 }, (_, k) => [at(10, 0) + k, { ...EDITH, locationId: String(5000 + k), message: "Here." }]);
+    const page = await openLoadedPage(many);
+    page.window.velmora_page.showScenes({ day: 12 });
+    let shown = await Shown(page);
+    assert.equal(shown.scenes.rows.length, 150);
+    assert.equal(shown.scenes.made, 40);
+    const first = page.byId("scenes_list").firstElementChild;
+    assert.deepEqual([first.getAttribute("aria-posinset"), first.getAttribute("aria-setsize")], ["1", "150"]);
+    page.byId("scenes_view").dispatchEvent(new page.window.Event("scroll"));
+    assert.equal((await Shown(page)).scenes.made, 100);
+    Key(page, "End");
+    shown = await Shown(page);
+    assert.equal(shown.scenes.made, 150);
+    assert.equal(page.document.activeElement, page.byId("scenes_list").lastElementChild);
     page.close();
   });
 

@@ -68,6 +68,9 @@ const State kStates[] = {
      false},
     {"All days", "document.getElementById('all_days').click();", false},
     {"the plan", "document.querySelector('.deck_button[data-day=\"21\"]').click(); velmora_page.setPlan(true);", false},
+    {"the cast", "velmora_page.openKind('cast', 0);", false},
+    {"a character's page", "velmora_page.openKind('cast', 0); document.querySelector('#cast_rows .cast_name').click();",
+     false},
     {"a day in Readable colours",
      "document.querySelector('.deck_button[data-day=\"12\"]').click(); velmora_page.setReadableColours(true);", true},
 };
@@ -206,7 +209,8 @@ TEST_P(PageAudit, EveryViewHasNoViolationAndItsTextReadsAtTheStylesRatio) {
     const json found = violations(*harness_, high_contrast, &passed);
     EXPECT_EQ(found, json::array()) << found.dump(2);
 
-    if (std::string(state.name) == "the plan") {  // no message shown
+    const std::string name = state.name;
+    if (name == "the plan" || name == "the cast" || name == "a character's page") {  // no message shown
       std::cout << "audit: " << style.name << ", " << state.name << ": " << passed << " rules passed, " << found.size()
                 << " violations" << std::endl;
       continue;

@@ -11,6 +11,7 @@
 #include "base/gobject_ref.h"
 #include "context/app_bridge.h"
 #include "context/app_context.h"
+#include "fake_file_manager.h"
 #include "harness.h"
 #include "http/page_origin.h"
 #include "recording_launchers.h"
@@ -214,62 +215,6 @@ TEST(BridgeWindow, AnotherOriginIsGrantedNothing) {
   EXPECT_EQ(harness.eval("return await window.__VELMORA_BRIDGE__.invoke('greet', {name: 'abc'});"),
             "Hello, abc! You've been greeted from C++!");
 }
-
-// Stands in for the desktop's file manager on the session bus and writes down
-// what it was asked to show.
-class FakeFileManager {
- public:
-  FakeFileManager() {
-    bus_ = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
-    if (bus_ == nullptr) return;
-    node_ = g_dbus_node_info_new_for_xml(kInterface, nullptr);
-    static const GDBusInterfaceVTable vtable = {on_call, nullptr, nullptr, {}};
-    object_ = g_dbus_connection_register_object(bus_, "/org/freedesktop/FileManager1", node_->interfaces[0], &vtable,
-                                                this, nullptr, nullptr);
-    name_ = g_bus_own_name_on_connection(bus_, "org.freedesktop.FileManager1", G_BUS_NAME_OWNER_FLAGS_NONE, on_acquired,
-                                         nullptr, this, nullptr);
-  }
-  ~FakeFileManager() {
-    if (name_ != 0) g_bus_unown_name(name_);
-    if (object_ != 0) g_dbus_connection_unregister_object(bus_, object_);
-    if (node_ != nullptr) g_dbus_node_info_unref(node_);
-    if (bus_ != nullptr) g_object_unref(bus_);
-  }
-  FakeFileManager(const FakeFileManager&) = delete;
-  FakeFileManager& operator=(const FakeFileManager&) = delete;
-
-  bool ready(WindowHarness& harness) {
-    return bus_ != nullptr && harness.wait_until([this] { return owned_; }, 5s);
-  }
-  std::vector<json> calls;  // [urls, startup id] per ShowItems
-
- private:
-  static constexpr const char* kInterface =
-      "<node><interface name='org.freedesktop.FileManager1'>"
-      "<method name='ShowItems'><arg type='as' direction='in'/><arg type='s' direction='in'/></method>"
-      "</interface></node>";
-
-  static void on_acquired(GDBusConnection*, const char*, gpointer self) {
-    static_cast<FakeFileManager*>(self)->owned_ = true;
-  }
-
-  static void on_call(GDBusConnection*, const char*, const char*, const char*, const char* method, GVariant* parameters,
-                      GDBusMethodInvocation* invocation, gpointer self) {
-    g_autofree const char** urls = nullptr;
-    const char* startup = nullptr;
-    g_variant_get(parameters, "(^a&s&s)", &urls, &startup);
-    json list = json::array();
-    for (auto** url = urls; url && *url; ++url) list.push_back(*url);
-    static_cast<FakeFileManager*>(self)->calls.push_back(json::array({method, list, startup}));
-    g_dbus_method_invocation_return_value(invocation, nullptr);
-  }
-
-  GDBusConnection* bus_ = nullptr;
-  GDBusNodeInfo* node_ = nullptr;
-  guint object_ = 0;
-  guint name_ = 0;
-  bool owned_ = false;
-};
 
 TEST(BridgeWindow, RevealItemInDirAsksTheFileManager) {
   WindowHarness harness;

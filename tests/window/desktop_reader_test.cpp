@@ -395,6 +395,13 @@ TEST_F(ReaderMenu, OverABlockItOffersTheReadersItemsAndCopiesTheBlockAsShown) {
   const long record = harness.eval("return velmora_page.recordOf(window.menu_block);").get<long>();
   const voyage_data::Scene* scene = scene_of(static_cast<std::size_t>(record));
 
+  // The block's speaker as the data file names them, blank runs as one.
+  const auto& message = voyage_data::embedded_voyage().at(static_cast<std::size_t>(record)).message;
+  std::string speaker;
+  for (const char c : message["name"].get<std::string>())
+    if (c != ' ' || (!speaker.empty() && speaker.back() != ' ')) speaker += c;
+  while (!speaker.empty() && speaker.back() == ' ') speaker.pop_back();
+
   GtkMenu* menu = right_click("window.menu_block");
   ASSERT_NE(menu, nullptr);
   // Apart from "Inspect Element" and its separator in a debug build; "Read
@@ -403,6 +410,7 @@ TEST_F(ReaderMenu, OverABlockItOffersTheReadersItemsAndCopiesTheBlockAsShown) {
   std::erase_if(labels, [](const std::string& label) { return label == "Inspect Element" || label == "-"; });
   std::vector<std::string> expected = {"Copy message", "Copy message with day", "Show in its conversation"};
   if (scene != nullptr) expected.emplace_back("Read this scene");
+  expected.push_back("About " + speaker);
   expected.insert(expected.end(), {"Bookmark this message", "Copy link to this message", "Copy link to this view",
                                    "Print…", "Save view as…", "Readable colours"});
   EXPECT_EQ(labels, expected);
@@ -436,6 +444,15 @@ TEST_F(ReaderMenu, OverABlockItOffersTheReadersItemsAndCopiesTheBlockAsShown) {
   choose(right_click("window.menu_block"), "Bookmark this message");
   EXPECT_TRUE(harness.wait_for_page("velmora_page.blockOf(" + std::to_string(record) +
                                     ")?.querySelector('.chat_bookmark') != null"));
+
+  // "About NAME" opens the page about the block's speaker; Back is the day again.
+  choose(right_click("window.menu_block"), "About " + speaker);
+  EXPECT_TRUE(harness.wait_for_page("velmora_page.character()?.player === " +
+                                    std::to_string(voyage_data::as_number(message["id"]))));
+  harness.eval("document.getElementById('cast_control').click(); return true;");
+  ASSERT_TRUE(harness.wait_for_page("velmora_page.view().kind === 'history'"));
+  harness.pump(300ms);
+  harness.eval("window.menu_block = velmora_page.blockOf(" + std::to_string(record) + "); return true;");
 
   // The block's scene read on its own: exactly its messages.
   ASSERT_NE(scene, nullptr) << "the middle block of a character's day belongs to a scene";

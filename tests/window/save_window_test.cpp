@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "desktop_tools.h"
+#include "fake_file_manager.h"
 #include "harness.h"
 #include "saving/save_bar.h"
 #include "saving/save_commands.h"
@@ -280,6 +281,39 @@ GtkWidget* shown_toplevel(GType type) {
   return nullptr;
 }
 
+// Selects the printer named `name` in the print dialog's list, as a click
+// on its row does; false while the list does not show it yet.
+struct PrinterRow {
+  const char* name;
+  GtkTreeView* list = nullptr;
+};
+
+void find_printer_list(GtkWidget* widget, gpointer data) {
+  auto& row = *static_cast<PrinterRow*>(data);
+  if (row.list != nullptr) return;
+  if (GTK_IS_TREE_VIEW(widget)) row.list = GTK_TREE_VIEW(widget);
+  else if (GTK_IS_CONTAINER(widget)) gtk_container_forall(GTK_CONTAINER(widget), find_printer_list, data);
+}
+
+bool choose_printer(GtkWidget* dialog, const char* name) {
+  PrinterRow row{name};
+  find_printer_list(dialog, &row);
+  if (row.list == nullptr) return false;
+  GtkTreeModel* model = gtk_tree_view_get_model(row.list);
+  GtkTreeIter at;
+  for (bool more = gtk_tree_model_get_iter_first(model, &at); more; more = gtk_tree_model_iter_next(model, &at)) {
+    for (int column = 0; column < gtk_tree_model_get_n_columns(model); ++column) {
+      if (gtk_tree_model_get_column_type(model, column) != G_TYPE_STRING) continue;
+      g_autofree char* text = nullptr;
+      gtk_tree_model_get(model, &at, column, &text, -1);
+      if (g_strcmp0(text, name) != 0) continue;
+      gtk_tree_selection_select_iter(gtk_tree_view_get_selection(row.list), &at);
+      return true;
+    }
+  }
+  return false;
+}
+
 void press(GtkWidget* dialog, int response) {
   GtkWidget* button = gtk_dialog_get_widget_for_response(GTK_DIALOG(dialog), response);
   ASSERT_NE(button, nullptr);
@@ -301,7 +335,8 @@ class SaveTheView : public ::testing::Test {
 
   Status keep(const std::string& file, SaveForm form, const std::string& address) {
     std::optional<Status> ended;
-    auto handle = save_view(harness_.view(), SaveRequest{file, form, address}, [&](const Status& s) { ended = s; });
+    auto handle =
+        save_view(harness_.view(), SaveRequest{file, form, address, nullptr}, [&](const Status& s) { ended = s; });
     EXPECT_TRUE(harness_.wait_until([&] { return ended.has_value(); }, 60s)) << file;
     return ended.value_or(Fault{"no end"});
   }
@@ -346,13 +381,28 @@ class SaveTheView : public ::testing::Test {
     press(dialog, GTK_RESPONSE_OK);
   }
 
-  // The bar above the page while it shows.
+  // The bar over the page while it shows, in the overlay that holds the view.
   GtkInfoBar* shown_bar() {
-    GtkWidget* box = gtk_widget_get_parent(GTK_WIDGET(harness_.view()));
-    g_autoptr(GList) children = gtk_container_get_children(GTK_CONTAINER(box));
+    GtkWidget* overlay = gtk_widget_get_parent(GTK_WIDGET(harness_.view()));
+    g_autoptr(GList) children = gtk_container_get_children(GTK_CONTAINER(overlay));
     for (GList* child = children; child != nullptr; child = child->next)
       if (GTK_IS_INFO_BAR(child->data) && gtk_widget_get_visible(GTK_WIDGET(child->data)))
         return GTK_INFO_BAR(child->data);
+    return nullptr;
+  }
+
+  static std::string bar_text(GtkInfoBar* bar) {
+    g_autoptr(GList) texts = gtk_container_get_children(GTK_CONTAINER(gtk_info_bar_get_content_area(bar)));
+    return gtk_label_get_text(GTK_LABEL(texts->data));
+  }
+
+  // The bar's button that reads `label`, while it shows.
+  static GtkButton* bar_button(GtkInfoBar* bar, const std::string& label) {
+    g_autoptr(GList) buttons = gtk_container_get_children(GTK_CONTAINER(gtk_info_bar_get_action_area(bar)));
+    for (GList* at = buttons; at != nullptr; at = at->next)
+      if (GTK_IS_BUTTON(at->data) && gtk_widget_get_visible(GTK_WIDGET(at->data)) &&
+          label == gtk_button_get_label(GTK_BUTTON(at->data)))
+        return GTK_BUTTON(at->data);
     return nullptr;
   }
 
@@ -432,14 +482,43 @@ TEST_F(SaveTheView, CtrlSAndCtrlPKeepTheViewThroughTheirDialogs) {
       30s));
   press(chooser, GTK_RESPONSE_ACCEPT);
   ASSERT_TRUE(harness_.wait_until([&] { return fs::exists(text) && !save_running(harness_.view()); }, 60s));
-  EXPECT_TRUE(read_file(text) == text_of(view, title_line(folder_ / "shown.txt"))) << read_file(text).substr(0, 300);
+  const std::string title = title_line(folder_ / "shown.txt");
+  EXPECT_TRUE(read_file(text) == text_of(view, title)) << read_file(text).substr(0, 300);
 
-  // The print dialog cancelled: nothing else happens.
+  // The bar says where the file went, and "Open folder" shows it in the file manager.
+  GtkInfoBar* bar = shown_bar();
+  ASSERT_NE(bar, nullptr);
+  EXPECT_EQ(bar_text(bar), "Saved “" + title + "” as " + text.string() + ".");
+  FakeFileManager manager;
+  ASSERT_TRUE(manager.ready(harness_)) << "no session bus: run the window tests under scripts/with-display";
+  GtkButton* open_folder = bar_button(bar, "Open folder");
+  ASSERT_NE(open_folder, nullptr);
+  gtk_button_clicked(open_folder);
+  ASSERT_TRUE(harness_.wait_until([&] { return !manager.calls.empty(); }, 10s));
+  g_autofree char* url = g_filename_to_uri(text.c_str(), nullptr, nullptr);
+  EXPECT_EQ(manager.calls.front()[1], json::array({url}));
+  gtk_info_bar_response(bar, GTK_RESPONSE_CLOSE);
+  EXPECT_EQ(shown_bar(), nullptr) << "closed";
+
+  // The print dialog offers the view's title as the file's name; cancelled, nothing else happens.
   const json before = screen();
   xdotool(harness_, {"key", "--clearmodifiers", "ctrl+p"});
   GtkWidget* dialog = nullptr;
   ASSERT_TRUE(
       harness_.wait_until([&] { return (dialog = shown_toplevel(GTK_TYPE_PRINT_UNIX_DIALOG)) != nullptr; }, 30s));
+  ASSERT_TRUE(harness_.wait_until([&] { return choose_printer(dialog, g_dgettext("gtk30", "Print to File")); }, 30s));
+  g_autofree char* offered = g_filename_to_uri((folder_ / (title + ".pdf")).c_str(), nullptr, nullptr);
+  const std::string offered_name = std::string(offered).substr(std::string(offered).rfind('/'));
+  std::string uri;
+  EXPECT_TRUE(harness_.wait_until(
+      [&] {
+        g_autoptr(GtkPrintSettings) shown = gtk_print_unix_dialog_get_settings(GTK_PRINT_UNIX_DIALOG(dialog));
+        const char* at = gtk_print_settings_get(shown, GTK_PRINT_SETTINGS_OUTPUT_URI);
+        uri = at == nullptr ? "" : at;
+        return uri.ends_with(offered_name);
+      },
+      10s))
+      << uri << " for " << offered_name;
   press(dialog, GTK_RESPONSE_CANCEL);
   harness_.pump(1s);
   EXPECT_EQ(shown_toplevel(GTK_TYPE_PRINT_UNIX_DIALOG), nullptr);
@@ -607,20 +686,52 @@ INSTANTIATE_TEST_SUITE_P(TheToolkitApplies, PrintAsChosen, ::testing::ValuesIn(k
   return name;
 });
 
-TEST_F(SaveTheView, CancelWhileThePageBuildsThePrintedCopyPrintsNothing) {
-  // All days: the page takes seconds to build its printed copy.
+// All days printed: the engine prints the view a part at a time, the bar
+// counts the messages on pages, the page takes no input meanwhile, and a
+// Cancel ends the work before the next part.
+TEST_F(SaveTheView, APrintOfAllDaysCountsItsPartsAndACancelEndsItBetweenTwo) {
   ASSERT_TRUE(keep((folder_ / "all.txt").string(), SaveForm::text, "view=all"));
   const json before = screen();
+  // Where the page lies in the window.
+  const auto placed = [&] {
+    GtkAllocation box;
+    gtk_widget_get_allocation(GTK_WIDGET(harness_.view()), &box);
+    return json::array({box.y, box.height, harness_.eval("return window.innerHeight;")});
+  };
+  const json placed_before = placed();
+  std::string total = std::to_string(voyage().size());
+  for (auto at = static_cast<long>(total.size()) - 3; at > 0; at -= 3) total.insert(at, ",");
+  const std::string counted = " of " + total + " messages on pages";
+  const auto printed_so_far = [](const std::string& said) {
+    std::string digits;
+    for (char c : said.substr(said.find("… ") + std::string("… ").size()))
+      if (c >= '0' && c <= '9') digits += c;
+      else if (c != ',') break;
+    return digits.empty() ? -1L : std::stol(digits);
+  };
+
   const fs::path pdf = folder_ / "printed.pdf";
   print_through_dialog(pdf);
   GtkInfoBar* bar = nullptr;
   ASSERT_TRUE(harness_.wait_until([&] { return (bar = shown_bar()) != nullptr; }, 10s));
-  g_autoptr(GList) texts = gtk_container_get_children(GTK_CONTAINER(gtk_info_bar_get_content_area(bar)));
-  EXPECT_STREQ(gtk_label_get_text(GTK_LABEL(texts->data)), "Preparing the view for printing…");
+  EXPECT_EQ(placed(), placed_before) << "the bar lies over the page and moves nothing";
+  long printed = 0;
+  ASSERT_TRUE(harness_.wait_until(
+      [&] {
+        const std::string said = bar_text(bar);
+        EXPECT_TRUE(said.starts_with("Printing the view… ") && said.ends_with(counted)) << said;
+        printed = printed_so_far(said);
+        return printed > 0;
+      },
+      60s));
+  EXPECT_FALSE(gtk_widget_is_sensitive(GTK_WIDGET(harness_.view()))) << "the reader's controls are inert";
   gtk_info_bar_response(bar, GTK_RESPONSE_CANCEL);
+  EXPECT_EQ(bar_text(bar), "Cancelling…");
   ASSERT_TRUE(harness_.wait_until([&] { return !save_running(harness_.view()); }, 60s));
-  harness_.pump(2s);
+  EXPECT_LT(printed, static_cast<long>(voyage().size()));
+  harness_.pump(1s);
   EXPECT_EQ(shown_bar(), nullptr) << "a cancel is no fault";
+  EXPECT_TRUE(gtk_widget_is_sensitive(GTK_WIDGET(harness_.view())));
   EXPECT_EQ(screen(), before);
   EXPECT_EQ(names(), std::vector<std::string>{"all.txt"}) << "nothing printed, no temporary file left";
 }
@@ -710,8 +821,11 @@ TEST(SaveFromTheCommandLine, StatusesAndMessages) {
       {{"--save", (folder / "notes.doc").string()},
        2,
        "cannot tell the format of " + (folder / "notes.doc").string() +
-           ": name it .txt, .html or .pdf (a list of scenes also .json or .csv, the bookmarks .md or .json)\n"},
-      {{"--save", out, "--view", "view=99"}, 2, "no day “99” (a day from 12 to 21, all, bookmarks, or scene&id=N)\n"},
+           ": name it .txt, .html or .pdf (a list of scenes also .json or .csv, the bookmarks .md or .json, the cast "
+           ".json or .csv)\n"},
+      {{"--save", out, "--view", "view=99"},
+       2,
+       "no day “99” (a day from 12 to 21, all, bookmarks, cast, character&id=P, or scene&id=N)\n"},
       {{"--save", out, "--view", "view=15&view=16"}, 2, "“view” is given more than once\n"},
       {{"--save", out, "--view", "view=15&day=3"},
        2,
@@ -873,6 +987,11 @@ TEST(SaveFromTheCommandLine, ASaveOfEveryKindOfViewEndsWithItsTitleAndCount) {
       }
     }
   }
+  // A day's list of scenes is printed whole, as one part.
+  const fs::path scenes = folder / "scenes.pdf";
+  const ProgramRun listed = run_program_within(120, {"--save", scenes.string(), "--view", "view=15&scenes=1"});
+  EXPECT_EQ(listed.status, 0) << listed.err;
+  EXPECT_TRUE(read_file(scenes).starts_with("%PDF-"));
   fs::remove_all(folder);
 }
 

@@ -199,18 +199,19 @@ class SavedScenes : public ::testing::Test {
     folder_ = pattern;
   }
   void TearDown() override { fs::remove_all(folder_); }
-  json saved(const std::string& name, std::vector<std::string> view) {
+  // Saves FILE `name` from the command line, with `view` after it.
+  void save(const std::string& name, std::vector<std::string> view) {
     std::vector<std::string> args{"--save", (folder_ / name).string()};
     args.insert(args.end(), view.begin(), view.end());
     const ProgramRun run = run_argv({VELMORA_EXECUTABLE}, args);
     EXPECT_EQ(run.status, 0) << run.err;
-    return json::parse(read_file(folder_ / name), nullptr, false);
   }
   fs::path folder_;
 };
 
 TEST_F(SavedScenes, TheVoyagesTableHoldsEachSceneAndEveryCharactersMessageExactlyOnce) {
-  const json table = saved("scenes.json", {});
+  save("scenes.json", {});
+  const json table = json::parse(read_file(folder_ / "scenes.json"), nullptr, false);
   ASSERT_TRUE(table.is_array());
   const auto& expected = embedded_scenes();
   ASSERT_EQ(table.size(), expected.size());
@@ -250,7 +251,7 @@ TEST_F(SavedScenes, APlayersScenesAsCsvAndASceneAsText) {
     return std::ranges::any_of(s.cast, [](const voyage_data::CastMember& m) { return m.player == kPlayer; });
   });
   ASSERT_FALSE(theirs.empty());
-  saved("theirs.csv", {"--view", "scenes&player=" + std::to_string(kPlayer)});
+  save("theirs.csv", {"--view", "scenes&player=" + std::to_string(kPlayer)});
   std::istringstream lines(read_file(folder_ / "theirs.csv"));
   std::vector<std::string> ids;
   std::string line;
@@ -264,7 +265,7 @@ TEST_F(SavedScenes, APlayersScenesAsCsvAndASceneAsText) {
   // A scene is saved under its name, then its messages in order, each
   // opening with its place and clock (the day's too past midnight).
   const Scene& scene = *theirs.front();
-  saved("scene.txt", {"--view", "view=scene&id=" + std::to_string(scene.id)});
+  save("scene.txt", {"--view", "view=scene&id=" + std::to_string(scene.id)});
   const std::string text = read_file(folder_ / "scene.txt");
   EXPECT_TRUE(text.starts_with(scene_name(scene) + "\n\n")) << text.substr(0, 200);
   const bool across_days = voyage_data::game_day(scene.start) != voyage_data::game_day(scene.end);
@@ -285,6 +286,33 @@ TEST_F(SavedScenes, APlayersScenesAsCsvAndASceneAsText) {
   std::size_t blocks = 0;
   for (std::size_t found = text.find(place); found != std::string::npos; found = text.find(place, found + 1)) ++blocks;
   EXPECT_EQ(blocks, scene.records.size());
+}
+
+TEST_F(SavedScenes, ADaysListOfScenesAsAWebPageAndAsAPdf) {
+  constexpr int kDay = 21;
+  const auto listed = scenes_where([](const Scene& s) { return s.day == kDay; });
+  save("day.html", {"--view", "view=21&scenes=1"});
+  const std::string html = read_file(folder_ / "day.html");
+  const std::string title = "Scenes · 21 of Nov. · " + count_text(listed.size(), "scene", "scenes");
+  EXPECT_NE(html.find("<title>" + title + "</title>"), std::string::npos) << html.substr(0, 400);
+  std::size_t rows = 0;
+  for (std::size_t at = html.find("<p class=\"message\">"); at != std::string::npos;
+       at = html.find("<p class=\"message\">", at + 1))
+    ++rows;
+  EXPECT_EQ(rows, listed.size());
+  EXPECT_NE(html.find("<p class=\"message\">" + voyage_data::scene_span(*listed.front(), false) + " · "),
+            std::string::npos);
+
+  // A scene's printed pages: its name, then its messages.
+  const Scene& scene = *listed.front();
+  save("scene.pdf", {"--view", "view=scene&id=" + std::to_string(scene.id)});
+  const std::string pdf = (folder_ / "scene.pdf").string();
+  const std::string text = output_of({"pdftotext", "-enc", "UTF-8", pdf.c_str(), "-"});
+  EXPECT_TRUE(text.starts_with(scene_name(scene))) << text.substr(0, 200);
+  const std::string first_clock = voyage_data::game_clock(embedded_voyage().at(scene.records.front()).time);
+  const std::string last_clock = voyage_data::game_clock(embedded_voyage().at(scene.records.back()).time);
+  EXPECT_NE(text.find(", " + first_clock + ") "), std::string::npos);
+  EXPECT_NE(text.find(", " + last_clock + ") "), std::string::npos);
 }
 
 }  // namespace

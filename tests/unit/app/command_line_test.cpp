@@ -50,7 +50,7 @@ TEST(CommandLine, ReadsSaveViewListAndHelpAndNamesEveryFault) {
       {{"--save=--view", "--view", "view=all"},
        Action::fault,
        "cannot tell the format of --view: name it .txt, .html or .pdf (a list of scenes also .json or .csv, the "
-       "bookmarks .md or .json)"},
+       "bookmarks .md or .json, the cast .json or .csv)"},
       {{"--list", "players"}, Action::list, "players"},
       {{"--list=places"}, Action::list, "places"},
       {{"--list"}, Action::fault, "--list needs what to list: players or places"},
@@ -67,15 +67,15 @@ TEST(CommandLine, ReadsSaveViewListAndHelpAndNamesEveryFault) {
       {{"--save", "notes.doc"},
        Action::fault,
        "cannot tell the format of notes.doc: name it .txt, .html or .pdf (a list of scenes also .json or .csv, the "
-       "bookmarks .md or .json)"},
+       "bookmarks .md or .json, the cast .json or .csv)"},
       {{"--save", "dir.pdf/out"},
        Action::fault,
        "cannot tell the format of dir.pdf/out: name it .txt, .html or .pdf (a list of scenes also .json or .csv, the "
-       "bookmarks .md or .json)"},
+       "bookmarks .md or .json, the cast .json or .csv)"},
       {{"--save", ".pdf"},
        Action::fault,
        "cannot tell the format of .pdf: name it .txt, .html or .pdf (a list of scenes also .json or .csv, the "
-       "bookmarks .md or .json)"},
+       "bookmarks .md or .json, the cast .json or .csv)"},
   };
   for (const auto& c : cases) {
     const CommandLine line = read_command_line(c.args);

@@ -89,65 +89,61 @@ class PageNumbersTest : public ::testing::Test {
   std::atomic<bool> cancelled = false;
 };
 
-TEST_F(PageNumbersTest, EveryPageKeepsItsTextAndSizeAndGetsItsNumberAtTheFoot) {
+TEST_F(PageNumbersTest, EveryPageOfEveryPartKeepsItsTextAndSizeAndGetsItsNumberAtTheFoot) {
   const fs::path source = printed();
   ASSERT_EQ(font_programs(source), 3U) << "the fixture embeds its font once a page";
-  const fs::path numbered = folder_ / "numbered.pdf";
-  const Status status = number_pdf_pages(source, numbered, cancelled);
-  ASSERT_TRUE(status) << status.fault().message;
-
-  const std::vector<PageRead> pages = read_pages(numbered);
-  ASSERT_EQ(pages.size(), 3U);
+  const fs::path second = folder_ / "second part.pdf";
+  fs::copy_file(source, second);
   const std::vector<std::string> texts = {"Boat deck at dawn", "Boat deck at dawn", "Engine room, noon"};
-  for (std::size_t at = 0; at < pages.size(); ++at) {
-    SCOPED_TRACE(at);
-    EXPECT_NE(pages[at].text.find(texts[at]), std::string::npos) << pages[at].text;
-    // Read back without its spaces, which the small type runs together.
-    std::string squeezed = pages[at].text;
-    std::erase_if(squeezed, [](char c) { return std::isspace(static_cast<unsigned char>(c)); });
-    EXPECT_TRUE(squeezed.ends_with(std::to_string(at + 1) + "/3")) << pages[at].text;
+  // One print, and one printed in two parts, which follow each other.
+  for (const std::vector<std::string>& parts :
+       {std::vector<std::string>{source}, std::vector<std::string>{source, second}}) {
+    SCOPED_TRACE(parts.size());
+    const fs::path numbered = folder_ / "numbered.pdf";
+    const Status status = number_pdf_pages(parts, numbered, cancelled);
+    ASSERT_TRUE(status) << status.fault().message;
+    const std::vector<PageRead> pages = read_pages(numbered);
+    ASSERT_EQ(pages.size(), 3 * parts.size());
+    for (std::size_t at = 0; at < pages.size(); ++at) {
+      SCOPED_TRACE(at);
+      EXPECT_NE(pages[at].text.find(texts[at % 3]), std::string::npos) << pages[at].text;
+      // Read back without its spaces, which the small type runs together.
+      std::string squeezed = pages[at].text;
+      std::erase_if(squeezed, [](char c) { return std::isspace(static_cast<unsigned char>(c)); });
+      EXPECT_TRUE(squeezed.ends_with(std::to_string(at + 1) + "/" + std::to_string(pages.size()))) << pages[at].text;
+    }
+    EXPECT_EQ(pages[2].width, 842);
+    EXPECT_EQ(pages[2].height, 595);
+    // The first two pages' font once, the third's, and the numbers', in
+    // each part alike: more if a page or a part kept a copy of its own.
+    EXPECT_EQ(font_programs(numbered), 3U);
+    fs::remove(numbered);
   }
-  EXPECT_EQ(pages[2].width, 842);
-  EXPECT_EQ(pages[2].height, 595);
-  // The first two pages' font once, the third's, and the numbers': four
-  // if the first two kept a copy each.
-  EXPECT_EQ(font_programs(numbered), 3U);
+  EXPECT_EQ(number_pdf_pages({}, (folder_ / "none.pdf").string(), cancelled).fault().message,
+            "the printed PDF cannot be numbered: no page was printed");
 }
 
-TEST_F(PageNumbersTest, AKeptNumberedPdfReplacesItsTargetOnlyWhole) {
+TEST_F(PageNumbersTest, ASavedNumberedPdfReplacesItsTargetOnlyWhole) {
   const fs::path source = printed();
+  const fs::path cut = folder_ / "cut.pdf";
+  std::ofstream(cut) << "%PDF-1.5 cut short";
   const fs::path target = folder_ / "view.pdf";
   std::ofstream(target) << "old";
-  {
-    auto file = WholeFile::open(target);
-    ASSERT_TRUE(file);
-    fs::copy_file(source, file->temporary_path(), fs::copy_options::overwrite_existing);
-    cancelled = true;
-    EXPECT_EQ(save_numbered_pdf(*file, cancelled).fault().message, kCancelledFault);
-  }
-  EXPECT_EQ(names(), (std::vector<std::string>{"printed.pdf", "view.pdf"})) << "no temporary file left";
+  cancelled = true;
+  EXPECT_EQ(save_numbered_pdf({source, source}, target, cancelled).fault().message, kCancelledFault);
+  EXPECT_EQ(names(), (std::vector<std::string>{"cut.pdf", "printed.pdf", "view.pdf"})) << "no temporary file left";
   EXPECT_EQ(fs::file_size(target), 3U) << "the old file stays";
 
   cancelled = false;
-  {
-    auto file = WholeFile::open(target);
-    ASSERT_TRUE(file);
-    std::ofstream(file->temporary_path()) << "%PDF-1.5 cut short";
-    const Status status = save_numbered_pdf(*file, cancelled);
-    ASSERT_FALSE(status);
-    EXPECT_TRUE(status.fault().message.starts_with("the printed PDF cannot be numbered: ")) << status.fault().message;
-  }
-  EXPECT_EQ(names(), (std::vector<std::string>{"printed.pdf", "view.pdf"}));
+  const Status status = save_numbered_pdf({source, cut}, target, cancelled);
+  ASSERT_FALSE(status);
+  EXPECT_TRUE(status.fault().message.starts_with("the printed PDF cannot be numbered: ")) << status.fault().message;
+  EXPECT_EQ(names(), (std::vector<std::string>{"cut.pdf", "printed.pdf", "view.pdf"}));
   EXPECT_EQ(fs::file_size(target), 3U);
 
-  {
-    auto file = WholeFile::open(target);
-    ASSERT_TRUE(file);
-    fs::copy_file(source, file->temporary_path(), fs::copy_options::overwrite_existing);
-    ASSERT_TRUE(save_numbered_pdf(*file, cancelled));
-  }
-  EXPECT_EQ(read_pages(target).size(), 3U);
-  EXPECT_EQ(names(), (std::vector<std::string>{"printed.pdf", "view.pdf"}));
+  ASSERT_TRUE(save_numbered_pdf({source, source}, target, cancelled));
+  EXPECT_EQ(read_pages(target).size(), 6U);
+  EXPECT_EQ(names(), (std::vector<std::string>{"cut.pdf", "printed.pdf", "view.pdf"}));
 }
 
 }  // namespace

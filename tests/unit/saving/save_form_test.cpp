@@ -18,6 +18,8 @@ TEST(SaveForm, AChosenFilterGivesTheNameItsExtension) {
            {"day.TXT", SaveForm::html, "day.html"},
            {"day.htm", SaveForm::pdf, "day.pdf"},
            {"day.pdf", SaveForm::pdf, "day.pdf"},
+           {"Who's who · 159 characters.pdf", SaveForm::csv, "Who's who · 159 characters.csv"},
+           {"cast.CSV", SaveForm::json, "cast.json"},
            // A name without a form's extension keeps what it has and gets one.
            {"notes", SaveForm::text, "notes.txt"},
            {"notes.doc", SaveForm::pdf, "notes.doc.pdf"},
