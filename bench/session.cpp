@@ -547,7 +547,7 @@ class Session {
     out["memory_first_day"] = memory();
     // The voyage's scenes, made in slices after the search index: the page
     // work that they took.
-    out["scenes"] =
+    out["scenes_made"] =
         eval("while (!velmora_page.scenes().ready) await new Promise((resolve) => setTimeout(resolve, 20));\n"
              "return velmora_page.scenes();");
     for (int i = 0; i < 3; ++i) {

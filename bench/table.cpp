@@ -246,8 +246,8 @@ void read_viewer(Figures& figures, const json& run) {
   figures.add("stall.startup_at", run["startup_stall"]["ended_ms"]);
   add_memory(figures, "memory.at_load", run["memory_at_load"]);
   add_memory(figures, "memory.first_day", run["memory_first_day"]);
-  figures.add("scenes.work_ms", run["scenes"]["work_ms"]);
-  figures.add("scenes.count", run["scenes"]["count"]);
+  figures.add("scenes_made.work_ms", run["scenes_made"]["work_ms"]);
+  figures.add("scenes_made.count", run["scenes_made"]["count"]);
   add_memory(figures, "memory.every_day", run["memory_every_day"]);
   add_memory(figures, "memory.after_filters", run["memory_after_filters"]);
   add_memory(figures, "memory.after_copies", run["memory_after_copies"]);
@@ -609,8 +609,8 @@ void print_table(const Figures& f, const json& plan, const json& files, const Dr
   std::printf("  %s memory with the cast and ten pages made <= 1.05 x without: %.3fx\n",
               goal(cast_memory <= 1.05).c_str(), cast_memory);
   std::printf("  %s the voyage's scenes (%s) made in <= 50 ms of page work, in slices: %.1f (most %.1f)\n",
-              goal(f.median("scenes.work_ms") <= 50).c_str(), thousands(f.median("scenes.count")).c_str(),
-              f.median("scenes.work_ms"), f["scenes.work_ms"].max());
+              goal(f.median("scenes_made.work_ms") <= 50).c_str(), thousands(f.median("scenes_made.count")).c_str(),
+              f.median("scenes_made.work_ms"), f["scenes_made.work_ms"].max());
   const double scenes_painted =
       std::max(f.median("scenes_view.open.painted"), f.median("scenes_view.all_days.painted"));
   std::printf("  %s the Scenes view of day 21 and of All days first painted <= 50 ms after the click: %.0f and %.0f\n",
