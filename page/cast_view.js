@@ -39,7 +39,8 @@ export function MomentText(entry) {
     return ShortDayLabel(entry.day) + " " + entry.clock;
 }
 
-function Add(parent, name, className, text) {
+// A child element of `parent`, with its class and its text when given.
+export function AppendElement(parent, name, className, text) {
     const element = document.createElement(name);
     if (className) element.className = className;
     if (text !== undefined) element.textContent = text;
@@ -49,7 +50,7 @@ function Add(parent, name, className, text) {
 
 // A link that jumps to a message in its conversation.
 export function JumpLink(parent, entry) {
-    const link = Add(parent, "a", "cast_jump", MomentText(entry));
+    const link = AppendElement(parent, "a", "cast_jump", MomentText(entry));
     link.href = "#";
     link.setAttribute("data-record", String(entry.record));
     link.title = "Show in its conversation";
@@ -57,7 +58,7 @@ export function JumpLink(parent, entry) {
 }
 
 export function CharacterLink(parent, character, text) {
-    const link = Add(parent, "a", "cast_name", text);
+    const link = AppendElement(parent, "a", "cast_name", text);
     link.href = "#";
     link.setAttribute("data-player", String(character.player));
     link.title = "About " + text;
@@ -66,12 +67,12 @@ export function CharacterLink(parent, character, text) {
 
 // The colours a character used, as swatches, the commonest first.
 export function Swatches(parent, character) {
-    const swatches = Add(parent, "span", "cast_swatches");
+    const swatches = AppendElement(parent, "span", "cast_swatches");
     swatches.setAttribute("role", "img");
     swatches.setAttribute("aria-label", CountText(character.colours.length, "colour", "colours") + ": " +
         character.colours.map((c) => c.colour).join(", "));
     for (const { colour, messages } of character.colours) {
-        const swatch = Add(swatches, "span", "cast_swatch");
+        const swatch = AppendElement(swatches, "span", "cast_swatch");
         swatch.style.backgroundColor = colour;
         swatch.title = colour + " · " + MessageCount(messages);
     }
@@ -79,27 +80,27 @@ export function Swatches(parent, character) {
 }
 
 export function MasterMark(parent) {
-    Add(parent, "span", "cast_master", "game master");
+    AppendElement(parent, "span", "cast_master", "game master");
 }
 
 function NameCell(row, character) {
-    const cell = Add(row, "th", "cast_who");
+    const cell = AppendElement(row, "th", "cast_who");
     cell.setAttribute("scope", "row");
     CharacterLink(cell, character, NameText(character.names[0].name));
     if (character.master) MasterMark(cell);
     if (character.names.length > 1) {
-        Add(cell, "span", "cast_other_names", "also " + character.names.slice(1).map((n) => NameText(n.name)).join(", "));
+        AppendElement(cell, "span", "cast_other_names", "also " + character.names.slice(1).map((n) => NameText(n.name)).join(", "));
     }
     Swatches(cell, character);
 }
 
 function DayCells(row, character) {
-    const cell = Add(row, "td", "cast_days_cell");
-    const days = Add(cell, "span", "cast_days");
+    const cell = AppendElement(row, "td", "cast_days_cell");
+    const days = AppendElement(cell, "span", "cast_days");
     const most = Math.max(...character.days);
     const said = [];
     character.days.forEach(function (count, d) {
-        const day = Add(days, "span", "cast_day day_level_" + CountLevel(count, most));
+        const day = AppendElement(days, "span", "cast_day day_level_" + CountLevel(count, most));
         day.title = DayLabel(FIRST_DAY + d) + " · " + MessageCount(count);
         if (count > 0) said.push(ShortDayLabel(FIRST_DAY + d) + " " + count.toLocaleString("en-US"));
     });
@@ -111,11 +112,11 @@ function Row(character) {
     const row = document.createElement("tr");
     row.setAttribute("data-player", String(character.player));
     NameCell(row, character);
-    Add(row, "td", "cast_count", character.messages.toLocaleString("en-US"));
-    JumpLink(Add(row, "td", "cast_moment"), character.first);
-    JumpLink(Add(row, "td", "cast_moment"), character.last);
+    AppendElement(row, "td", "cast_count", character.messages.toLocaleString("en-US"));
+    JumpLink(AppendElement(row, "td", "cast_moment"), character.first);
+    JumpLink(AppendElement(row, "td", "cast_moment"), character.last);
     DayCells(row, character);
-    Add(row, "td", "cast_place", PlaceName(character.places[0].location));
+    AppendElement(row, "td", "cast_place", PlaceName(character.places[0].location));
     return row;
 }
 

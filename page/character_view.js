@@ -21,7 +21,7 @@ import { SetStatus } from "./status_line.js";
 import { JumpToRecord } from "./jumps.js";
 import { view } from "./view.js";
 import { LeaveAcrossDays, OpenKind, SetLists, ShowMessages } from "./view_change.js";
-import { CharacterLink, JumpLink, MasterMark, NameText, PlaceName, Swatches, WhoClicked } from "./cast_view.js";
+import { AppendElement, CharacterLink, JumpLink, MasterMark, NameText, PlaceName, Swatches, WhoClicked } from "./cast_view.js";
 
 const BUSIEST_PLACES = 10;
 const AREA_LABELS = new Map(PLACE_AREAS.map((a) => [a.area, a.label]));
@@ -41,16 +41,8 @@ export function AreaOf(location) {
     return areas.of.get(location) || PlaceArea(undefined);
 }
 
-function Add(parent, name, className, text) {
-    const element = document.createElement(name);
-    if (className) element.className = className;
-    if (text !== undefined) element.textContent = text;
-    parent.appendChild(element);
-    return element;
-}
-
 function Action(parent, text, action, title) {
-    const link = Add(parent, "a", "character_action", text);
+    const link = AppendElement(parent, "a", "character_action", text);
     link.href = "#";
     link.setAttribute("data-action", action);
     if (title) link.title = title;
@@ -60,15 +52,15 @@ function Action(parent, text, action, title) {
 // A table that screen readers read in place of a picture: [head texts],
 // rows of cells, each a text or a function that fills its cell.
 function ScreenTable(parent, caption, heads, rows) {
-    const table = Add(parent, "table", "screen_table");
-    Add(table, "caption", "", caption);
-    const head = Add(Add(table, "thead"), "tr");
-    for (const text of heads) Add(head, "th", "", text).setAttribute("scope", "col");
-    const body = Add(table, "tbody");
+    const table = AppendElement(parent, "table", "screen_table");
+    AppendElement(table, "caption", "", caption);
+    const head = AppendElement(AppendElement(table, "thead"), "tr");
+    for (const text of heads) AppendElement(head, "th", "", text).setAttribute("scope", "col");
+    const body = AppendElement(table, "tbody");
     for (const cells of rows) {
-        const row = Add(body, "tr");
+        const row = AppendElement(body, "tr");
         for (const cell of cells) {
-            const element = Add(row, "td");
+            const element = AppendElement(row, "td");
             if (typeof cell === "function") cell(element);
             else element.textContent = cell;
         }
@@ -82,7 +74,7 @@ function ScreenTable(parent, caption, heads, rows) {
 let later_tables = [];
 
 function LaterTable(parent, caption, heads, rows) {
-    const holder = Add(parent, "div", "screen_table_holder");
+    const holder = AppendElement(parent, "div", "screen_table_holder");
     later_tables.push({ holder: holder, caption: caption, heads: heads, rows: rows });
     QueueSliceAfterFrame();
 }
@@ -99,22 +91,22 @@ function TablesSome(deadline) {
 RegisterSliceJob("screen_tables", TablesSome);
 
 function Heading(page, character) {
-    const title = Add(page, "h2", "character_title", NameText(character.names[0].name));
+    const title = AppendElement(page, "h2", "character_title", NameText(character.names[0].name));
     title.id = "character_title";
     if (character.master) MasterMark(title);
     if (character.names.length > 1) {
-        Add(page, "p", "character_names", "Names: " +
+        AppendElement(page, "p", "character_names", "Names: " +
             character.names.map((n) => NameText(n.name) + " (" + MessageCount(n.messages) + ")").join(", "));
     }
-    const colours = Add(page, "p", "character_colours", "Colours: ");
+    const colours = AppendElement(page, "p", "character_colours", "Colours: ");
     Swatches(colours, character);
-    const counts = Add(page, "p", "character_counts", MessageCount(character.messages) + ": " +
+    const counts = AppendElement(page, "p", "character_counts", MessageCount(character.messages) + ": " +
         character.speech.toLocaleString("en-US") + " spoken, " + CountText(character.actions, "action", "actions") +
         " · first ");
     JumpLink(counts, character.first);
     counts.appendChild(document.createTextNode(" · last "));
     JumpLink(counts, character.last);
-    const ways = Add(page, "p", "character_ways");
+    const ways = AppendElement(page, "p", "character_ways");
     Action(ways, "Read their whole voyage", "voyage", "All days, only their messages");
     ways.appendChild(document.createTextNode(" · "));
     Action(ways, "Their scenes", "scenes", "The scenes they speak in, on all days");
@@ -130,21 +122,21 @@ function CellLabel(cell) {
 // The ten days as rows of quarter-hour cells on a canvas, a legend of the
 // areas they were in, and the same as a table of runs at one place.
 function Presence(page, cells) {
-    Add(page, "h3", "", "Where they were");
-    const canvas = Add(page, "canvas", "presence");
+    AppendElement(page, "h3", "", "Where they were");
+    const canvas = AppendElement(page, "canvas", "presence");
     canvas.width = PRESENCE_WIDTH;
     canvas.height = PRESENCE_HEIGHT;
     canvas.setAttribute("aria-hidden", "true");
     const seen = new Set();
     for (const row of cells) for (const cell of row) if (cell !== null) seen.add(cell.area);
-    const legend = Add(page, "div", "presence_legend");
+    const legend = AppendElement(page, "div", "presence_legend");
     legend.setAttribute("aria-hidden", "true");
     for (const { area, label } of PLACE_AREAS) {
         if (!seen.has(area)) continue;
-        Add(legend, "span", "presence_key area_" + area);
-        Add(legend, "span", "", label);
+        AppendElement(legend, "span", "presence_key area_" + area);
+        AppendElement(legend, "span", "", label);
     }
-    const caption = Add(page, "div", "presence_caption");
+    const caption = AppendElement(page, "div", "presence_caption");
     caption.id = "presence_caption";
     caption.setAttribute("aria-hidden", "true");
     LaterTable(page, "Where they were, by quarter hours at one place", ["Day", "From", "To", "Place", "Where", "Messages", "Read"],
@@ -159,19 +151,19 @@ function Presence(page, cells) {
 }
 
 function Places(page, character) {
-    Add(page, "h3", "", "Their places");
-    const bars = Add(page, "div", "place_bars");
+    AppendElement(page, "h3", "", "Their places");
+    const bars = AppendElement(page, "div", "place_bars");
     bars.setAttribute("aria-hidden", "true");
     const most = character.places[0].messages;
     for (const { location, messages } of character.places.slice(0, BUSIEST_PLACES)) {
-        const bar = Add(bars, "button", "place_bar");
+        const bar = AppendElement(bars, "button", "place_bar");
         bar.type = "button";
         bar.tabIndex = -1;
         bar.setAttribute("data-location", String(location));
         bar.title = "Their messages there, on all days";
-        const fill = Add(bar, "span", "place_fill area_" + AreaOf(location));
+        const fill = AppendElement(bar, "span", "place_fill area_" + AreaOf(location));
         fill.style.width = (100 * messages / most).toFixed(1) + "%";
-        Add(bar, "span", "place_label", PlaceName(location) + " · " + MessageCount(messages));
+        AppendElement(bar, "span", "place_label", PlaceName(location) + " · " + MessageCount(messages));
     }
     LaterTable(page, "Their messages per place", ["Place", "Messages", "Read"], () => character.places.map(({ location, messages }) => [
         PlaceName(location), messages.toLocaleString("en-US"),
@@ -184,41 +176,41 @@ function Places(page, character) {
 
 function CompanionsShown(section, character, made) {
     section.replaceChildren();
-    Add(section, "h3", "", "Companions");
+    AppendElement(section, "h3", "", "Companions");
     const list = CharacterCompanions(character.player);
     if (list === null) {
-        Add(section, "p", "", "Finding the scenes…");
+        AppendElement(section, "p", "", "Finding the scenes…");
         return;
     }
     if (list.length === 0) {
-        Add(section, "p", "", "They share no scene with anyone.");
+        AppendElement(section, "p", "", "They share no scene with anyone.");
         return;
     }
-    Add(section, "p", "", "The characters they share scenes with, the most shared first.");
+    AppendElement(section, "p", "", "The characters they share scenes with, the most shared first.");
     ScreenTableShown(section, list, made);
 }
 
 // Companions are a table for every reader: a name leads to their page.
 function ScreenTableShown(section, list, made) {
-    const table = Add(section, "table", "companions");
+    const table = AppendElement(section, "table", "companions");
     table.setAttribute("aria-label", "Companions");
-    const head = Add(Add(table, "thead"), "tr");
-    for (const text of ["Character", "Shared scenes"]) Add(head, "th", "", text).setAttribute("scope", "col");
-    const body = Add(table, "tbody");
+    const head = AppendElement(AppendElement(table, "thead"), "tr");
+    for (const text of ["Character", "Shared scenes"]) AppendElement(head, "th", "", text).setAttribute("scope", "col");
+    const body = AppendElement(table, "tbody");
     for (const { player, scenes } of list) {
-        const row = Add(body, "tr");
+        const row = AppendElement(body, "tr");
         const other = made.by_player.get(player);
-        const cell = Add(row, "td");
+        const cell = AppendElement(row, "td");
         if (other === undefined) cell.textContent = "Player " + player;
         else CharacterLink(cell, other, NameText(other.names[0].name));
-        const link = Action(Add(row, "td"), CountText(scenes, "scene", "scenes"), "shared", "The scenes they share");
+        const link = Action(AppendElement(row, "td"), CountText(scenes, "scene", "scenes"), "shared", "The scenes they share");
         link.setAttribute("data-player", String(player));
     }
 }
 
 // Companions come from the scenes, which may still be in the making.
 function Companions(page, character, made) {
-    const section = Add(page, "section", "character_companions");
+    const section = AppendElement(page, "section", "character_companions");
     CompanionsShown(section, character, made);
     if (ScenesReady()) return;
     WhenScenesReady(function () {
@@ -229,9 +221,9 @@ function Companions(page, character, made) {
 function NeverSpeaks(page, player) {
     const option = document.querySelector('#player option[value="' + player + '"]');
     const name = option === null ? "Player " + player : option.textContent.trim();
-    Add(page, "h2", "character_title", name).id = "character_title";
-    Add(page, "p", "", name + " never speaks in the log.");
-    const ways = Add(page, "p", "character_ways");
+    AppendElement(page, "h2", "character_title", name).id = "character_title";
+    AppendElement(page, "p", "", name + " never speaks in the log.");
+    const ways = AppendElement(page, "p", "character_ways");
     Action(ways, "The cast", "cast", "Who's who (C)");
 }
 
