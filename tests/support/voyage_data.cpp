@@ -135,6 +135,14 @@ std::string spoken_text(const nlohmann::json& message) {
   return shown_lines(message["name"].get<std::string>()) + (form.action ? " " : ": ") + shown_lines(form.text);
 }
 
+std::string with_commas(long count) {
+  std::string digits = std::to_string(count);
+  for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3) digits.insert(static_cast<std::size_t>(at), ",");
+  return digits;
+}
+
+std::string messages_text(long count) { return with_commas(count) + (count == 1 ? " message" : " messages"); }
+
 nlohmann::json data_file(const AssetTable& store, std::string_view key) {
   const std::optional<Bytes> file = store.fetch(key);
   if (!file) throw std::runtime_error("the store has no file " + std::string(key));

@@ -83,6 +83,12 @@ std::string copied_text(std::string_view block);
 // "Name: text", or "Name text" for an action, both as shown_lines has them.
 std::string spoken_text(const nlohmann::json& message);
 
+// A count as the page writes it: "4,207".
+std::string with_commas(long count);
+
+// A count of messages as the page writes it: "1 message", "4,207 messages".
+std::string messages_text(long count);
+
 // A data file of the store ("/json/history.json"), parsed; throws when the
 // store lacks it or it is not JSON.
 nlohmann::json data_file(const AssetTable& store, std::string_view key);

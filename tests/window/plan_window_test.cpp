@@ -20,6 +20,7 @@ using json = nlohmann::json;
 using voyage_data::as_number;
 using voyage_data::embedded_voyage;
 using voyage_data::game_day;
+using voyage_data::messages_text;
 
 constexpr const char* kBlocks = "document.querySelectorAll('#history_chat .chat_group > .chat_message').length";
 constexpr long kMidshipWard = 117;
@@ -36,13 +37,6 @@ long messages_on_day_at(int day, long location) {
   return std::ranges::count_if(embedded_voyage().records, [&](const voyage_data::LogRecord& r) {
     return game_day(r.time) == day && as_number(r.message["locationId"]) == location;
   });
-}
-
-// A count of messages as the page writes it: "1,412 messages".
-std::string messages_text(long count) {
-  std::string digits = std::to_string(count);
-  for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3) digits.insert(static_cast<std::size_t>(at), ",");
-  return digits + (count == 1 ? " message" : " messages");
 }
 
 class ShipPlan : public ::testing::Test {

@@ -24,7 +24,9 @@ using voyage_data::as_number;
 using voyage_data::embedded_voyage;
 using voyage_data::game_day;
 using voyage_data::LogRecord;
+using voyage_data::messages_text;
 using voyage_data::quarter_of_day;
+using voyage_data::with_commas;
 
 constexpr const char* kBlocks = "document.querySelectorAll('#history_chat .chat_group > .chat_message').length";
 
@@ -52,15 +54,6 @@ bool speaks_on(int day, long player) {
   return count_of([&](const LogRecord& r) { return game_day(r.time) == day && as_number(r.message["id"]) == player; }) >
          0;
 }
-
-// A count as the page writes it: "4,207".
-std::string with_commas(long count) {
-  std::string digits = std::to_string(count);
-  for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3) digits.insert(static_cast<std::size_t>(at), ",");
-  return digits;
-}
-
-std::string messages(long count) { return with_commas(count) + (count == 1 ? " message" : " messages"); }
 
 class Reading : public ::testing::Test {
  protected:
@@ -326,7 +319,8 @@ TEST_F(Reading, TheStripsTipFollowsTheBarUnderThePointer) {
     char clock[32];
     std::snprintf(clock, sizeof clock, "%02d:%02d–%02d:%02d", slice / 4, slice % 4 * 15, (slice + 1) / 4,
                   (slice + 1) % 4 * 15);
-    EXPECT_EQ(tip["text"], std::string(clock) + " · " + messages(counts[static_cast<std::size_t>(slice)])) << slice;
+    EXPECT_EQ(tip["text"], std::string(clock) + " · " + messages_text(counts[static_cast<std::size_t>(slice)]))
+        << slice;
     EXPECT_TRUE(tip["shown"].get<bool>() && tip["below"].get<bool>()) << tip;
     EXPECT_NEAR(tip["centre"].get<double>(), centre, step) << tip;
   }

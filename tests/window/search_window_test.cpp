@@ -23,6 +23,7 @@ using voyage_data::as_number;
 using voyage_data::embedded_voyage;
 using voyage_data::game_day;
 using voyage_data::spoken_text;
+using voyage_data::with_commas;
 
 std::string fold(const std::string& text) { return search_fold(text); }
 
@@ -45,17 +46,6 @@ const std::vector<Message>& voyage() {
     return out;
   }();
   return messages;
-}
-
-// 4207 as the page writes it: "4,207".
-std::string with_commas(std::size_t number) {
-  const std::string digits = std::to_string(number);
-  std::string text;
-  for (std::size_t i = 0; i < digits.size(); ++i) {
-    if (i > 0 && (digits.size() - i) % 3 == 0) text += ',';
-    text += digits[i];
-  }
-  return text;
 }
 
 // Records that hold every word, or the whole text between double quotes.
@@ -189,7 +179,7 @@ TEST_F(SearchWindow, FindsWhatTheDataHoldsMarkedInLogOrder) {
     type(query);
     settle(expected.size());
     EXPECT_EQ(harness().eval(std::string("return ") + kShownRecords + ";"), json(expected)) << query;
-    EXPECT_TRUE(status().starts_with(with_commas(expected.size()) + " messages on ")) << status();
+    EXPECT_TRUE(status().starts_with(with_commas(static_cast<long>(expected.size())) + " messages on ")) << status();
     EXPECT_EQ(harness().eval("return document.querySelectorAll('#history_chat mark').length > 0;"), true) << query;
   }
 }
@@ -323,7 +313,7 @@ TEST_F(SearchWindow, EscGivesBackTheDayViewAsItWas) {
   settle(expected.size());
   harness().eval(
       R"(document.getElementById('search').dispatchEvent(new KeyboardEvent('keydown', { key: 'Escape', bubbles: true }));)");
-  EXPECT_EQ(status(), "14 of Nov. · " + with_commas(static_cast<std::size_t>(on_day)) + " messages");
+  EXPECT_EQ(status(), "14 of Nov. · " + with_commas(static_cast<long>(on_day)) + " messages");
   expect_same_place(before);
 }
 
